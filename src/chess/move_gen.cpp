@@ -1,0 +1,134 @@
+#include "chess/move_gen.h"
+
+#include "shell/program.h"
+
+namespace chessrec {
+
+namespace {
+
+void Append(Program& p, int row, int target) {
+  MoveRow& r = p.moveTable[row];
+  for (int i = 1; i <= kMoveSlots; ++i) {
+    if (r[i] == 0) {
+      r[i] = static_cast<int16_t>(target);
+      return;
+    }
+  }
+  throw FatalError("move table row " + std::to_string(row) + " full");
+}
+
+void Ray(Program& p, int row, int s, int d) {
+  int t = s;
+  for (int step = 0; step < 7; ++step) {
+    t += d;
+    PieceCode c = p.board[t];
+    if (c == kOffBoard) return;
+    Append(p, row, t);
+    if (c != kEmpty) return;
+  }
+}
+
+bool Occupied(PieceCode c) { return c != kEmpty && c != kOffBoard; }
+
+void KingMoves(Program& p, int s, int home, PieceCode rook) {
+  AddKingSteps(p, s);
+  if (s != home) return;
+  if (p.board[home - 4] == rook && p.board[home - 3] == kEmpty && p.board[home - 2] == kEmpty &&
+      p.board[home - 1] == kEmpty)
+    Append(p, s, home - 2);
+  if (p.board[home + 3] == rook && p.board[home + 1] == kEmpty && p.board[home + 2] == kEmpty)
+    Append(p, s, home + 2);
+}
+
+}  // namespace
+
+void AddKingSteps(Program& p, int s) {
+  for (int off : {-1, 9, 10, 11, 1, -9, -10, -11})
+    if (p.board[s + off] != kOffBoard) Append(p, s, s + off);
+}
+
+void GenerateWhiteKingMoves(Program& p, int s) { KingMoves(p, s, 15, PieceCode("WR")); }
+void GenerateBlackKingMoves(Program& p, int s) { KingMoves(p, s, 85, PieceCode("BR")); }
+
+void GenerateWhitePawnMoves(Program& p, int s) {
+  if (p.board[s + 10] == kEmpty) {
+    Append(p, s, s + 10);
+    if (p.board[s + 20] == kEmpty && Rank(s) == 2) Append(p, s, s + 20);
+  }
+  if (Occupied(p.board[s + 9])) Append(p, s, s + 9);
+  if (Occupied(p.board[s + 11])) Append(p, s, s + 11);
+  const NodeRecord& last = p.nodes[p.currentNode];
+  bool ranks = Rank(last.fromSquare) == 7 && Rank(last.toSquare) == 5 && Rank(s) == 5;
+  if (p.board[s - 1] == PieceCode("BP") && ranks && File(last.toSquare) == File(s) - 1) Append(p, s, s + 9);
+  if (p.board[s + 1] == PieceCode("BP") && ranks && File(last.toSquare) == File(s) + 1) Append(p, s, s + 11);
+}
+
+void GenerateBlackPawnMoves(Program& p, int s) {
+  if (p.board[s - 10] == kEmpty) {
+    Append(p, s, s - 10);
+    if (p.board[s - 20] == kEmpty && Rank(s) == 7) Append(p, s, s - 20);
+  }
+  if (Occupied(p.board[s - 9])) Append(p, s, s - 9);
+  if (Occupied(p.board[s - 11])) Append(p, s, s - 11);
+  const NodeRecord& last = p.nodes[p.currentNode];
+  bool ranks = Rank(last.fromSquare) == 2 && Rank(last.toSquare) == 4 && Rank(s) == 4;
+  if (p.board[s - 1] == PieceCode("WP") && ranks && File(last.toSquare) == File(s) - 1) Append(p, s, s - 11);
+  if (p.board[s + 1] == PieceCode("WP") && ranks && File(last.toSquare) == File(s) + 1) Append(p, s, s - 9);
+}
+
+void GenerateKnightMoves(Program& p, int s) {
+  for (int off : {8, 19, 21, 12, -8, -19, -21, -12}) {
+    int t = s + off;
+    if (t >= 0 && t <= 99 && p.board[t] != kOffBoard) Append(p, s, t);
+  }
+}
+
+void GenerateBishopMoves(Program& p, int s) {
+  for (int d : {11, 9, -9, -11}) Ray(p, s, s, d);
+}
+
+void GenerateRookMoves(Program& p, int s) {
+  for (int d : {10, -10, 1, -1}) Ray(p, s, s, d);
+}
+
+void GenerateQueenMoves(Program& p, int s) {
+  // The rook's targets wait in the working row while the bishop's go first.
+  MoveRow& hold = p.moveTable[89];
+  hold.fill(0);
+  for (int d : {10, -10, 1, -1}) Ray(p, 89, s, d);
+  p.moveTable[s].fill(0);
+  GenerateBishopMoves(p, s);
+  for (int i = 1; i <= kMoveSlots && hold[i] != 0; ++i) Append(p, s, hold[i]);
+}
+
+void GenerateMoves(Program& p) {
+  if (p.movesStale == 0 && p.whiteToMove == p.movesGeneratedFor) return;
+  for (int r = 11; r <= 89; ++r) p.moveTable[r].fill(0);
+  const bool white = p.whiteToMove != 0;
+  for (int s = 11; s <= 88; ++s) {
+    PieceCode c = p.board[s];
+    if (c.colour() != (white ? 'W' : 'B')) continue;
+    switch (c.kind()) {
+      case 'P': white ? GenerateWhitePawnMoves(p, s) : GenerateBlackPawnMoves(p, s); break;
+      case 'R': GenerateRookMoves(p, s); break;
+      case 'N': GenerateKnightMoves(p, s); break;
+      case 'B': GenerateBishopMoves(p, s); break;
+      case 'Q': GenerateQueenMoves(p, s); break;
+      case 'K': white ? GenerateWhiteKingMoves(p, s) : GenerateBlackKingMoves(p, s); break;
+      default: break;
+    }
+  }
+  p.movesGeneratedFor = p.whiteToMove;
+  p.movesStale = 0;
+  p.m.Bell();
+}
+
+int16_t TargetNotListed(const Program& p, int from, int to) {
+  if (from < 11 || from > 89) return -1;
+  const MoveRow& r = p.moveTable[from];
+  for (int i = 1; i <= kMoveSlots; ++i)
+    if (r[i] == to) return 0;
+  return -1;
+}
+
+}  // namespace chessrec

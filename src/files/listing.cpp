@@ -1,0 +1,6 @@
+#include "files/listing.h"
+
+namespace chessrec {
+void ListMoves(Program&) {}
+void ShowLineInfo(Program&) {}
+}  // namespace chessrec

@@ -1,0 +1,5 @@
+#include "files/notes.h"
+
+namespace chessrec {
+void EditPositionNotes(Program&) {}
+}  // namespace chessrec

@@ -1,0 +1,209 @@
+#include "input/dispatcher.h"
+
+#include <cctype>
+#include <string>
+
+#include "display/panel.h"
+#include "display/piece_move.h"
+#include "display/pictures.h"
+#include "files/game_file.h"
+#include "files/listing.h"
+#include "input/help_viewer.h"
+#include "platform/keyboard.h"
+#include "record/node_store.h"
+#include "record/stepping.h"
+#include "shell/program.h"
+#include "shell/startup.h"
+
+namespace chessrec {
+
+namespace {
+
+const std::string kUp = ExtendedKey(kScanUp);
+const std::string kDown = ExtendedKey(kScanDown);
+
+struct ClickRow {
+  int above, below;  // both bounds exclusive
+  const char* key;
+};
+
+const ClickRow kClickRows[] = {
+    {25, 43, "N"}, {43, 59, "?"}, {60, 74, "\0H"}, {74, 90, "\0P"}, {92, 105, "S"},
+    {107, 124, "G"}, {124, 139, "D"}, {139, 150, "I"}, {150, 169, "X"},
+};
+
+std::string ClickCommand(int x, int y) {
+  if (x <= 610) return {};
+  for (const ClickRow& r : kClickRows) {
+    if (y > r.above && y < r.below) return r.key[0] ? std::string(r.key) : std::string(r.key, 2);
+  }
+  return {};
+}
+
+std::string WaitKey(Program& p) {
+  for (;;) {
+    std::string k = p.m.ReadKey();
+    if (!k.empty()) return k;
+  }
+}
+
+std::string Upper(std::string k) {
+  if (k.size() == 1) k[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(k[0])));
+  return k;
+}
+
+void Carry(Program& p, const std::string& key) {
+  if (key == kUp) return LineForward(p);
+  if (key == kDown) return LineBack(p);
+  if (key.size() != 1) return;
+  switch (key[0]) {
+    case 'N': JumpToLine(p); break;
+    case '?': ShowHelp(p); break;
+    case 'S': SaveGame(p); break;
+    case 'G': LoadGame(p); break;
+    case 'D': ListMoves(p); break;
+    case 'I': ShowLineInfo(p); break;
+    case 'X': LeaveGame(p); break;
+    case 'R': RedrawBoard(p, [&] {
+        LineCells cells;
+        for (int i = 11; i <= 88; ++i) cells[i] = p.board[i];
+        return cells;
+      }(), true);
+      break;
+    case 'B': StepBack(p); break;
+    case 'F': StepForward(p); break;
+    case 'T': TakeBack(p); break;
+    case 'L': RunToEnd(p); break;
+    case 'M': DispatchCommand(p); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void DispatchCommand(Program& p) {
+  const MouseReading mouse = p.m.MouseRead();
+  DrawPanel(p);
+  std::string key;
+  if (!mouse.left) {
+    key = p.m.ReadKey();
+    if (key.empty()) return;
+  } else {
+    key = ClickCommand(mouse.x, mouse.y);
+  }
+  p.m.MouseHide();
+  Carry(p, Upper(key));
+  DrawPanel(p);
+  p.m.MouseShow();
+}
+
+void SetSideFromCurrentNode(Program& p) {
+  p.whiteToMove = p.nodes[p.currentNode].nodeNum % 2 == 0 ? -1 : 0;
+  p.movesStale = -1;
+}
+
+void RedrawBoard(Program& p, const LineCells& cells, bool modeCalls) {
+  Surface& s = p.m.screen();
+  s.ClearScreen();
+  if (modeCalls) {
+    s.SetGraphicsMode();
+    s.SetBoardWindow(0, 0, 480, 199);
+  }
+  DrawImage(p, 0, 0, p.boardImage);
+  for (int i = 11; i <= 88; ++i) {
+    MovePieceImage(p, kNoPosition, kNoPosition, 60 * (i % 10) - 60, 25 * (8 - i / 10), cells[i], false);
+    p.board[i] = cells[i];
+  }
+}
+
+void ShowLine(Program& p, int line, bool modeCalls) {
+  RedrawBoard(p, p.lineStarts[line], modeCalls);
+  p.nodeCache.nodeNum = static_cast<int16_t>(ReadLineNodeNumber(p.lineStarts[line]));
+  // The node a line starts after lies in the line it branched from.
+  p.nodeCache.lineNum = line == 0 ? 0 : p.lineInfo[line].parentLine;
+  const int16_t n = FindNode(p, p.nodeCache.nodeNum, p.nodeCache.lineNum);
+  p.currentNode = n == kNoNode ? 0 : n;
+  SetSideFromCurrentNode(p);
+}
+
+void RecordLine(Program& p) {
+  LineInfo& info = p.lineInfo[p.currentLine];
+  info.recorded = -1;
+  info.branchNodeNumber = p.nodes[p.currentNode].nodeNum;
+  info.parentLine = p.nodes[p.currentNode].lineNum;
+  p.highestLine = p.currentLine;
+  LineCells& cells = p.lineStarts[p.currentLine];
+  for (int i = 11; i <= 88; ++i) cells[i] = p.board[i];
+  WriteLineNodeNumber(cells, p.currentNodeNumber());
+  SetSideFromCurrentNode(p);
+}
+
+void LineForward(Program& p) {
+  // Line 99 is the last the table holds.
+  if (p.currentLine >= kLineCount - 1) {
+    SetSideFromCurrentNode(p);
+    return;
+  }
+  ++p.currentLine;
+  if (p.currentLine > p.highestLine) {
+    RecordLine(p);
+  } else {
+    ShowLine(p, p.currentLine, true);
+  }
+}
+
+void LineBack(Program& p) {
+  if (p.currentLine > 0) {
+    --p.currentLine;
+    ShowLine(p, p.currentLine, true);
+  } else {
+    SetSideFromCurrentNode(p);
+  }
+}
+
+void JumpToLine(Program& p) {
+  Surface& s = p.m.screen();
+  WriteAt(p, 6, 62, "Line Number:");
+  s.MoveTextCursor(6, 74);
+  s.SetCursorVisible(true);
+  const std::string key = WaitKey(p);
+  s.SetCursorVisible(false);
+  if (!std::isdigit(static_cast<unsigned char>(key[0]))) {
+    BlankPanelRow(p, 6, 17);
+    return;
+  }
+  const int n = key[0] - '0';
+  if (n > p.highestLine) {
+    BlankPanelRow(p, 6, 18);
+    WriteAt(p, 6, 62, "High line is ");
+    s.PrintNumber(p.highestLine, true);
+    WaitSeconds(p, 5);
+    BlankPanelRow(p, 6, 17);
+    SetSideFromCurrentNode(p);
+    return;
+  }
+  p.currentLine = static_cast<int16_t>(n);
+  ShowLine(p, n, false);
+  BlankPanelRow(p, 6, 17);
+}
+
+void LeaveGame(Program& p) {
+  Surface& s = p.m.screen();
+  p.quitGame = -1;
+  BlankPanelRow(p, 22, 17);
+  WriteAt(p, 22, 62, "another (Y/N) ");
+  s.MoveTextCursor(22, 75);
+  s.SetCursorVisible(true);
+  const std::string key = Upper(WaitKey(p));
+  s.SetCursorVisible(false);
+  if (key == "Y") {
+    p.restartRequested = -1;
+  } else if (key == "N") {
+    p.restartRequested = 0;
+  } else {
+    p.quitGame = 0;
+    BlankPanelRow(p, 22, 17);
+  }
+}
+
+}  // namespace chessrec

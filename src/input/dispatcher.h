@@ -1,0 +1,23 @@
+#pragma once
+// Turns one key or one click on the panel into a command and carries it out.
+
+#include "chess/board.h"
+
+namespace chessrec {
+
+struct Program;
+
+void DispatchCommand(Program& p);
+
+// The line commands.
+void RedrawBoard(Program& p, const LineCells& cells, bool modeCalls);
+void ShowLine(Program& p, int line, bool modeCalls);
+void RecordLine(Program& p);
+void LineForward(Program& p);
+void LineBack(Program& p);
+void JumpToLine(Program& p);
+void LeaveGame(Program& p);
+// White to move after an even node number, Black after an odd one; the table is rebuilt.
+void SetSideFromCurrentNode(Program& p);
+
+}  // namespace chessrec

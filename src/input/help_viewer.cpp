@@ -1,0 +1,5 @@
+#include "input/help_viewer.h"
+
+namespace chessrec {
+void ShowHelp(Program&) {}
+}  // namespace chessrec

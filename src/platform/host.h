@@ -1,0 +1,30 @@
+#pragma once
+// What feeds the machine and shows it: the real window or a script.
+#include <string>
+#include <string_view>
+
+namespace chessrec {
+
+class Machine;
+
+enum class FaultOp { Open, Read, Write, Mkdir, Print, Picture };
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  // Called before every read of the mouse, the keyboard or the clock: the host brings the
+  // machine's inputs up to date, presents the picture when it changed, and may pace the program.
+  virtual void Pump(Machine& machine) = 0;
+  // Seconds since midnight.
+  virtual double TimeOfDay() = 0;
+  virtual void Bell() {}
+  virtual void PointerVisible(bool /*visible*/) {}
+  // One line of the event trace (the host adds the time).
+  virtual void Trace(std::string_view /*event*/) {}
+  // A code when the next operation of this kind is to fail, else 0.
+  virtual int TakeFault(FaultOp /*op*/) { return 0; }
+  // Where printed lines go; empty for the system spooler.
+  virtual std::string PrinterDestination() const { return {}; }
+};
+
+}  // namespace chessrec

@@ -1,0 +1,31 @@
+#pragma once
+// A BIOS-like keyboard buffer. A key is one character, or NUL and a scan code; none is "".
+#include <array>
+#include <string>
+
+namespace chessrec {
+
+constexpr char kScanUp = 72;
+constexpr char kScanDown = 80;
+constexpr char kScanLeft = 75;
+constexpr char kScanRight = 77;
+
+class KeyBuffer {
+ public:
+  static constexpr int kCapacity = 15;
+  // False when the buffer is full (the key is lost, as on the real machine).
+  bool Push(const std::string& key);
+  std::string Pop();
+  bool empty() const { return count_ == 0; }
+  int size() const { return count_; }
+  void clear() { head_ = count_ = 0; }
+
+ private:
+  std::array<std::string, kCapacity> keys_{};
+  int head_ = 0;
+  int count_ = 0;
+};
+
+inline std::string ExtendedKey(char scan) { return std::string(1, '\0') + scan; }
+
+}  // namespace chessrec

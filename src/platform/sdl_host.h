@@ -1,0 +1,11 @@
+#pragma once
+// The real window. No SDL type appears here, so the core never sees SDL.
+#include <memory>
+#include <string>
+
+#include "platform/host.h"
+#include "shell/cli.h"
+
+namespace chessrec {
+std::unique_ptr<Host> MakeSdlHost(const HostOptions& options, std::string& error);
+}  // namespace chessrec

@@ -1,0 +1,176 @@
+#include "record/make_move.h"
+
+#include <cctype>
+
+#include "chess/board.h"
+#include "display/panel.h"
+#include "display/piece_move.h"
+#include "record/node_store.h"
+#include "record/stepping.h"
+#include "shell/program.h"
+#include "shell/startup.h"
+
+namespace chessrec {
+
+namespace {
+
+// Puts the dropped piece back and the captured one with it; the board and screen are as
+// before the drop.
+void UndoDrop(Program& p, int from, int to) {
+  PieceCode piece = p.board[to];
+  MovePieceImage(p, SquareX(to), SquareY(to), SquareX(from), SquareY(from), piece, false);
+  MovePieceImage(p, SquareX(from), SquareY(from), SquareX(from), SquareY(from), piece, true);
+  if (p.capturedPiece != kEmpty) TogglePiece(p, p.capturedPiece, to);
+  p.board[from] = piece;
+  p.board[to] = p.capturedPiece;
+  p.shadowBoard[from] = p.board[from];
+  p.shadowBoard[to] = p.board[to];
+}
+
+void Refuse(Program& p, int from, int to, const char* text) {
+  UndoDrop(p, from, to);
+  BlankPanelRow(p, 6, 17);
+  WriteAt(p, 6, 62, text);
+  WaitSeconds(p, 3);
+  BlankPanelRow(p, 6, 17);
+}
+
+}  // namespace
+
+bool RecordMove(Program& p, int fromSquare, int toSquare) {
+  if (fromSquare == 0) return true;
+  const int number = p.nodeCache.nodeNum + 1;
+  // A refused move changes nothing: the store never loses a recorded move.
+  if (number == 1 && !(p.currentNode == 0 && p.nodes[0].nodeNum == 0 && p.nodes[0].lineNum == 0)) {
+    Refuse(p, fromSquare, toSquare, "Start a new line");
+    return false;
+  }
+  if (number != 1 && FindFreeNode(p) == kStoreFull) {
+    Refuse(p, fromSquare, toSquare, "Game record full");
+    return false;
+  }
+  p.nodeCache.nodeNum = static_cast<int16_t>(number);
+  p.nodeCache.lineNum = p.currentLine;
+  p.nodeCache.fromSquare = static_cast<int16_t>(fromSquare);
+  p.nodeCache.toSquare = static_cast<int16_t>(toSquare);
+  p.nodeCache.material = p.capturedPiece;
+  StoreNode(p);
+  return true;
+}
+
+void StoreNode(Program& p) {
+  p.replacedPrev = -1;
+  if (p.nodeCache.nodeNum != 1) {
+    const int16_t prev = p.currentNode;
+    p.currentNode = FindFreeNode(p);
+    p.nodes[p.currentNode].prevIndex = prev;
+    if (p.nodes[prev].lineNum == p.currentLine) {
+      p.replacedPrev = prev;
+      p.replacedNext = p.nodes[prev].nextIndex;
+      p.nodes[prev].nextIndex = p.currentNode;
+    }
+  }
+  NodeRecord& n = p.nodes[p.currentNode];
+  n.nodeNum = p.nodeCache.nodeNum;
+  n.lineNum = p.nodeCache.lineNum;
+  n.fromSquare = p.nodeCache.fromSquare;
+  n.toSquare = p.nodeCache.toSquare;
+  n.material = p.nodeCache.material;
+  p.nodeCache.special = PieceCode("RM");
+  n.special = PieceCode("RM");
+  ApplySpecialMove(p);
+  p.nodes[p.currentNode].nextIndex = kNoNext;
+}
+
+void ApplySpecialMove(Program& p) {
+  NodeRecord& n = p.nodes[p.currentNode];
+  const int T = n.toSquare, F = n.fromSquare;
+  const PieceCode code = p.board[T];
+  auto setSpecial = [&](PieceCode s) {
+    p.nodeCache.special = s;
+    n.special = s;
+  };
+  if (code.kind() == 'P') {
+    bool enPassant = false;
+    if (n.prevIndex != -1) {
+      const NodeRecord& prev = p.nodes[n.prevIndex];
+      const int pf = prev.fromSquare, pt = prev.toSquare;
+      if (code.colour() == 'W' && Rank(F) == 5 && Rank(T) == 6 && File(pt) == File(T) &&
+          p.board[pt] == PieceCode("BP") && pf / 10 - pt / 10 == 2) {
+        enPassant = true;
+      } else if (code.colour() == 'B' && Rank(F) == 4 && Rank(T) == 3 && File(pt) == File(T) &&
+                 p.board[pt] == PieceCode("WP") && pf / 10 - pt / 10 == -2) {
+        enPassant = true;
+      }
+      if (enPassant) {
+        PieceCode taken = code.colour() == 'W' ? PieceCode("BP") : PieceCode("WP");
+        p.board[pt] = kEmpty;
+        MovePieceImage(p, kNoPosition, kNoPosition, SquareX(T), code.colour() == 'W' ? 75 : 100, taken, false);
+        setSpecial(PieceCode("EP"));
+        p.nodeCache.material = taken;
+        n.material = taken;
+      }
+    }
+    if (!enPassant) {
+      if ((code == PieceCode("BP") && Rank(T) == 1) || (code == PieceCode("WP") && Rank(T) == 8)) {
+        PieceCode chosen = ChoosePromotion(p, code);
+        setSpecial(PieceCode('P', chosen.kind()));
+        p.board[T] = chosen;
+      }
+    }
+  } else if (code.kind() == 'K') {
+    const int home = code.colour() == 'W' ? 15 : 85;
+    CastlingRook rook{};
+    if (F == home && (T == home + 2 || T == home - 2) && CastlingRookFor(T, rook)) {
+      setSpecial(T == home + 2 ? PieceCode("CK") : PieceCode("CQ"));
+      const PieceCode rookCode(code.colour(), 'R');
+      TogglePiece(p, rookCode, rook.from);
+      TogglePiece(p, rookCode, rook.to);
+      p.board[rook.from] = kEmpty;
+      p.board[rook.to] = rookCode;
+    }
+  }
+  if (n.special != PieceCode("RM")) {
+    for (int i = 11; i <= 88; ++i) p.shadowBoard[i] = p.board[i];
+  }
+}
+
+PieceCode ChoosePromotion(Program& p, PieceCode pawnCode) {
+  Surface& s = p.m.screen();
+  auto clearPanel = [&] {
+    for (int r = 1; r <= 25; ++r) BlankPanelRow(p, r, 18);
+  };
+  clearPanel();
+  WriteAt(p, 1, 62, "Promotion Pieces:");
+  WriteAt(p, 6, 62, "Rook:   (Enter R)");
+  WriteAt(p, 11, 62, "Knight: (Enter N)");
+  WriteAt(p, 16, 62, "Bishop: (Enter B)");
+  WriteAt(p, 21, 62, "Queen:  (Enter Q)");
+  char choice = 0;
+  while (!choice) {
+    WriteAt(p, 24, 62, "Make A Choice: ");
+    s.MoveTextCursor(24, 77);
+    s.SetCursorVisible(true);
+    std::string key;
+    while (key.empty()) key = p.m.ReadKey();
+    char c = key.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(key[0]))) : 0;
+    if (c == 'R' || c == 'N' || c == 'B' || c == 'Q') choice = c;
+  }
+  s.SetCursorVisible(false);
+  const int target = p.nodes[p.currentNode].toSquare;
+  const PieceCode chosen(p.board[target].colour(), choice);
+  TogglePiece(p, pawnCode, target);
+  TogglePiece(p, chosen, target);
+  clearPanel();
+  DrawPanel(p);
+  return chosen;
+}
+
+void RestoreReplacedLink(Program& p) {
+  if (p.replacedPrev < 0) return;
+  NodeRecord& prev = p.nodes[p.replacedPrev];
+  if (prev.lineNum != -1 && prev.nextIndex == kNoNext) prev.nextIndex = p.replacedNext;
+  p.replacedPrev = -1;
+}
+
+}  // namespace chessrec

@@ -1,0 +1,48 @@
+#include "record/node_store.h"
+
+#include "shell/program.h"
+
+namespace chessrec {
+
+void ResetNodeStore(Program& p) {
+  for (int i = 1; i < kNodeCount; ++i) p.nodes[i].lineNum = -1;
+  NodeRecord& n0 = p.nodes[0];
+  n0.nodeNum = 0;
+  n0.lineNum = 0;
+  n0.fromSquare = 0;
+  n0.toSquare = 0;
+  n0.nextIndex = kNoNext;
+  n0.prevIndex = kNoPrev;
+  NodeRecord& c = p.nodeCache;
+  c.nodeNum = 0;
+  c.lineNum = 0;
+  c.fromSquare = 0;
+  c.toSquare = 0;
+  c.nextIndex = kNoNext;
+  c.prevIndex = kNoPrev;
+  p.currentNode = 0;
+}
+
+int16_t FindFreeNode(const Program& p) {
+  for (int i = 0; i < kNodeCount - 1; ++i)
+    if (p.nodes[i].lineNum == -1) return static_cast<int16_t>(i);
+  return kStoreFull;
+}
+
+int16_t FindNode(const Program& p, int number, int line) {
+  for (int i = 0; i < kNodeCount; ++i) {
+    const NodeRecord& n = p.nodes[i];
+    if (n.lineNum == -1 || n.lineNum != line) continue;
+    if (number == -1) {
+      if (i == 0) return 0;
+      int prev = n.prevIndex;
+      // A predecessor outside the store counts as another line's.
+      if (prev < 0 || prev >= kNodeCount || p.nodes[prev].lineNum != line) return static_cast<int16_t>(i);
+    } else if (n.nodeNum == number) {
+      return static_cast<int16_t>(i);
+    }
+  }
+  return kNoNode;
+}
+
+}  // namespace chessrec

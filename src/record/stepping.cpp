@@ -1,0 +1,162 @@
+#include "record/stepping.h"
+
+#include "chess/board.h"
+#include "display/piece_move.h"
+#include "record/node_store.h"
+#include "shell/program.h"
+
+namespace chessrec {
+
+namespace {
+
+void CopyToCache(Program& p, int index) {
+  const NodeRecord& n = p.nodes[index];
+  p.nodeCache.nodeNum = n.nodeNum;
+  p.nodeCache.lineNum = n.lineNum;
+  p.nodeCache.fromSquare = n.fromSquare;
+  p.nodeCache.toSquare = n.toSquare;
+  p.nodeCache.nextIndex = n.nextIndex;
+  p.nodeCache.prevIndex = n.prevIndex;
+}
+
+void SyncShadow(Program& p) {
+  for (int i = 11; i <= 88; ++i) p.shadowBoard[i] = p.board[i];
+}
+
+// Moves a picture from one square to another and settles it there.
+void MoveAndSettle(Program& p, PieceCode piece, int from, int to) {
+  MovePieceImage(p, SquareX(from), SquareY(from), SquareX(to), SquareY(to), piece, false);
+  MovePieceImage(p, SquareX(to), SquareY(to), SquareX(to), SquareY(to), piece, true);
+}
+
+// StepBack steps 2 to 7 for the current node; the node undone is returned.
+NodeRecord UndoMove(Program& p) {
+  const NodeRecord n = p.nodes[p.currentNode];
+  const PieceCode piece = p.board[n.toSquare];
+  MoveAndSettle(p, piece, n.toSquare, n.fromSquare);
+  const bool ep = n.special == PieceCode("EP");
+  if (n.material != kEmpty) {
+    int y = SquareY(n.toSquare);
+    if (ep) y += n.material.colour() == 'B' ? 25 : -25;
+    MovePieceImage(p, kNoPosition, kNoPosition, SquareX(n.toSquare), y, n.material, false);
+  }
+  p.board[n.fromSquare] = piece;
+  if (!ep) {
+    p.board[n.toSquare] = n.material;
+    p.currentNode = n.prevIndex;
+  } else {
+    p.board[n.toSquare] = kEmpty;
+    p.currentNode = n.prevIndex;
+    p.board[p.nodes[p.currentNode].toSquare] = n.material;
+  }
+  CopyToCache(p, p.currentNode);
+  if (p.currentLine != p.nodes[p.currentNode].lineNum) p.currentLine = p.nodes[p.currentNode].lineNum;
+  p.whiteToMove = static_cast<int16_t>(~p.whiteToMove);
+  return n;
+}
+
+// StepBack steps 8 and 9.
+void UndoSpecial(Program& p, const NodeRecord& n) {
+  CastlingRook rook{};
+  if ((n.special == PieceCode("CK") || n.special == PieceCode("CQ")) && (n.fromSquare == 15 || n.fromSquare == 85) &&
+      CastlingRookFor(n.toSquare, rook)) {
+    const PieceCode rookCode(n.fromSquare == 15 ? 'W' : 'B', 'R');
+    p.board[rook.from] = rookCode;
+    p.board[rook.to] = kEmpty;
+    TogglePiece(p, rookCode, rook.from);
+    TogglePiece(p, rookCode, rook.to);
+  } else if (n.special.colour() == 'P') {
+    const PieceCode promoted = p.board[n.fromSquare];
+    const PieceCode pawn = Rank(n.toSquare) == 8 ? PieceCode("WP") : PieceCode("BP");
+    TogglePiece(p, promoted, n.fromSquare);
+    TogglePiece(p, pawn, n.fromSquare);
+    p.board[n.toSquare] = n.material;
+    p.board[n.fromSquare] = pawn;
+  }
+  SyncShadow(p);
+}
+
+}  // namespace
+
+bool CastlingRookFor(int kingTo, CastlingRook& rook) {
+  switch (kingTo) {
+    case 17: rook = {18, 16}; return true;
+    case 13: rook = {11, 14}; return true;
+    case 87: rook = {88, 86}; return true;
+    case 83: rook = {81, 84}; return true;
+    default: return false;
+  }
+}
+
+void StepForward(Program& p) {
+  int next = p.nodes[p.currentNode].lineNum == p.currentLine ? p.nodes[p.currentNode].nextIndex
+                                                             : FindNode(p, -1, p.currentLine);
+  if (next == kNoNext || next == kNoNode) return;
+  p.currentNode = static_cast<int16_t>(next);
+  CopyToCache(p, next);
+  const NodeRecord n = p.nodes[next];
+  const PieceCode piece = p.board[n.fromSquare];
+  MoveAndSettle(p, piece, n.fromSquare, n.toSquare);
+  p.board[n.fromSquare] = kEmpty;
+  p.board[n.toSquare] = piece;
+  p.whiteToMove = static_cast<int16_t>(~p.whiteToMove);
+  CastlingRook rook{};
+  if ((n.special == PieceCode("CK") || n.special == PieceCode("CQ")) && (n.fromSquare == 15 || n.fromSquare == 85) &&
+      CastlingRookFor(n.toSquare, rook)) {
+    const PieceCode rookCode(n.fromSquare == 15 ? 'W' : 'B', 'R');
+    p.board[rook.from] = kEmpty;
+    p.board[rook.to] = rookCode;
+    TogglePiece(p, rookCode, rook.from);
+    TogglePiece(p, rookCode, rook.to);
+  } else if (n.special.colour() == 'P') {
+    const PieceCode promoted(p.board[n.toSquare].colour(), n.special.kind());
+    TogglePiece(p, piece, n.toSquare);
+    TogglePiece(p, promoted, n.toSquare);
+    p.board[n.toSquare] = promoted;
+  } else if (n.special == PieceCode("EP")) {
+    const int taken = 10 * Rank(n.fromSquare) + File(n.toSquare);
+    p.board[taken] = kEmpty;
+    TogglePiece(p, n.material, taken);
+  }
+  SyncShadow(p);
+}
+
+namespace {
+// The first move of a game has nothing before it to go back to.
+bool AtFirstMove(const Program& p) { return p.currentNode == 0 || p.nodes[p.currentNode].prevIndex < 0; }
+}  // namespace
+
+void StepBack(Program& p) {
+  if (AtFirstMove(p)) return;
+  NodeRecord n = UndoMove(p);
+  UndoSpecial(p, n);
+}
+
+void TakeBack(Program& p) {
+  if (AtFirstMove(p)) return;
+  const int16_t undone = p.currentNode;
+  const int16_t s = p.nodes[undone].nextIndex;
+  const NodeRecord n = UndoMove(p);
+  const int16_t c = p.currentNode;
+  NodeRecord& freed = p.nodes[undone];
+  freed.nodeNum = 0;
+  freed.lineNum = -1;
+  freed.nextIndex = kNoNext;
+  freed.prevIndex = kNoPrev;
+  if (p.nodes[c].lineNum == n.lineNum) p.nodes[c].nextIndex = s;
+  if (s != kNoNext) p.nodes[s].prevIndex = c;
+  UndoSpecial(p, n);
+}
+
+void RunToEnd(Program& p) {
+  bool replayed = false;
+  while (p.nodes[p.currentNode].nextIndex != kNoNext) {
+    const int16_t before = p.currentNode;
+    StepForward(p);
+    if (p.currentNode == before) break;
+    replayed = true;
+  }
+  if (replayed) p.movesStale = -1;
+}
+
+}  // namespace chessrec

@@ -1,0 +1,179 @@
+#include "shell/cli.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "platform/errors.h"
+#include "platform/machine.h"
+#include "platform/script_host.h"
+#include "shell/program.h"
+#include "shell/startup.h"
+
+#ifndef CHESSREC_VERSION
+#define CHESSREC_VERSION "0"
+#endif
+#ifndef CHESSREC_INSTALL_DATA_DIR
+#define CHESSREC_INSTALL_DATA_DIR "/usr/local/share/chessrec"
+#endif
+
+namespace chessrec {
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kUsage[] =
+    "usage: chessrec [--OPTION ...] [NUMBER]\n"
+    "  NUMBER            not 0: the side panel shows the fields of the current move\n"
+    "  --script FILE     run headless from a script of input steps (see README)\n"
+    "  --trace FILE      write one line per host event (bell, mode, error, print, exit)\n"
+    "  --record FILE     write the session's input as a script that replays it\n"
+    "  --printer DEST    a file or device to append printed lines to, or |COMMAND\n"
+    "                    (default: the system spooler, lp)\n"
+    "  --fullscreen      start in full screen (F11 or Alt+Enter toggles)\n"
+    "  --help, --version\n"
+    "Environment: CHESSREC_PRINTER, CHESSREC_TRACE, CHESSREC_FULLSCREEN supply defaults.\n";
+
+std::vector<fs::path> DataFolders() {
+  std::vector<fs::path> folders;
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) folders.push_back(exe.parent_path() / "data");
+  folders.emplace_back(CHESSREC_INSTALL_DATA_DIR);
+  return folders;
+}
+
+void FatalReport(Machine& m, const std::string& what) {
+  Surface& s = m.screen();
+  s.SetTextMode();
+  s.ClearScreen();
+  s.MoveTextCursor(12, 20);
+  s.PrintText("Fatal error - program stopped.", true);
+  s.MoveTextCursor(14, 20);
+  s.PrintText(what.substr(0, 60), true);
+  std::cerr << "chessrec: fatal error: " << what << '\n';
+}
+
+}  // namespace
+
+bool ParseCommandLine(const std::vector<std::string>& args, HostOptions& o, std::string& message, bool& exitNow,
+                      int& status) {
+  exitNow = false;
+  status = 0;
+  if (const char* v = std::getenv("CHESSREC_PRINTER")) {
+    o.printer = v;
+    o.printerSet = true;
+  }
+  if (const char* v = std::getenv("CHESSREC_TRACE")) o.trace = v;
+  if (const char* v = std::getenv("CHESSREC_FULLSCREEN")) o.fullscreen = std::string(v) != "0" && *v;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a.rfind("--", 0) != 0) {
+      if (!o.number.empty()) o.number += ' ';
+      o.number += a;
+      continue;
+    }
+    auto value = [&](std::string& into) {
+      if (i + 1 >= args.size()) {
+        message = "chessrec: " + a + " needs a value\n" + kUsage;
+        return false;
+      }
+      into = args[++i];
+      return true;
+    };
+    if (a == "--help") {
+      message = kUsage;
+      exitNow = true;
+      return true;
+    } else if (a == "--version") {
+      message = std::string("chessrec ") + CHESSREC_VERSION + "\n";
+      exitNow = true;
+      return true;
+    } else if (a == "--script") {
+      if (!value(o.script)) return false;
+    } else if (a == "--trace") {
+      if (!value(o.trace)) return false;
+    } else if (a == "--record") {
+      if (!value(o.record)) return false;
+    } else if (a == "--printer") {
+      if (!value(o.printer)) return false;
+      o.printerSet = true;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else {
+      message = "chessrec: unknown option " + a + "\n" + kUsage;
+      status = 2;
+      return false;
+    }
+  }
+  return true;
+}
+
+int RunMain(const std::vector<std::string>& args, const HostFactory& windowHost) {
+  HostOptions o;
+  std::string message;
+  bool exitNow = false;
+  int status = 0;
+  if (!ParseCommandLine(args, o, message, exitNow, status)) {
+    std::cerr << message;
+    return status ? status : 2;
+  }
+  if (exitNow) {
+    std::cout << message;
+    return 0;
+  }
+
+  std::unique_ptr<Host> host;
+  std::ofstream trace;
+  if (!o.trace.empty()) {
+    trace.open(o.trace, std::ios::trunc);
+    if (!trace) {
+      std::cerr << "chessrec: cannot write trace " << o.trace << '\n';
+      return 2;
+    }
+  }
+  if (!o.script.empty()) {
+    std::ifstream in(o.script);
+    if (!in) {
+      std::cerr << "chessrec: cannot read script " << o.script << '\n';
+      return 2;
+    }
+    std::vector<ScriptStep> steps;
+    if (auto err = ParseScript(in, steps)) {
+      std::cerr << "chessrec: " << o.script << ": " << *err << '\n';
+      return 2;
+    }
+    auto sh = std::make_unique<ScriptHost>(std::move(steps), o.script);
+    if (trace.is_open()) sh->SetTrace(&trace);
+    if (o.printerSet) sh->SetPrinter(o.printer);
+    host = std::move(sh);
+  } else {
+    std::string error;
+    host = windowHost ? windowHost(o, error) : nullptr;
+    if (!host) {
+      std::cerr << "chessrec: " << (error.empty() ? "no window host" : error) << '\n';
+      return 1;
+    }
+  }
+
+  auto machine = std::make_unique<Machine>(*host);
+  machine->SetDataFolders(DataFolders());
+  auto program = std::make_unique<Program>(*machine);
+  int exitStatus = 0;
+  try {
+    RunProgram(*program, o.number);
+  } catch (const ProgramExit& e) {
+    exitStatus = e.status;
+  } catch (const FatalError& e) {
+    try {
+      FatalReport(*machine, e.what());
+    } catch (...) {
+    }
+    exitStatus = 3;
+  }
+  host->Trace("exit " + std::to_string(exitStatus));
+  return exitStatus;
+}
+
+}  // namespace chessrec

@@ -1,0 +1,126 @@
+#include "shell/error_handler.h"
+
+#include <cctype>
+#include <string>
+
+#include "display/panel.h"
+#include "shell/program.h"
+#include "shell/startup.h"
+
+namespace chessrec {
+
+namespace {
+
+enum class Tell { Nothing, Message, ExitScreen };
+enum class Then { Nothing, AnyKey, XOrOther, Wait5 };
+
+struct Row {
+  int code;
+  Tell tell;
+  const char* text;
+  Then then;
+  int16_t Program::*flag;
+  Outcome outcome;  // for "X or other key": the outcome of the other key
+};
+
+const Row kRows[] = {
+    {5, Tell::Nothing, "", Then::Nothing, nullptr, Outcome::Continue},
+    {7, Tell::ExitScreen, "You are out of memory - exiting program.", Then::Nothing, nullptr, Outcome::End},
+    {14, Tell::ExitScreen, "You are out of string space - exiting program.", Then::Nothing, nullptr, Outcome::End},
+    {24, Tell::Message, "Device Timeout - power up device, put it on line, etc.  Press 'X' to exit program",
+     Then::XOrOther, nullptr, Outcome::Retry},
+    {25, Tell::Message, "Device Fault...", Then::AnyKey, nullptr, Outcome::Retry},
+    {27, Tell::Message, "Printer Out Of Paper.", Then::AnyKey, nullptr, Outcome::Retry},
+    {52, Tell::Message, "Bad File Name", Then::Nothing, nullptr, Outcome::Continue},
+    {53, Tell::Message, "File not found", Then::Nothing, &Program::fileNotFoundFlag, Outcome::Continue},
+    {57, Tell::Message, "Device I/O error", Then::Wait5, nullptr, Outcome::Retry},
+    {61, Tell::ExitScreen, "DISK FULL - Exiting Program.", Then::Nothing, nullptr, Outcome::End},
+    {64, Tell::Message, "Bad File Name", Then::Wait5, &Program::badFileNameFlag, Outcome::Continue},
+    {68, Tell::Message, "Device Unavailable...Press 'X' to exit program", Then::XOrOther,
+     &Program::deviceUnavailableFlag, Outcome::Continue},
+    {71, Tell::Message, "Disk not ready...", Then::AnyKey, nullptr, Outcome::Retry},
+    {72, Tell::Message, "DISK MEDIA ERROR - Exiting Program.", Then::Nothing, nullptr, Outcome::End},
+    {75, Tell::Nothing, "", Then::Nothing, &Program::fileAccessFlag, Outcome::Continue},
+    {76, Tell::Message, "Path Not Found...", Then::AnyKey, &Program::pathNotFoundFlag, Outcome::Continue},
+};
+
+std::string WaitForKey(Program& p) {
+  for (;;) {
+    std::string k = p.m.ReadKey();
+    if (!k.empty()) return k;
+  }
+}
+
+// Clears the in-handler mark however the handler is left.
+struct HandlerScope {
+  explicit HandlerScope(Program& p) : p_(p) { p_.inErrorHandler = true; }
+  ~HandlerScope() { p_.inErrorHandler = false; }
+  Program& p_;
+};
+
+Outcome Decide(Program& p, int code) {
+  const Row* row = nullptr;
+  for (const Row& r : kRows)
+    if (r.code == code) row = &r;
+  if (!row) return Outcome::Fatal;
+
+  if (row->tell == Tell::Message) {
+    ShowMessage(p, row->text);
+  } else if (row->tell == Tell::ExitScreen) {
+    Surface& s = p.m.screen();
+    s.ClearScreen();
+    s.SetTextMode();
+    s.MoveTextCursor(12, 20);
+    s.PrintText(row->text, true);
+    WaitSeconds(p, 5);
+  }
+
+  bool pressedX = false;
+  switch (row->then) {
+    case Then::AnyKey: WaitForKey(p); break;
+    case Then::XOrOther: {
+      std::string k = WaitForKey(p);
+      pressedX = k.size() == 1 && std::toupper(static_cast<unsigned char>(k[0])) == 'X';
+      break;
+    }
+    case Then::Wait5: WaitSeconds(p, 5); break;
+    case Then::Nothing: break;
+  }
+
+  if (row->flag && !pressedX) p.*(row->flag) = -1;
+  return pressedX ? Outcome::End : row->outcome;
+}
+
+}  // namespace
+
+const char* OutcomeName(Outcome o) {
+  switch (o) {
+    case Outcome::Continue: return "continue";
+    case Outcome::Retry: return "retry";
+    case Outcome::End: return "end";
+    case Outcome::Fatal: return "fatal";
+  }
+  return "fatal";
+}
+
+Outcome HandleRunTimeError(Program& p, int code) {
+  // A failure while the handler itself runs is not handled.
+  if (p.inErrorHandler) {
+    p.m.Trace("error " + std::to_string(code) + " fatal");
+    return Outcome::Fatal;
+  }
+  Outcome o;
+  {
+    HandlerScope scope(p);
+    o = Decide(p, code);
+  }
+  p.m.Trace("error " + std::to_string(code) + " " + OutcomeName(o));
+  return o;
+}
+
+void LeaveProgram(Outcome o, int code) {
+  if (o == Outcome::End) throw ProgramExit{0};
+  throw FatalError("unhandled error " + std::to_string(code));
+}
+
+}  // namespace chessrec

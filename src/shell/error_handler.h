@@ -1,0 +1,36 @@
+#pragma once
+// The one handler for failed system operations.
+#include <string>
+
+#include "platform/errors.h"
+
+namespace chessrec {
+
+struct Program;
+
+enum class Outcome { Continue, Retry, End, Fatal };
+
+const char* OutcomeName(Outcome o);
+
+// Tells the user what the table says for this code, waits, raises a flag, and says how the
+// failed operation's caller goes on.
+Outcome HandleRunTimeError(Program& p, int code);
+
+// Carries out an outcome that leaves the program: end in order or the fatal report.
+[[noreturn]] void LeaveProgram(Outcome o, int code);
+
+// Runs op (returning 0 or an error code) until it succeeds, or the handler lets it be skipped.
+// True when it succeeded.
+template <class Op>
+bool Attempt(Program& p, Op&& op) {
+  for (;;) {
+    int code = op();
+    if (code == 0) return true;
+    Outcome o = HandleRunTimeError(p, code);
+    if (o == Outcome::Retry) continue;
+    if (o == Outcome::Continue) return false;
+    LeaveProgram(o, code);
+  }
+}
+
+}  // namespace chessrec

@@ -1,0 +1,85 @@
+#pragma once
+// Every table and variable of the system, created once at start and passed to the procedures.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "chess/board.h"
+#include "platform/checked_array.h"
+#include "platform/image_buffer.h"
+#include "platform/machine.h"
+#include "record/node_record.h"
+
+namespace chessrec {
+
+constexpr int kMoveSlots = 28;
+// Rows 11..89 (an origin square; 89 is the queen's working row), slots 1..28.
+using MoveRow = CheckedArray<int16_t, 1, kMoveSlots>;
+using MoveTable = CheckedArray<MoveRow, 11, 89>;
+using NodeStore = CheckedArray<NodeRecord, 0, kNodeCount - 1>;
+
+// The piece images, in the order of their codes below.
+enum PieceImage { kImgBP, kImgBR, kImgBN, kImgBB, kImgBQ, kImgBK, kImgWP, kImgWR, kImgWN, kImgWB, kImgWQ, kImgWK, kPieceImageCount };
+
+constexpr std::size_t kScreenSaveBytes = 16180;
+
+struct Program {
+  explicit Program(Machine& machine);
+
+  Machine& m;
+
+  // Start-up and the main loop.
+  int16_t nodeDebugPanel = 0;
+  std::string gameName;
+  int16_t quitGame = 0;
+  int16_t restartRequested = 0;
+  int16_t settingUp = 0;
+
+  // Flags raised by the run-time error handler.
+  int16_t fileNotFoundFlag = 0;
+  int16_t badFileNameFlag = 0;
+  int16_t fileAccessFlag = 0;
+  int16_t pathNotFoundFlag = 0;
+  int16_t deviceUnavailableFlag = 0;
+  bool inErrorHandler = false;
+
+  // The position.
+  Board board;
+  Board shadowBoard;
+  CheckedArray<LineCells, 0, kLineCount - 1> lineStarts;
+  CheckedArray<LineInfo, 0, kLineCount - 1> lineInfo;
+  int16_t currentLine = 0;
+  int16_t highestLine = 0;
+  int16_t whiteToMove = 0;
+
+  // Move generation.
+  MoveTable moveTable;
+  int16_t movesStale = 0;
+  int16_t movesGeneratedFor = 0;
+
+  // The game record.
+  NodeStore nodes;
+  int16_t currentNode = 0;
+  NodeRecord nodeCache{};
+  PieceCode capturedPiece{};
+  // The successor link the last recorded move took over (-1: none), given back if it is illegal.
+  int16_t replacedPrev = -1;
+  int16_t replacedNext = kNoNext;
+  int16_t currentNodeNumber() const { return nodeCache.nodeNum; }
+  int16_t currentNodeLine() const { return nodeCache.lineNum; }
+
+  // Pictures.
+  ImageBuffer boardImage{kScreenSaveBytes};
+  std::array<ImageBuffer, kPieceImageCount> pieceImages;
+  ImageBuffer markImage{656};
+
+  // Text helpers.
+  int16_t savedCursorRow = 0;
+  int16_t savedCursorCol = 0;
+
+  // Mouse poll.
+  int16_t lastMouseX = 0;
+  int16_t lastMouseY = 0;
+};
+
+}  // namespace chessrec

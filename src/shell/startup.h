@@ -1,0 +1,22 @@
+#pragma once
+// Start-up, the new game, the main loop and the restart loop.
+#include <string>
+#include <string_view>
+
+namespace chessrec {
+
+struct Program;
+
+// The command-line text read as a number: blanks ignored, reading stops at the first character
+// that cannot continue the number, no number at all is 0.
+double ReadCommandLineNumber(std::string_view text);
+
+void WaitSeconds(Program& p, int seconds);
+void ResetLineStarts(Program& p);
+void NewGame(Program& p);
+// One turn of the main loop.
+void MainLoopTurn(Program& p);
+// From the start screen to the end of the program; returns when the user declines another game.
+void RunProgram(Program& p, std::string_view commandLine);
+
+}  // namespace chessrec

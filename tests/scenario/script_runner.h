@@ -1,0 +1,74 @@
+#pragma once
+// Runs the whole program under a script in a fresh folder of its own.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shell/cli.h"
+
+namespace chessrec::test {
+
+struct ScriptRun {
+  int status = -1;
+  std::filesystem::path dir;
+
+  std::string Read(const std::string& name) const {
+    std::ifstream in(dir / name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // Row r (from 1) of a text dump.
+  std::string Row(const std::string& dump, int r) const {
+    std::istringstream in(Read(dump));
+    std::string line;
+    for (int i = 0; i < r && std::getline(in, line); ++i) {
+    }
+    return line;
+  }
+  std::vector<std::string> TraceEvents() const {
+    std::vector<std::string> out;
+    std::istringstream in(Read("trace.txt"));
+    for (std::string line; std::getline(in, line);) out.push_back(line.substr(line.find(' ') + 1));
+    return out;
+  }
+  // Virtual seconds of the first trace line holding this event.
+  double TraceTime(const std::string& event) const {
+    std::istringstream in(Read("trace.txt"));
+    for (std::string line; std::getline(in, line);)
+      if (line.substr(line.find(' ') + 1) == event) return std::stod(line);
+    return -1;
+  }
+};
+
+// Fresh folder per run; files placed there before the run are given as name -> bytes.
+inline ScriptRun RunScript(const std::string& script, std::vector<std::string> extraArgs = {},
+                           const std::vector<std::pair<std::string, std::string>>& files = {},
+                           std::filesystem::path dir = {}) {
+  ScriptRun run;
+  if (dir.empty()) {
+    char tmpl[] = "/tmp/chessrec-run-XXXXXX";
+    run.dir = ::mkdtemp(tmpl);
+  } else {
+    run.dir = dir;
+  }
+  for (const auto& [name, bytes] : files) {
+    std::filesystem::create_directories((run.dir / name).parent_path());
+    std::ofstream(run.dir / name, std::ios::binary) << bytes;
+  }
+  std::ofstream(run.dir / "session.script") << script;
+  auto old = std::filesystem::current_path();
+  std::filesystem::current_path(run.dir);
+  std::vector<std::string> args = {"chessrec", "--script", "session.script", "--trace", "trace.txt"};
+  args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+  run.status = RunMain(args, nullptr);
+  std::filesystem::current_path(old);
+  return run;
+}
+
+}  // namespace chessrec::test

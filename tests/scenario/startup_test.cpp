@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "script_runner.h"
+
+namespace chessrec {
+namespace {
+
+using test::RunScript;
+
+TEST(Startup, StartScreenThenBoardAndPanel) {
+  auto run = RunScript(
+      "wait 1\n"
+      "text start.txt\n"
+      "wait 2\n"
+      "text board.txt\n"
+      "shot board.png\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.Row("start.txt", 12).substr(19, 45), "I N I T I A L I Z I N G   V A R I A B L E S");
+  EXPECT_EQ(run.Row("start.txt", 14).substr(33, 14), "please wait...");
+  // A panel row: (column, text) pieces, columns counted from 62 as 0.
+  auto at = [](std::initializer_list<std::pair<int, std::string>> parts) {
+    std::string row;
+    for (const auto& [col, text] : parts) {
+      row.resize(static_cast<std::size_t>(col - 62), ' ');
+      row += text;
+    }
+    return row;
+  };
+  const std::string rows[] = {
+      at({{62, "Curr Linenum:"}, {78, "0"}}), "", at({{62, "Curr NodeNum:"}, {78, "0"}}), "",
+      at({{62, "New Line num:"}, {78, "N"}}), "", at({{62, "Help:"}, {78, "?"}}), "",
+      at({{62, "Incrmnt Linenum:"}, {78, "\u2191"}}), "", at({{62, "Dcrmnt Linenum:"}, {78, "\u2193"}}), "",
+      at({{62, "Save Game:"}, {78, "S"}}), "", at({{62, "Load game file:"}, {78, "G"}}), "",
+      at({{62, "Move Tree:"}, {78, "D"}}), "", at({{62, "Line Info:"}, {78, "I"}}), "",
+      at({{62, "Exit Program:"}, {78, "X"}}), "KEYBRD FLOW CTRL", at({{65, "F"}, {70, "B"}, {75, "T"}}),
+      at({{67, "L"}, {72, "R"}})};
+  for (int r = 1; r <= 24; ++r) {
+    std::string row = run.Row("board.txt", r);
+    // Columns 62..80 (the UTF-8 arrows take more than one byte).
+    std::string panel = row.substr(61);
+    while (!panel.empty() && panel.back() == ' ') panel.pop_back();
+    std::string want = rows[r - 1];
+    while (!want.empty() && want.back() == ' ') want.pop_back();
+    EXPECT_EQ(panel, want) << "row " << r;
+  }
+  // The board picture leaves no text in the board's cells.
+  EXPECT_EQ(run.Row("board.txt", 12).substr(0, 60), std::string(60, ' '));
+}
+
+TEST(Startup, CommandLineNumberSelectsNodePanel) {
+  struct Case {
+    std::vector<std::string> args;
+    bool nodeView;
+  } cases[] = {
+      {{"1"}, true}, {{"-1"}, true}, {{"3abc"}, true}, {{"  2"}, true},
+      {{}, false},   {{"0"}, false}, {{"abc"}, false},
+  };
+  for (const auto& c : cases) {
+    auto run = RunScript("wait 3\ntext panel.txt\n", c.args);
+    EXPECT_EQ(run.status, 0);
+    std::string row5 = run.Row("panel.txt", 5).substr(61);
+    EXPECT_EQ(row5.rfind("From Square:", 0) == 0, c.nodeView) << (c.args.empty() ? "" : c.args[0]) << ": " << row5;
+  }
+}
+
+TEST(Startup, BadScriptLineIsNamed) {
+  auto run = RunScript("wait 1\nmouse 10\n");
+  EXPECT_EQ(run.status, 2);
+}
+
+}  // namespace
+}  // namespace chessrec

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "chess/move_gen.h"
+#include "record/node_store.h"
+#include "shell/startup.h"
+#include "test_rig.h"
+
+namespace chessrec {
+namespace {
+
+std::vector<int> Row(const Program& p, int s) {
+  std::vector<int> out;
+  for (int i = 1; i <= kMoveSlots && p.moveTable[s][i] != 0; ++i) out.push_back(p.moveTable[s][i]);
+  return out;
+}
+
+// An empty board (border "KO", squares "MT") with the given pieces.
+void EmptyBoard(Program& p, std::initializer_list<std::pair<int, const char*>> pieces) {
+  for (int c = 0; c <= 99; ++c) p.board[c] = IsPlayingSquare(c) ? kEmpty : kOffBoard;
+  for (auto [s, code] : pieces) p.board[s] = PieceCode(code[0], code[1]);
+}
+
+void Build(Program& p, bool white) {
+  p.whiteToMove = white ? -1 : 0;
+  p.movesStale = -1;
+  GenerateMoves(p);
+}
+
+TEST(MoveGen, InitialPositionRows) {
+  test::Rig rig;
+  Program& p = rig.prog();
+  for (int c = 0; c <= 99; ++c) p.board[c] = InitialCode(c);
+  ResetNodeStore(p);
+  Build(p, true);
+  struct Case {
+    int square;
+    std::vector<int> targets;
+  } cases[] = {
+      {12, {31, 33, 24}}, {17, {25, 36, 38}}, {15, {14, 24, 25, 26, 16}}, {13, {24, 22}},
+      {11, {21, 12}},     {14, {25, 23, 24, 15, 13}}, {18, {28, 17}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Row(p, c.square), c.targets) << "square " << c.square;
+  for (int s = 21; s <= 28; ++s) EXPECT_EQ(Row(p, s), (std::vector<int>{s + 10, s + 20}));
+  for (int s = 71; s <= 88; ++s) EXPECT_TRUE(Row(p, s).empty()) << s;
+  EXPECT_EQ(TargetNotListed(p, 12, 33), 0);
+  EXPECT_EQ(TargetNotListed(p, 12, 32), -1);
+  EXPECT_EQ(TargetNotListed(p, 72, 62), -1);
+}
+
+TEST(MoveGen, BeepsOnlyOnRebuild) {
+  test::Rig rig;
+  Program& p = rig.prog();
+  for (int c = 0; c <= 99; ++c) p.board[c] = InitialCode(c);
+  ResetNodeStore(p);
+  Build(p, true);
+  EXPECT_EQ(rig.host.Bells(), 1);
+  GenerateMoves(p);  // nothing changed
+  GenerateMoves(p);
+  EXPECT_EQ(rig.host.Bells(), 1);
+  p.whiteToMove = 0;
+  GenerateMoves(p);
+  EXPECT_EQ(rig.host.Bells(), 2);
+  EXPECT_EQ(Row(p, 72), (std::vector<int>{62, 52}));
+  EXPECT_TRUE(Row(p, 21).empty());
+}
+
+TEST(MoveGen, SlidersOnEmptyBoard) {
+  test::Rig rig;
+  Program& p = rig.prog();
+  ResetNodeStore(p);
+  EmptyBoard(p, {{11, "WR"}});
+  Build(p, true);
+  EXPECT_EQ(Row(p, 11), (std::vector<int>{21, 31, 41, 51, 61, 71, 81, 12, 13, 14, 15, 16, 17, 18}));
+  EmptyBoard(p, {{44, "WQ"}});
+  Build(p, true);
+  std::vector<int> q = Row(p, 44);
+  ASSERT_EQ(q.size(), 27u);
+  std::vector<int> diagonal(q.begin(), q.begin() + 13), straight(q.begin() + 13, q.end());
+  EXPECT_EQ(diagonal, (std::vector<int>{55, 66, 77, 88, 53, 62, 71, 35, 26, 17, 33, 22, 11}));
+  EXPECT_EQ(straight, (std::vector<int>{54, 64, 74, 84, 34, 24, 14, 45, 46, 47, 48, 43, 42, 41}));
+}
+
+TEST(MoveGen, Castling) {
+  test::Rig rig;
+  Program& p = rig.prog();
+  ResetNodeStore(p);
+  EmptyBoard(p, {{15, "WK"}, {11, "WR"}, {18, "WR"}, {85, "BK"}, {81, "BR"}, {88, "BR"}});
+  Build(p, true);
+  EXPECT_EQ(Row(p, 15), (std::vector<int>{14, 24, 25, 26, 16, 13, 17}));
+  Build(p, false);
+  EXPECT_EQ(Row(p, 85), (std::vector<int>{84, 86, 76, 75, 74, 83, 87}));
+  EmptyBoard(p, {{15, "WK"}, {18, "WR"}, {17, "WN"}});
+  Build(p, true);
+  EXPECT_EQ(TargetNotListed(p, 15, 17), -1);
+}
+
+TEST(MoveGen, EnPassant) {
+  test::Rig rig;
+  Program& p = rig.prog();
+  ResetNodeStore(p);
+  struct Case {
+    const char* name;
+    std::initializer_list<std::pair<int, const char*>> pieces;
+    int lastFrom, lastTo;
+    bool white;
+    int square;
+    std::vector<int> targets;
+  };
+  const Case cases[] = {
+      {"white takes left after d7-d5", {{55, "WP"}, {54, "BP"}}, 74, 54, true, 55, {65, 64}},
+      {"black takes right after e2-e4", {{44, "BP"}, {45, "WP"}}, 25, 45, false, 44, {34, 35}},
+      {"last move a knight to d5", {{55, "WP"}, {54, "BN"}}, 73, 54, true, 55, {65}},
+      {"last move elsewhere", {{45, "BP"}, {44, "WP"}}, 24, 43, false, 45, {35}},
+  };
+  for (const Case& c : cases) {
+    EmptyBoard(p, c.pieces);
+    p.nodes[0].fromSquare = static_cast<int16_t>(c.lastFrom);
+    p.nodes[0].toSquare = static_cast<int16_t>(c.lastTo);
+    p.currentNode = 0;
+    Build(p, c.white);
+    EXPECT_EQ(Row(p, c.square), c.targets) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace chessrec
