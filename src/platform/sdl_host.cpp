@@ -16,7 +16,6 @@ namespace chessrec {
 
 namespace {
 
-constexpr int kScale = 3;           // the window's first size: 640 x 480 times this / 3 ... see below
 constexpr Uint32 kIdleWaitMs = 10;  // how long a pump at rest waits for an event
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
@@ -176,7 +175,7 @@ class SdlHost : public Host {
     }
   }
 
-  void RecordMouse(const Machine& m) {
+  void RecordMouse(Machine& m) {
     if (!record_) return;
     FlushRecordedMouse();
     recX_ = m.mouse().x;
@@ -328,7 +327,6 @@ std::unique_ptr<Host> MakeSdlHost(const HostOptions& options, std::string& error
   }
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
-  (void)kScale;
   return std::make_unique<SdlHost>(s, options);
 }
 

@@ -15,7 +15,7 @@ TEST(Startup, StartScreenThenBoardAndPanel) {
       "text board.txt\n"
       "shot board.png\n");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.Row("start.txt", 12).substr(19, 45), "I N I T I A L I Z I N G   V A R I A B L E S");
+  EXPECT_EQ(run.Row("start.txt", 12).substr(19, 43), "I N I T I A L I Z I N G   V A R I A B L E S");
   EXPECT_EQ(run.Row("start.txt", 14).substr(33, 14), "please wait...");
   // A panel row: (column, text) pieces, columns counted from 62 as 0.
   auto at = [](std::initializer_list<std::pair<int, std::string>> parts) {

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Starts the real program under Xvfb, takes a picture of its window once the board is up, and
+# compares it, scaled back to 640 x 200, with the picture the headless host makes of the same screen.
+set -euo pipefail
+bin="$1"
+work="$(mktemp -d /tmp/chessrec-window-XXXXXX)"
+cleanup() {
+  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work"
+
+printf 'wait 4\nshot expected.png\n' > s.script
+"$bin" --script s.script
+
+for n in $(seq 90 140); do
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { disp=":$n"; break; }
+done
+Xvfb "$disp" -screen 0 1280x1024x24 -nolisten tcp >xvfb.log 2>&1 &
+xvfb=$!
+for _ in $(seq 50); do xdpyinfo -display "$disp" >/dev/null 2>&1 && break; sleep 0.1; done
+export DISPLAY="$disp" SDL_AUDIODRIVER=dummy
+
+"$bin" >app.log 2>&1 &
+app=$!
+win="$(timeout 20 xdotool search --sync --name '^chessrec$' | head -n 1)"
+# The start screen stays two seconds; the board follows.
+sleep 4
+xwd -id "$win" -silent > window.xwd
+convert window.xwd -crop 960x720+0+0 +repage -filter point -resize '640x200!' -threshold 50% window.png
+convert expected.png -threshold 50% expected-bw.png
+diff="$(compare -metric AE window.png expected-bw.png null: 2>&1 || true)"
+echo "pixels that differ: $diff of 128000"
+# A few pixels may fall the other way where the scaling samples an edge.
+if [ "${diff%%.*}" -gt 2560 ]; then
+  cp window.png /tmp/chessrec-window-failed.png
+  echo "the window does not show the board (picture kept in /tmp/chessrec-window-failed.png)"
+  exit 1
+fi
+kill "$app"
+wait "$app" || true
+app=""
