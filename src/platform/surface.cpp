@@ -128,20 +128,28 @@ void Surface::MoveTextCursor(int row, int col) {
   }
   row_ = row;
   col_ = col;
-  ++version_;
+  if (cursorVisible_) ++version_;
 }
 
 void Surface::PutCell(int row, int col, uint8_t ch) {
   TextCell& cell = grid_.at(row, col);
+  // The panel's status rows are rewritten on every poll: only a real change counts as one.
+  bool changed = false;
   if (mode_ == DisplayMode::Graphics) {
     const uint8_t* g = Glyph(ch);
     int x = 8 * (col - 1), y = 8 * (row - 1);
-    for (int r = 0; r < 8; ++r) pixels_[Offset(x, y + r)] = g[r];
+    for (int r = 0; r < 8; ++r) {
+      uint8_t& d = pixels_[Offset(x, y + r)];
+      changed |= d != g[r];
+      d = g[r];
+    }
     cell.ch = ch;
   } else {
-    cell = TextCell{ch, static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)};
+    TextCell next{ch, static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)};
+    changed = !(cell == next);
+    cell = next;
   }
-  ++version_;
+  if (changed) ++version_;
 }
 
 void Surface::ScrollUpTextArea() {

@@ -1,0 +1,52 @@
+# grhtool make must refuse art that the program would draw wrongly: bigger than the square its
+# picture is drawn in, placed at another offset than the program uses, or not a clean grid.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+
+# Writes art with the given first line and ROWS rows of WIDTH pixels.
+function(art name first width rows)
+  string(REPEAT "." ${width} row)
+  set(text "${first}\n")
+  foreach(i RANGE 1 ${rows})
+    string(APPEND text "${row}\n")
+  endforeach()
+  file(WRITE ${WORK}/${name}.txt "${text}")
+endfunction()
+
+function(make name for expect_rc expect_text)
+  execute_process(COMMAND ${GRHTOOL} make ${WORK}/${name}.txt ${WORK}/${name}.grh --for ${for}
+    RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc STREQUAL "${expect_rc}" OR NOT err MATCHES "${expect_text}")
+    message(FATAL_ERROR "${name} for ${for}: exit '${rc}', '${err}'; expected ${expect_rc}, '${expect_text}'")
+  endif()
+  if(NOT expect_rc STREQUAL "0" AND EXISTS ${WORK}/${name}.grh)
+    message(FATAL_ERROR "${name} was refused but ${name}.grh was written")
+  endif()
+endfunction()
+
+# The largest pictures that fit, then one pixel too wide or too tall.
+art(pawn_full "at 19 0" 41 25)
+art(pawn_wide "at 19 0" 42 25)
+art(bishop_full "at 20 1" 40 24)
+art(bishop_tall "at 20 1" 40 25)
+art(mark_full "at 10 -5" 50 30)
+art(mark_tall "at 10 -5" 50 31)
+art(board_full "at 0 0" 480 200)
+art(board_wide "at 0 0" 481 200)
+art(pawn_moved "at 18 0" 30 20)
+art(pawn_unplaced "; no offset" 30 20)
+make(pawn_full bpawn 0 "^$")
+make(pawn_wide bpawn 1 "42 x 25 does not fit in 41 x 25")
+make(bishop_full wbishop 0 "^$")
+make(bishop_tall wbishop 1 "40 x 25 does not fit in 40 x 24")
+make(mark_full xfig 0 "^$")
+make(mark_tall xfig 1 "50 x 31 does not fit in 50 x 30")
+make(board_full board 0 "^$")
+make(board_wide board 1 "481 x 200 does not fit in 480 x 200")
+make(pawn_moved wpawn 1 "placed at 18 0 but the program draws wpawn at 19 0")
+make(pawn_unplaced wpawn 1 "placed at 0 0 but the program draws wpawn at 19 0")
+
+file(WRITE ${WORK}/ragged.txt "#.#.\n#.#\n")
+make(ragged board 1 "ragged.txt:2: row is 3 wide, the first row 4")
+file(WRITE ${WORK}/letters.txt "; comment\n#.#.\n#.X.\n")
+make(letters board 1 "letters.txt:3: unexpected character 'X' in column 3")
