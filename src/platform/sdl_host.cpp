@@ -2,7 +2,12 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -296,10 +301,18 @@ class SdlHost : public Host {
 std::unique_ptr<Host> MakeSdlHost(const HostOptions& options, std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  const char* kNoDisplay =
+      "no display. Run it where a display is available, under Xvfb (xvfb-run ./run), or headless with "
+      "--script FILE.";
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = std::string("no display (") + SDL_GetError() +
-            "). Run it where a display is available, under Xvfb (xvfb-run ./run), or headless "
-            "with --script FILE.";
+    error = std::string(kNoDisplay) + " (" + SDL_GetError() + ")";
+    return nullptr;
+  }
+  // A driver that shows nothing is no display, unless the user asked for it.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!std::getenv("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy" || driver == "evdev")) {
+    SDL_Quit();
+    error = kNoDisplay;
     return nullptr;
   }
   SdlState s;
@@ -317,13 +330,24 @@ std::unique_ptr<Host> MakeSdlHost(const HostOptions& options, std::string& error
     return nullptr;
   }
   SDL_SetWindowMinimumSize(s.window, 320, 240);
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-    SDL_AudioSpec want{};
-    want.freq = 22050;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 512;
-    s.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &s.audioSpec, 0);
+  {
+    // A machine without sound is no error: the sound libraries' complaints are kept off the terminal.
+    int saved = ::dup(2);
+    int devnull = ::open("/dev/null", O_WRONLY);
+    if (devnull >= 0) ::dup2(devnull, 2);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      SDL_AudioSpec want{};
+      want.freq = 22050;
+      want.format = AUDIO_S16SYS;
+      want.channels = 1;
+      want.samples = 512;
+      s.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &s.audioSpec, 0);
+    }
+    if (saved >= 0) {
+      ::dup2(saved, 2);
+      ::close(saved);
+    }
+    if (devnull >= 0) ::close(devnull);
   }
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
