@@ -1,0 +1,406 @@
+#include "pgn/exporter.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <optional>
+#include <set>
+
+#include "pgn/position.h"
+
+namespace chessrec::pgn {
+namespace {
+
+struct PlayedMove {
+  int node = 0;
+  int nodeNum = 0;
+  bool white = true;  // the side that made it
+  int moveNumber = 1;
+  std::string san;
+  Position after;
+};
+
+struct LineOut {
+  bool written = false;  // decided: a variation or a game of its own
+  bool standalone = false;
+  std::string origin;  // the comment a game of its own opens with
+  int replaces = -1;   // as a variation: the index of the parent's move it replaces
+  int startNodeNumber = 0;
+  Position start;
+  std::optional<std::string> startProblem;
+  std::vector<int> chain;  // the nodes of the line, in order
+  std::vector<PlayedMove> moves;
+  std::optional<std::string> stop;  // why the line is cut off
+  std::vector<int> children;
+};
+
+std::string Num(int v) { return std::to_string(v); }
+
+// Tokens of the movetext; breaks fall only between units.
+class Movetext {
+ public:
+  void Word(const std::string& w) {
+    if (glueNext_ && !units_.empty()) {
+      units_.back() += w;
+    } else if (glueSpace_ && !units_.empty()) {
+      units_.back() += " " + w;
+    } else {
+      units_.push_back(w);
+    }
+    glueNext_ = glueSpace_ = false;
+  }
+  // A move number stays on the line of its move.
+  void Number(const std::string& n) {
+    Word(n);
+    glueSpace_ = true;
+  }
+  void Open() {
+    Word("(");
+    glueNext_ = true;
+  }
+  void Close() {
+    if (units_.empty()) {
+      units_.push_back(")");
+    } else {
+      units_.back() += ")";
+    }
+  }
+  void Comment(const std::string& text) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < text.size()) {
+      while (i < text.size() && text[i] == ' ') ++i;
+      size_t j = i;
+      while (j < text.size() && text[j] != ' ') ++j;
+      if (j > i) words.push_back(text.substr(i, j - i));
+      i = j;
+    }
+    if (words.empty()) return;
+    words.front() = "{" + words.front();
+    words.back() += "}";
+    for (size_t k = 0; k < words.size(); ++k) {
+      // A line starting with '%' is skipped by readers: such a word never starts one.
+      if (k > 0 && words[k][0] == '%') {
+        units_.back() += " " + words[k];
+      } else {
+        Word(words[k]);
+      }
+    }
+  }
+  std::string Wrap() const {
+    std::string out, line;
+    auto flush = [&] {
+      if (!line.empty()) out += line + "\n";
+      line.clear();
+    };
+    for (const std::string& u : units_) {
+      if (u.size() > kMaxLineLength) {
+        // Only a comment word can be this long; a break inside reads as a blank.
+        flush();
+        size_t at = 0;
+        while (at < u.size()) {
+          size_t len = std::min(kMaxLineLength, u.size() - at);
+          while (len > 1 && at + len < u.size() && u[at + len] == '%') --len;
+          line = u.substr(at, len);
+          at += len;
+          if (at < u.size()) flush();
+        }
+        continue;
+      }
+      if (line.empty()) {
+        line = u;
+      } else if (line.size() + 1 + u.size() <= kMaxLineLength) {
+        line += " " + u;
+      } else {
+        flush();
+        line = u;
+      }
+    }
+    flush();
+    return out;
+  }
+
+ private:
+  std::vector<std::string> units_;
+  bool glueNext_ = false;
+  bool glueSpace_ = false;
+};
+
+class Exporter {
+ public:
+  Exporter(const GameImage& game, const NotesMap& notes) : g_(game), notes_(notes) {}
+
+  ExportResult Run() {
+    const int highest = g_.highestLine;
+    for (int line = 0; line <= highest; ++line) lines_[line].chain = Chain(line);
+
+    // Line 0 is the main line whatever its start board.
+    StartFromStoredBoard(0);
+    lines_[0].written = true;
+
+    std::vector<int> pending;
+    for (int line = 1; line <= highest; ++line) {
+      if (!lines_[line].chain.empty()) {
+        pending.push_back(line);
+      } else {
+        EmptyLine(line);
+      }
+    }
+    // A line is placed once the line it branches from is; lines whose parents
+    // form a loop are written as games of their own.
+    while (!pending.empty()) {
+      bool progress = false;
+      for (auto it = pending.begin(); it != pending.end();) {
+        if (TryPlace(*it)) {
+          it = pending.erase(it);
+          progress = true;
+        } else {
+          ++it;
+        }
+      }
+      if (!progress) {
+        const int line = pending.front();
+        pending.erase(pending.begin());
+        MakeStandalone(line, "the lines it branches from lead back to it");
+      }
+    }
+
+    for (int line = 0; line <= highest; ++line) {
+      std::sort(lines_[line].children.begin(), lines_[line].children.end());
+    }
+    ExportResult result;
+    result.pgn += Game(0);
+    for (int line = 1; line <= highest; ++line) {
+      if (lines_[line].written && lines_[line].standalone) result.pgn += Game(line);
+    }
+    for (const auto& [key, note] : notes_) {
+      if (!used_.contains(key)) {
+        result.warnings.push_back("notes " + note.file + " belong to no written position (line " +
+                                  Num(key.first) + ", node " + Num(key.second) + ")");
+      }
+    }
+    return result;
+  }
+
+ private:
+  std::vector<int> Chain(int line) const {
+    std::vector<int> chain;
+    int i = g_.lines[line].firstNode;
+    while (i >= 0 && i != kNoNext && chain.size() < static_cast<size_t>(kNodeCount)) {
+      const NodeRecord& n = g_.nodes[i];
+      if (!NodeInUse(n) || n.lineNum != line) break;  // a link never leaves its line
+      if (!IsPlaceholderNode(g_.nodes, i)) chain.push_back(i);
+      i = n.nextIndex;
+    }
+    return chain;
+  }
+
+  // The side to move at a line's start follows the number of the move it
+  // branches after; the stored board says nothing of castling, so that is
+  // allowed wherever king and rook stand at home.
+  void StartFromStoredBoard(int line) {
+    LineOut& out = lines_[line];
+    const LineDerived& info = g_.lines[line];
+    out.startNodeNumber = line == 0 ? 0 : info.branchNodeNumber;
+    const int number = out.startNodeNumber;
+    Position pos = Position::FromCells(g_.lineCells[line], number % 2 == 0, number / 2 + 1);
+    if (info.branchNode >= 0) {
+      // A pawn's double step just before the start allows en passant.
+      const NodeRecord& b = g_.nodes[info.branchNode];
+      const bool moverWhite = !pos.whiteToMove;
+      if (OnBoard(b.fromSquare) && OnBoard(b.toSquare) && b.fromSquare % 10 == b.toSquare % 10 &&
+          b.fromSquare / 10 == (moverWhite ? 2 : 7) && b.toSquare / 10 == (moverWhite ? 4 : 5)) {
+        const int passed = (b.fromSquare + b.toSquare) / 2;
+        if (pos.board[b.toSquare] == PieceCode(moverWhite ? 'W' : 'B', 'P') &&
+            pos.board[passed] == kEmpty && pos.board[b.fromSquare] == kEmpty) {
+          pos.epSquare = passed;
+        }
+      }
+    }
+    Replay(line, pos);
+  }
+
+  void Replay(int line, const Position& start) {
+    LineOut& out = lines_[line];
+    out.start = start;
+    out.moves.clear();
+    out.stop.reset();
+    out.startProblem = SetupProblem(start);
+    if (out.startProblem) return;
+    Position pos = start;
+    for (int node : out.chain) {
+      const NodeRecord& n = g_.nodes[node];
+      const Resolved r = ResolveRecordedMove(pos, n);
+      if (!r.move) {
+        out.stop = "Recorded move " + SquareText(n.fromSquare) + "-" + SquareText(n.toSquare) +
+                   " is not legal in chess: " + r.why + ". Line " + Num(line) + " is cut off here.";
+        return;
+      }
+      PlayedMove pm;
+      pm.node = node;
+      pm.nodeNum = n.nodeNum;
+      pm.white = pos.whiteToMove;
+      pm.moveNumber = pos.fullmove;
+      pm.san = San(pos, *r.move);
+      Play(pos, *r.move);
+      pm.after = pos;
+      out.moves.push_back(std::move(pm));
+    }
+  }
+
+  std::string MoveText(const PlayedMove& m) const {
+    return Num(m.moveNumber) + (m.white ? ". " : "... ") + m.san;
+  }
+
+  void MakeStandalone(int line, const std::string& why) {
+    LineOut& out = lines_[line];
+    const LineDerived& info = g_.lines[line];
+    out.written = true;
+    out.standalone = true;
+    out.origin = "Line " + Num(line);
+    if (info.branchNode >= 0) {
+      out.origin += ", branching from line " + Num(info.parentLine) + " after node " +
+                    Num(info.branchNodeNumber);
+    }
+    out.origin += ", written as a game of its own: " + why + ".";
+    StartFromStoredBoard(line);
+  }
+
+  // Decides where a line goes once its parent is placed; false while it is not.
+  bool TryPlace(int line) {
+    const LineDerived& info = g_.lines[line];
+    if (info.branchNode < 0) {
+      const bool never = g_.nodes[info.firstNode].prevIndex < 0;
+      MakeStandalone(line, never ? "it follows no recorded move"
+                                 : "the move it follows is no longer recorded");
+      return true;
+    }
+    const int parent = info.parentLine;
+    const LineOut& p = lines_[parent];
+    if (!p.written) return false;
+    const std::string in = " of line " + Num(parent);
+
+    int j = -1;
+    for (size_t k = 0; k < p.moves.size(); ++k) {
+      if (p.moves[k].node == info.branchNode) j = static_cast<int>(k);
+    }
+    if (j < 0) {
+      const bool onChain =
+          std::find(p.chain.begin(), p.chain.end(), info.branchNode) != p.chain.end();
+      MakeStandalone(line, onChain ? "line " + Num(parent) + " is cut off before the move it follows"
+                                   : "the move it follows is no longer a move" + in);
+      return true;
+    }
+    const PlayedMove& branch = p.moves[static_cast<size_t>(j)];
+    if (static_cast<size_t>(j) + 1 >= p.moves.size()) {
+      const bool more = static_cast<size_t>(j) + 1 < p.chain.size();
+      MakeStandalone(line, more ? "the move it replaces is not legal in chess"
+                                : "it branches after the last move" + in);
+      return true;
+    }
+    const Position stored =
+        Position::FromCells(g_.lineCells[line], info.branchNodeNumber % 2 == 0, 1);
+    if (stored.whiteToMove != branch.after.whiteToMove || !stored.SameBoard(branch.after)) {
+      MakeStandalone(line, "its start board is not the position after " + MoveText(branch) + in);
+      return true;
+    }
+    LineOut& out = lines_[line];
+    out.startNodeNumber = info.branchNodeNumber;
+    Replay(line, branch.after);
+    if (out.moves.empty()) {
+      MakeStandalone(line, "its first move is not legal in chess");
+      return true;
+    }
+    out.written = true;
+    out.replaces = j + 1;
+    lines_[parent].children.push_back(line);
+    return true;
+  }
+
+  // A line recorded without a move carries only its start board, and notes at
+  // most. Its branch node number was not saved: the lowest-numbered notes of the
+  // line are taken for its start, and their number gives the side to move.
+  void EmptyLine(int line) {
+    auto it = notes_.lower_bound({line, 0});
+    if (it == notes_.end() || it->first.first != line) return;
+    LineOut& out = lines_[line];
+    out.written = true;
+    out.standalone = true;
+    out.origin = "Line " + Num(line) + ", recorded without a move.";
+    const int number = it->first.second;
+    out.startNodeNumber = number;
+    Replay(line, Position::FromCells(g_.lineCells[line], number % 2 == 0, number / 2 + 1));
+  }
+
+  void Note(Movetext& mt, int line, int nodeNum, bool& numberNext) {
+    const auto key = std::make_pair(line, nodeNum);
+    const auto it = notes_.find(key);
+    if (it == notes_.end() || used_.contains(key)) return;
+    used_.insert(key);
+    mt.Comment(it->second.text);
+    numberNext = true;
+  }
+
+  void Moves(Movetext& mt, int line) {
+    const LineOut& out = lines_[line];
+    bool numberNext = true;
+    for (size_t j = 0; j < out.moves.size(); ++j) {
+      const PlayedMove& m = out.moves[j];
+      if (m.white) {
+        mt.Number(Num(m.moveNumber) + ".");
+      } else if (numberNext) {
+        mt.Number(Num(m.moveNumber) + "...");
+      }
+      mt.Word(m.san);
+      numberNext = false;
+      Note(mt, line, m.nodeNum, numberNext);
+      for (int child : out.children) {
+        if (lines_[child].replaces != static_cast<int>(j)) continue;
+        mt.Open();
+        bool unused = false;
+        Note(mt, child, lines_[child].startNodeNumber, unused);
+        Moves(mt, child);
+        mt.Close();
+        numberNext = true;
+      }
+    }
+    if (out.stop) mt.Comment(*out.stop);
+  }
+
+  std::string Game(int line) {
+    const LineOut& out = lines_[line];
+    std::string text =
+        "[Event \"?\"]\n[Site \"?\"]\n[Date \"????.??.??\"]\n[Round \"?\"]\n"
+        "[White \"?\"]\n[Black \"?\"]\n[Result \"*\"]\n";
+    const std::string fen = Fen(out.start);
+    if (!out.startProblem && fen != Fen(Position::Standard())) {
+      text += "[FEN \"" + fen + "\"]\n[SetUp \"1\"]\n";
+    }
+    text += "\n";
+    Movetext mt;
+    if (out.standalone) mt.Comment(out.origin);
+    if (out.startProblem) {
+      mt.Comment("The start board of line " + Num(line) + " (" + fen +
+                 ") is no position of chess: " + *out.startProblem + "; its moves are left out.");
+    }
+    bool unused = false;
+    Note(mt, line, out.startNodeNumber, unused);
+    Moves(mt, line);
+    mt.Word("*");
+    return text + mt.Wrap() + "\n";
+  }
+
+  const GameImage& g_;
+  const NotesMap& notes_;
+  std::array<LineOut, kLineCount> lines_{};
+  std::set<std::pair<int, int>> used_;
+};
+
+}  // namespace
+
+ExportResult ExportPgn(const GameImage& game, const NotesMap& notes) {
+  auto exporter = std::make_unique<Exporter>(game, notes);
+  return exporter->Run();
+}
+
+}  // namespace chessrec::pgn

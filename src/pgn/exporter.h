@@ -1,0 +1,21 @@
+#pragma once
+// A checked game as PGN: line 0 as the main line, the other lines as variations
+// where they can stand as one, else as games of their own; notes as comments.
+#include <string>
+#include <vector>
+
+#include "files/game_image.h"
+#include "pgn/notes.h"
+
+namespace chessrec::pgn {
+
+constexpr size_t kMaxLineLength = 79;  // export lines stay below 80 printing characters
+
+struct ExportResult {
+  std::string pgn;
+  std::vector<std::string> warnings;  // what could not be placed
+};
+
+ExportResult ExportPgn(const GameImage& game, const NotesMap& notes);
+
+}  // namespace chessrec::pgn

@@ -1,0 +1,67 @@
+#pragma once
+// A small chess-rules layer for the exporter. The recorder never tests check, so
+// every recorded move is checked here before it is written as a chess move.
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "chess/piece_code.h"
+#include "files/game_image.h"
+#include "record/node_record.h"
+
+namespace chessrec::pgn {
+
+struct ChessMove {
+  int from = 0;
+  int to = 0;
+  char promotion = 0;  // 'Q', 'R', 'B', 'N' or 0
+  bool castling = false;
+  bool enPassant = false;
+};
+
+struct Position {
+  std::array<PieceCode, 100> board{};  // cells as the recorder numbers them
+  bool whiteToMove = true;
+  // Castling rights: [0] White king's side, [1] White queen's side, [2], [3] Black.
+  std::array<bool, 4> castling{};
+  std::array<bool, 2> kingMoved{};  // only to say why a castling is refused
+  int epSquare = 0;                 // square behind a pawn that just moved two, 0: none
+  int halfmoveClock = 0;
+  int fullmove = 1;
+
+  // A stored board with nothing known of its history: castling is allowed
+  // wherever king and rook stand on their home squares.
+  static Position FromCells(const StoredLineCells& cells, bool whiteToMove, int fullmove);
+  static Position Standard();
+
+  bool SameBoard(const Position& other) const;
+};
+
+constexpr bool OnBoard(int sq) {
+  return sq >= 11 && sq <= 88 && sq % 10 >= 1 && sq % 10 <= 8;
+}
+
+// Why a board is no position of chess (kings, pawns on the edge ranks, the side
+// not to move in check); nullopt when it is one.
+std::optional<std::string> SetupProblem(const Position& pos);
+
+bool InCheck(const Position& pos, bool white);
+std::vector<ChessMove> LegalMoves(const Position& pos);
+void Play(Position& pos, const ChessMove& m);
+
+// SAN with disambiguation, promotion and the check or mate sign. m must be legal.
+std::string San(const Position& pos, const ChessMove& m);
+std::string Fen(const Position& pos);
+
+// The recorder's square text: "E 2".
+std::string SquareText(int sq);
+
+struct Resolved {
+  std::optional<ChessMove> move;
+  std::string why;  // when the move is not legal in chess
+};
+// The chess move a recorded node stands for, or why it is not a legal one.
+Resolved ResolveRecordedMove(const Position& pos, const NodeRecord& node);
+
+}  // namespace chessrec::pgn

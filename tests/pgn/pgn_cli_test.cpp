@@ -1,0 +1,161 @@
+// The program as a user runs it: names, files on disk, output and errors.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "pgn_run.h"
+#include "pgn_test_util.h"
+#include "recorder.h"
+
+namespace chessrec::pgntest {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PgnProgram : public ScratchDir {
+ protected:
+  // Every entry below the scratch directory with its size and a hash of its bytes.
+  std::map<std::string, std::string> Snapshot() const {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir_)) {
+      if (!e.is_regular_file()) {
+        files[fs::relative(e.path(), dir_).string()] = "<dir>";
+        continue;
+      }
+      const std::string bytes = ReadText(e.path());
+      files[fs::relative(e.path(), dir_).string()] =
+          std::to_string(bytes.size()) + ":" + std::to_string(std::hash<std::string>{}(bytes));
+    }
+    return files;
+  }
+
+  static Recorder Session() {
+    Recorder r;
+    r.Move("e2", "e4").Notes({"best by test"});
+    r.Move("e7", "e5").Move("g1", "f3");
+    r.StepBack().LineUp().Move("f2", "f4");
+    return r;
+  }
+};
+
+TEST_F(PgnProgram, BadNamesAreRefusedBeforeAnyFileIsTouched) {
+  Session().Save(dir_, "KINGS");
+  fs::create_directory(dir_ / "sub");
+  Session().Save(dir_ / "sub", "X");
+  const auto before = Snapshot();
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"ABCDEFGHI", "1 to 8 characters"},
+      {"ABCDEFGHI.X", "1 to 8 characters"},
+      {"AB.CDEF", "at most 3 characters"},
+      {"../X", "1 to 8 characters"},
+      {"/X", "'/' is not allowed"},
+      {"sub/X", "'/' is not allowed"},
+      {"A\\B", "'\\' is not allowed"},
+      {"A:B", "':' is not allowed"},
+      {"A B", "' ' is not allowed"},
+      {"A.B.C", "'.' is not allowed"},
+      {"CON", "name of a device"},
+      {"lpt1.gam", "name of a device"},
+      {"", "the game name is empty"},
+  };
+  for (const auto& [name, why] : cases) {
+    SCOPED_TRACE(name);
+    const RunResult run = Pgn({name});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("bad game name"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(why), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(PgnProgram, MissingAndBadGamesFailClearly) {
+  RunResult run = Pgn({"KINGS"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "chessrec-pgn: no game KINGS.GAM here\n");
+  EXPECT_TRUE(fs::is_empty(dir_));
+
+  Recorder::Write(dir_ / "SHORT.GAM", std::vector<uint8_t>(15, 0));
+  run = Pgn({"short"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "chessrec-pgn: SHORT.GAM is not a good game: Bad GAM file size\n");
+
+  Recorder r;
+  r.Move("e2", "e4");
+  NodeArray& nodes = r.nodes();
+  nodes[0].nextIndex = 0;  // a move leading to itself
+  r.Save(dir_, "LOOP");
+  run = Pgn({"LOOP", "-o", "loop.pgn"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "chessrec-pgn: LOOP.GAM is not a good game: Node 0: next loop\n");
+  EXPECT_FALSE(fs::exists(dir_ / "loop.pgn"));
+
+  EXPECT_EQ(Pgn({}).status, 2);
+  EXPECT_EQ(Pgn({"A", "B"}).status, 2);
+  EXPECT_EQ(Pgn({"A", "-o"}).status, 2);
+  const RunResult help = Pgn({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("usage: chessrec-pgn NAME [-o FILE]"), std::string::npos);
+}
+
+TEST_F(PgnProgram, NamesMatchWithoutCaseAndTheExtensionIsReplaced) {
+  const Recorder r = Session();
+  // Saved by hand in lower case: game, line file, notes directory and file.
+  Recorder::Write(dir_ / "kings.gam", r.Gam());
+  Recorder::Write(dir_ / "Kings.Hbd", r.Hbd());
+  fs::create_directory(dir_ / "kings");
+  const std::string note = r.notes().begin()->second;
+  Recorder::Write(dir_ / "kings" / "txt00001.dat", std::vector<uint8_t>(note.begin(), note.end()));
+  const RunResult run = Pgn({"KINGS.XYZ"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, Export(r).pgn);
+  EXPECT_NE(run.out.find("1. e4 {best by test} 1... e5 2. Nf3 (2. f4) *"), std::string::npos);
+}
+
+TEST_F(PgnProgram, WritesTheFileAndNeverTheGamesFiles) {
+  Session().Save(dir_, "KINGS");
+  fs::create_hard_link(dir_ / "KINGS.GAM", dir_ / "linked.pgn");  // the game file by another name
+  const auto before = Snapshot();
+  const RunResult run = Pgn({"KINGS", "-o", "kings.pgn"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(ReadText(dir_ / "kings.pgn"), Export(Session()).pgn);
+  fs::remove(dir_ / "kings.pgn");
+  EXPECT_EQ(Snapshot(), before);
+
+  for (const std::string target : {"KINGS.GAM", "kings.hbd", "Kings.Hbd", "KINGS/TXT00001.DAT",
+                                   "kings/new.pgn", "./KINGS.GAM", "KINGS", "linked.pgn"}) {
+    SCOPED_TRACE(target);
+    const RunResult refused = Pgn({"KINGS", "-o", target});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("will not write over the game's own files"), std::string::npos);
+    EXPECT_EQ(Snapshot(), before);
+  }
+}
+
+TEST_F(PgnProgram, AMissingLineFileAndABadNotesDirectoryAreWarnings) {
+  Recorder r = Session();
+  r.Save(dir_, "KINGS");
+  fs::remove(dir_ / "KINGS.HBD");
+  fs::remove_all(dir_ / "KINGS");
+  Recorder::Write(dir_ / "KINGS", {});  // a file where the notes directory belongs
+  const RunResult run = Pgn({"KINGS"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err,
+            "chessrec-pgn: warning: no line file KINGS.HBD: every line starts from the initial "
+            "position\n"
+            "chessrec-pgn: warning: notes directory KINGS is not a directory\n");
+  // Line 1 then starts from the initial position, not after 1... e5.
+  EXPECT_NE(run.out.find("1. e4 e5 2. Nf3 *"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("start board is not the position after 1... e5 of line 0"),
+            std::string::npos) << run.out;
+}
+
+}  // namespace
+}  // namespace chessrec::pgntest

@@ -1,0 +1,187 @@
+#include "pgn/position.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "recorder.h"
+
+namespace chessrec::pgn {
+namespace {
+
+using pgntest::Sq;
+
+// A board, side, castling and en passant square from FEN text; test set-ups only.
+Position FromFen(const std::string& fen) {
+  StoredLineCells cells = InitialLineCells();
+  for (int sq = 11; sq <= 88; ++sq) {
+    if (!IsBorderCell(sq)) cells[sq - 11] = kEmpty;
+  }
+  size_t i = 0;
+  int rank = 8, file = 1;
+  for (; fen[i] != ' '; ++i) {
+    const char c = fen[i];
+    if (c == '/') {
+      --rank;
+      file = 1;
+    } else if (std::isdigit(static_cast<unsigned char>(c))) {
+      file += c - '0';
+    } else {
+      const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      cells[rank * 10 + file - 11] = PieceCode(std::isupper(static_cast<unsigned char>(c)) ? 'W' : 'B', kind);
+      ++file;
+    }
+  }
+  Position pos = Position::FromCells(cells, fen[i + 1] == 'w', 1);
+  const std::string rest = fen.substr(i + 3);
+  const std::string rights = rest.substr(0, rest.find(' '));
+  pos.castling = {rights.find('K') != std::string::npos, rights.find('Q') != std::string::npos,
+                  rights.find('k') != std::string::npos, rights.find('q') != std::string::npos};
+  const std::string ep = rest.substr(rest.find(' ') + 1, 2);
+  if (ep[0] != '-') pos.epSquare = Sq(ep.c_str());
+  return pos;
+}
+
+NodeRecord Node(const char* from, const char* to, const char* special = "RM") {
+  return NodeRecord{1, 0, static_cast<int16_t>(Sq(from)), static_cast<int16_t>(Sq(to)), kEmpty,
+                    PieceCode(special[0], special[1]), kNoNext, -1};
+}
+
+struct SanCase {
+  const char* name;
+  const char* fen;
+  const char* from;
+  const char* to;
+  const char* special;
+  const char* san;
+};
+
+TEST(PgnPosition, SanOfLegalMoves) {
+  const std::vector<SanCase> cases = {
+      {"a pinned knight needs no disambiguation", "4k3/8/8/8/1b6/2N5/8/4K1N1 w - - 0 1", "g1",
+       "e2", "RM", "Ne2"},
+      {"two knights by file", "4k3/8/8/8/8/2N5/8/4K1N1 w - - 0 1", "g1", "e2", "RM", "Nge2"},
+      {"three queens: file and rank", "4k3/8/8/8/8/Q7/8/Q1Q1K3 w - - 0 1", "a1", "b2", "RM",
+       "Qa1b2"},
+      {"three queens: rank", "4k3/8/8/8/8/Q7/8/Q1Q1K3 w - - 0 1", "a3", "b2", "RM", "Q3b2"},
+      {"three queens: file", "4k3/8/8/8/8/Q7/8/Q1Q1K3 w - - 0 1", "c1", "b2", "RM", "Qcb2"},
+      {"rooks on one file by rank", "4k3/8/8/R7/8/8/8/R3K3 w - - 0 1", "a1", "a3", "RM", "R1a3"},
+      {"promotion with check", "8/P7/8/8/8/8/8/k3K3 w - - 0 1", "a7", "a8", "PQ", "a8=Q+"},
+      {"under-promotion", "8/P7/8/8/8/8/8/k3K3 w - - 0 1", "a7", "a8", "PN", "a8=N"},
+      {"stalemate is no mate", "k7/8/1Q6/8/8/8/8/4K3 w - - 0 1", "b6", "c7", "RM", "Qc7"},
+      {"mate by a rook", "k7/8/1K6/8/8/8/8/7R w - - 0 1", "h1", "h8", "RM", "Rh8#"},
+      {"en passant with check", "8/8/8/8/4Pp2/8/3K4/7k b - e3 0 1", "f4", "e3", "EP", "fxe3+"},
+      {"castling gives check", "5k2/8/8/8/8/8/8/4K2R w K - 0 1", "e1", "g1", "CK", "O-O+"},
+      {"castling on the queen's side", "r3k3/8/8/8/8/8/8/4K3 b q - 0 1", "e8", "c8", "CQ", "O-O-O"},
+  };
+  for (const SanCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Position pos = FromFen(c.fen);
+    const Resolved r = ResolveRecordedMove(pos, Node(c.from, c.to, c.special));
+    ASSERT_TRUE(r.move.has_value()) << r.why;
+    EXPECT_EQ(San(pos, *r.move), c.san);
+  }
+}
+
+struct IllegalCase {
+  const char* name;
+  const char* fen;
+  NodeRecord node;
+  const char* why;
+};
+
+TEST(PgnPosition, WhyARecordedMoveIsNotChess) {
+  NodeRecord offBoard = Node("a1", "a2");
+  offBoard.fromSquare = 10;
+  const std::vector<IllegalCase> cases = {
+      {"a king left in check", "4k3/8/8/8/8/8/r7/4K3 w - - 0 1", Node("e1", "e2"),
+       "it leaves the king in check"},
+      {"ignoring a check", "4k3/8/8/8/8/8/8/r3K3 w - - 0 1", Node("e1", "f1"),
+       "the king stays in check"},
+      {"en passant uncovering the king", "8/8/8/KPp4r/8/8/8/7k w - c6 0 1", Node("b5", "c6", "EP"),
+       "it leaves the king in check"},
+      {"castling through check", "4k3/8/8/8/8/4n3/8/4K2R w K - 0 1", Node("e1", "g1", "CK"),
+       "castling through check"},
+      {"castling out of check", "4k3/8/8/8/8/8/2n5/R3K3 w Q - 0 1", Node("e1", "c1", "CQ"),
+       "castling out of check"},
+      {"castling into check", "4k3/8/8/8/8/8/4n3/4K2R w K - 0 1", Node("e1", "g1", "CK"),
+       "castling into check"},
+      {"castling through a piece", "4k3/8/8/8/8/8/8/RN2K3 w Q - 0 1", Node("e1", "c1", "CQ"),
+       "castling through a piece"},
+      {"castling without the rook", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", Node("e1", "g1", "CK"),
+       "no rook stands on H 1"},
+      {"castling after the rook has moved", "4k3/8/8/8/8/8/8/4K2R w - - 0 1",
+       Node("e1", "g1", "CK"), "castling after the rook has moved"},
+      {"a square off the board", "4k3/8/8/8/8/8/8/R3K3 w - - 0 1", offBoard,
+       "a square off the board"},
+      {"nothing to move", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", Node("d4", "d5"),
+       "no piece stands on D 4"},
+      {"the other side's piece", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", Node("e8", "e7"),
+       "it is White's turn"},
+      {"a knight moving like a bishop", "4k3/8/8/8/8/8/8/1N2K3 w - - 0 1", Node("b1", "d3"),
+       "a knight cannot move so"},
+      {"taking its own piece", "4k3/8/8/8/8/8/8/RN2K3 w - - 0 1", Node("a1", "b1"),
+       "it takes a piece of its own side"},
+      {"a pawn on the last rank unpromoted", "4k3/P7/8/8/8/8/8/4K3 w - - 0 1", Node("a7", "a8"),
+       "the pawn is not promoted"},
+      {"a promotion short of the last rank", "4k3/8/P7/8/8/8/8/4K3 w - - 0 1",
+       Node("a6", "a7", "PQ"), "only a pawn on the last rank is promoted"},
+      {"castling recorded as a plain move", "4k3/8/8/8/8/8/8/4K2R w K - 0 1", Node("e1", "g1"),
+       "it is recorded as \"RM\""},
+      {"a plain capture recorded as en passant", "4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1",
+       Node("e4", "d5", "EP"), "it is recorded as \"EP\""},
+  };
+  for (const IllegalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Resolved r = ResolveRecordedMove(FromFen(c.fen), c.node);
+    EXPECT_FALSE(r.move.has_value());
+    EXPECT_EQ(r.why, c.why);
+  }
+}
+
+TEST(PgnPosition, CastlingAfterTheKingHasMoved) {
+  Position pos = FromFen("4k3/8/8/8/8/8/8/4K2R w K - 0 1");
+  for (const auto& [from, to] : {std::pair{"e1", "f1"}, {"e8", "e7"}, {"f1", "e1"}, {"e7", "e8"}}) {
+    const Resolved r = ResolveRecordedMove(pos, Node(from, to));
+    ASSERT_TRUE(r.move.has_value()) << r.why;
+    Play(pos, *r.move);
+  }
+  EXPECT_EQ(ResolveRecordedMove(pos, Node("e1", "g1", "CK")).why, "castling after the king has moved");
+}
+
+TEST(PgnPosition, RightsFollowTheRooks) {
+  // The a8 rook taken on its square ends Black's long castling; White's rook
+  // leaving h1 ends the short one.
+  Position pos = FromFen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
+  for (const auto& [from, to] : {std::pair{"a1", "a8"}, {"e8", "f7"}, {"h1", "h2"}}) {
+    Play(pos, *ResolveRecordedMove(pos, Node(from, to)).move);
+  }
+  EXPECT_EQ(Fen(pos), "R6r/5k2/8/8/8/8/7R/4K3 b - - 2 2");
+}
+
+TEST(PgnPosition, FenOfPositions) {
+  EXPECT_EQ(Fen(Position::Standard()), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  Position pos = Position::Standard();
+  Play(pos, *ResolveRecordedMove(pos, Node("e2", "e4")).move);
+  EXPECT_EQ(Fen(pos), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
+}
+
+TEST(PgnPosition, BoardsThatAreNoChessPosition) {
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"8/8/8/8/8/8/8/4K3 w - - 0 1", "no black king"},
+      {"4k3/8/8/8/8/8/8/8 w - - 0 1", "no white king"},
+      {"4k2k/8/8/8/8/8/8/4K3 w - - 0 1", "more than one black king"},
+      {"4k3/8/8/8/8/8/8/P3K3 w - - 0 1", "a pawn stands on A 1"},
+      {"4k3/8/8/8/8/8/8/4K2q b - - 0 1", "White is in check with Black to move"},
+  };
+  for (const auto& [fen, why] : cases) {
+    SCOPED_TRACE(fen);
+    EXPECT_EQ(SetupProblem(FromFen(fen)), why);
+  }
+  EXPECT_EQ(SetupProblem(Position::Standard()), std::nullopt);
+}
+
+}  // namespace
+}  // namespace chessrec::pgn

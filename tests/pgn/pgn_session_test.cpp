@@ -1,0 +1,55 @@
+// The whole way: sessions played with mouse drags, keys and the notes editor in
+// the real program under a script, saved, exported by chessrec-pgn and read back
+// by chessops.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "pgn_run.h"
+#include "pgn_test_util.h"
+#include "recorder.h"
+#include "sessions.h"
+
+namespace chessrec::pgntest {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PgnSession : public ScratchDir {};
+
+TEST_F(PgnSession, PlayedSavedAnnotatedExportedAndReadBack) {
+  const std::vector<std::pair<const char*, const Steps*>> sessions = {
+      {"open game", &kOpenGame}, {"pawns", &kPawns}, {"ambiguity", &kAmbiguity},
+      {"illegal in chess", &kIllegal}};
+  for (const auto& [name, steps] : sessions) {
+    SCOPED_TRACE(name);
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+    const std::string script = Script(*steps, "game");
+    Recorder::Write(dir_ / "session.script", std::vector<uint8_t>(script.begin(), script.end()));
+    const RunResult game = Command(CHESSREC_EXE, {"--script", "session.script"});
+    ASSERT_EQ(game.status, 0) << game.out << game.err;
+
+    // The stand-in recorder of the other tests leaves the same bytes for the same session.
+    Recorder same;
+    Apply(same, *steps);
+    const std::vector<uint8_t> gam = same.Gam(), hbd = same.Hbd();
+    EXPECT_EQ(ReadText(dir_ / "GAME.GAM"), std::string(gam.begin(), gam.end()));
+    EXPECT_EQ(ReadText(dir_ / "GAME.HBD"), std::string(hbd.begin(), hbd.end()));
+    for (const auto& [key, bytes] : same.notes()) {
+      char file[32];
+      std::snprintf(file, sizeof file, "TXT%02d%03d.DAT", key.first, key.second);
+      EXPECT_EQ(ReadText(dir_ / "GAME" / file), bytes) << file;
+    }
+
+    const RunResult pgn = Pgn({"game", "-o", "game.pgn"});
+    EXPECT_EQ(pgn.status, 0) << pgn.err;
+    EXPECT_EQ(pgn.err, "");
+    EXPECT_EQ(ReadText(dir_ / "game.pgn"), Export(same).pgn);
+    EXPECT_NE(Chessops("game.pgn"), "");
+  }
+}
+
+}  // namespace
+}  // namespace chessrec::pgntest
