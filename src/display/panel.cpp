@@ -3,6 +3,7 @@
 #include <string>
 
 #include "display/pictures.h"
+#include "shell/error_handler.h"
 #include "shell/program.h"
 #include "shell/startup.h"
 
@@ -110,7 +111,13 @@ void SaveRestoreCursor(Program& p, bool restore) {
     p.savedCursorRow = static_cast<int16_t>(row);
     p.savedCursorCol = static_cast<int16_t>(col);
   } else {
-    s.MoveTextCursor(p.savedCursorRow, p.savedCursorCol);
+    // Nothing saved yet (0, 0) is an illegal cursor position: reported, and the cursor stays.
+    Attempt(p, [&] {
+      const int row = p.savedCursorRow, col = p.savedCursorCol;
+      if (row < 1 || row > kTextRows || col < 1 || col > kTextCols) return 5;
+      s.MoveTextCursor(row, col);
+      return 0;
+    });
   }
 }
 

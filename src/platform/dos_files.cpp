@@ -28,6 +28,13 @@ std::string Upper(std::string_view s) {
 bool SameName(const std::string& a, std::string_view b) {
   return a.size() == b.size() && Upper(a) == Upper(b);
 }
+
+// A failed open: a name in a folder that does not exist is "path not found", as on DOS.
+int OpenError(int err, const fs::path& path) {
+  std::error_code ec;
+  if (err == ENOENT && path.has_parent_path() && !fs::is_directory(path.parent_path(), ec)) return 76;
+  return ErrorCodeFromErrno(err, true);
+}
 }  // namespace
 
 bool ValidDosComponent(std::string_view part) {
@@ -95,7 +102,7 @@ int RandomFile::Open(const fs::path& path, int recordLength, OpenMode mode) {
   if (mode == OpenMode::Existing) {
     file_ = std::fopen(path.c_str(), "r+b");
     if (!file_ && errno == EACCES) file_ = std::fopen(path.c_str(), "rb");
-    if (!file_) return ErrorCodeFromErrno(errno, true);
+    if (!file_) return OpenError(errno, path);
     if (fs::is_directory(path, ec)) {
       Close();
       return 75;
@@ -118,7 +125,7 @@ int RandomFile::Open(const fs::path& path, int recordLength, OpenMode mode) {
     }
     file_ = std::fopen(staged_.c_str(), fs::exists(staged_, ec) ? "r+b" : "w+b");
     if (!file_) {
-      int code = ErrorCodeFromErrno(errno, true);
+      int code = OpenError(errno, path);
       staged_.clear();
       return code;
     }
@@ -126,7 +133,7 @@ int RandomFile::Open(const fs::path& path, int recordLength, OpenMode mode) {
   }
   file_ = std::fopen(path.c_str(), "r+b");
   if (!file_ && errno == ENOENT) file_ = std::fopen(path.c_str(), "w+b");
-  if (!file_) return ErrorCodeFromErrno(errno, true);
+  if (!file_) return OpenError(errno, path);
   return 0;
 }
 
@@ -203,7 +210,7 @@ int TextFile::Open(const fs::path& path) {
   std::error_code ec;
   if (fs::is_directory(path, ec)) return 75;
   file_ = std::fopen(path.c_str(), "rb");
-  if (!file_) return ErrorCodeFromErrno(errno, true);
+  if (!file_) return OpenError(errno, path);
   return 0;
 }
 

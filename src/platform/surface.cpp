@@ -215,7 +215,7 @@ void Surface::ScrollWindow(int function, int lines, int attribute, int topRow, i
   if (lines <= 0 || lines > height) lines = height;
   const bool up = function == 6;
   if (function != 6 && function != 7) return;
-  const TextCell blank{' ', static_cast<uint8_t>(attribute & 15), static_cast<uint8_t>((attribute >> 4) & 7)};
+  const TextCell blank{' ', static_cast<uint8_t>(attribute & 15), static_cast<uint8_t>((attribute >> 4) & 15)};
   // Rows are moved in an order that never reads a row already overwritten.
   for (int i = 0; i < height; ++i) {
     int dst = up ? topRow + i : bottomRow - i;

@@ -1,0 +1,76 @@
+// Files under DOS names: case, the name rule, and which failure each missing piece reports.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "test_rig.h"
+
+namespace chessrec {
+namespace {
+
+class DosNames : public ::testing::Test {
+ protected:
+  DosNames() {
+    char tmpl[] = "/tmp/chessrec-dos-XXXXXX";
+    dir = ::mkdtemp(tmpl);
+    rig.machine.games() = DosFolder(dir);
+    std::filesystem::create_directory(dir / "KINGS");
+    std::ofstream(dir / "KINGS" / "TXT00000.DAT") << std::string(16, 'a');
+    std::ofstream(dir / "Old.Gam") << std::string(16, 'b');
+  }
+  ~DosNames() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  test::Rig rig;
+  std::filesystem::path dir;
+};
+
+TEST_F(DosNames, OpenFindsCreatesOrReports) {
+  const struct {
+    const char* name;
+    OpenMode mode;
+    int code;
+    const char* onDisk;  // the host file then open, or "" for none
+  } cases[] = {
+      {"old.gam", OpenMode::Existing, 0, "Old.Gam"},               // found whatever its case
+      {"kings\\txt00000.dat", OpenMode::Existing, 0, "KINGS/TXT00000.DAT"},
+      {"new.gam", OpenMode::Create, 0, "NEW.GAM"},                  // created upper case
+      {"KINGS\\TXT01002.DAT", OpenMode::Create, 0, "KINGS/TXT01002.DAT"},
+      {"none.gam", OpenMode::Existing, 53, ""},                     // file not found
+      {"QUEENS\\TXT00000.DAT", OpenMode::Create, 76, ""},           // no such folder: path not found
+      {"QUEENS\\TXT00000.DAT", OpenMode::Existing, 76, ""},
+      {"QUEENS\\TXT00000.DAT", OpenMode::Staged, 76, ""},
+      {"TOOLONGNAME.GAM", OpenMode::Create, 64, ""},                // not a DOS name
+      {"A.GAME", OpenMode::Create, 64, ""},
+      {"..\\X.GAM", OpenMode::Create, 64, ""},
+      {"C:X.GAM", OpenMode::Create, 64, ""},
+      {"A B.GAM", OpenMode::Create, 64, ""},
+      {"CON.GAM", OpenMode::Create, 64, ""},
+      {"KINGS", OpenMode::Existing, 75, ""},                        // a folder is no file
+  };
+  for (const auto& c : cases) {
+    RandomFile file;
+    EXPECT_EQ(rig.machine.OpenRandom(file, c.name, 16, c.mode), c.code) << c.name;
+    EXPECT_EQ(file.isOpen(), c.code == 0) << c.name;
+    if (*c.onDisk) {
+      EXPECT_TRUE(std::filesystem::exists(dir / c.onDisk)) << c.name;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "QUEENS"));
+}
+
+TEST_F(DosNames, MakeDirectory) {
+  EXPECT_EQ(rig.machine.MakeDirectory("queens"), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "QUEENS"));
+  EXPECT_EQ(rig.machine.MakeDirectory("Kings"), 0);   // there already
+  EXPECT_EQ(rig.machine.MakeDirectory("OLD.GAM"), 75);  // a file of that name
+  EXPECT_EQ(rig.machine.MakeDirectory("NO\\SUB"), 76);
+  EXPECT_EQ(rig.machine.MakeDirectory("BAD*"), 64);
+}
+
+}  // namespace
+}  // namespace chessrec
