@@ -93,7 +93,9 @@ class SdlHost : public Host {
     }
   }
 
-  double TimeOfDay() override { return WallTimeOfDay(); }
+  // The wall clock at start, then a steady clock: a pause is never cut short or stretched by a change
+  // of the system time.
+  double TimeOfDay() override { return std::fmod(startTimeOfDay_ + (Monotonic() - startMonotonic_), 86400.0); }
 
   void Bell() override {
     if (!sdl_.audio) return;
@@ -112,7 +114,7 @@ class SdlHost : public Host {
   void Trace(std::string_view event) override {
     if (!trace_) return;
     char when[32];
-    std::snprintf(when, sizeof when, "%.3f ", WallTimeOfDay());
+    std::snprintf(when, sizeof when, "%.3f ", TimeOfDay());
     trace_ << when << event << '\n';
     trace_.flush();
   }
@@ -281,6 +283,8 @@ class SdlHost : public Host {
   }
 
   SdlState sdl_;
+  const double startTimeOfDay_ = WallTimeOfDay();
+  const double startMonotonic_ = Monotonic();
   std::vector<uint32_t> rgb_;
   uint64_t shownVersion_ = ~uint64_t{0};
   DisplayMode shownMode_ = DisplayMode::Text;
