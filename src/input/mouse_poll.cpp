@@ -66,8 +66,9 @@ void PollMouse(Program& p) {
 }
 
 void ShowTargets(Program& p, int square) {
-  if (square < 11 || square > 89) return;
   auto marks = [&] {
+    // A press beside the board has no row in the table and so no targets.
+    if (square < 11 || square > 89) return;
     for (int i = 1; i <= kMoveSlots; ++i) {
       const int t = p.moveTable[square][i];
       if (t == 0) break;

@@ -17,12 +17,12 @@ namespace {
 // Puts the dropped piece back and the captured one with it; the board and screen are as
 // before the drop.
 void UndoDrop(Program& p, int from, int to) {
-  PieceCode piece = p.board[to];
+  const PieceCode piece = p.board[to];
+  const PieceCode taken = p.capturedPiece;
   MovePieceImage(p, SquareX(to), SquareY(to), SquareX(from), SquareY(from), piece, false);
-  MovePieceImage(p, SquareX(from), SquareY(from), SquareX(from), SquareY(from), piece, true);
-  if (p.capturedPiece != kEmpty) TogglePiece(p, p.capturedPiece, to);
+  if (taken != kEmpty) TogglePiece(p, taken, to);
   p.board[from] = piece;
-  p.board[to] = p.capturedPiece;
+  p.board[to] = taken;
   p.shadowBoard[from] = p.board[from];
   p.shadowBoard[to] = p.board[to];
 }
@@ -95,17 +95,16 @@ void ApplySpecialMove(Program& p) {
     if (n.prevIndex != -1) {
       const NodeRecord& prev = p.nodes[n.prevIndex];
       const int pf = prev.fromSquare, pt = prev.toSquare;
-      if (code.colour() == 'W' && Rank(F) == 5 && Rank(T) == 6 && File(pt) == File(T) &&
-          p.board[pt] == PieceCode("BP") && pf / 10 - pt / 10 == 2) {
+      // Told by the squares alone: the pawn's colour is not looked at.
+      const bool whiteTakes = Rank(F) == 5 && Rank(T) == 6 && File(pt) == File(T) &&
+                              p.board[pt] == PieceCode("BP") && pf / 10 - pt / 10 == 2;
+      const bool blackTakes = !whiteTakes && Rank(F) == 4 && Rank(T) == 3 && File(pt) == File(T) &&
+                              p.board[pt] == PieceCode("WP") && pf / 10 - pt / 10 == -2;
+      if (whiteTakes || blackTakes) {
         enPassant = true;
-      } else if (code.colour() == 'B' && Rank(F) == 4 && Rank(T) == 3 && File(pt) == File(T) &&
-                 p.board[pt] == PieceCode("WP") && pf / 10 - pt / 10 == -2) {
-        enPassant = true;
-      }
-      if (enPassant) {
-        PieceCode taken = code.colour() == 'W' ? PieceCode("BP") : PieceCode("WP");
+        const PieceCode taken = whiteTakes ? PieceCode("BP") : PieceCode("WP");
         p.board[pt] = kEmpty;
-        MovePieceImage(p, kNoPosition, kNoPosition, SquareX(T), code.colour() == 'W' ? 75 : 100, taken, false);
+        MovePieceImage(p, kNoPosition, kNoPosition, SquareX(T), whiteTakes ? 75 : 100, taken, false);
         setSpecial(PieceCode("EP"));
         p.nodeCache.material = taken;
         n.material = taken;
@@ -113,21 +112,21 @@ void ApplySpecialMove(Program& p) {
     }
     if (!enPassant) {
       if ((code == PieceCode("BP") && Rank(T) == 1) || (code == PieceCode("WP") && Rank(T) == 8)) {
-        PieceCode chosen = ChoosePromotion(p, code);
+        const PieceCode chosen = ChoosePromotion(p, code);
         setSpecial(PieceCode('P', chosen.kind()));
         p.board[T] = chosen;
       }
     }
   } else if (code.kind() == 'K') {
     const int home = code.colour() == 'W' ? 15 : 85;
-    CastlingRook rook{};
-    if (F == home && (T == home + 2 || T == home - 2) && CastlingRookFor(T, rook)) {
+    if (F == home && (T == home + 2 || T == home - 2)) {
       setSpecial(T == home + 2 ? PieceCode("CK") : PieceCode("CQ"));
-      const PieceCode rookCode(code.colour(), 'R');
-      TogglePiece(p, rookCode, rook.from);
-      TogglePiece(p, rookCode, rook.to);
+      CastlingRook rook{};
+      CastlingRookFor(F, n.special, rook);
+      TogglePiece(p, rook.code, rook.from);
+      TogglePiece(p, rook.code, rook.to);
       p.board[rook.from] = kEmpty;
-      p.board[rook.to] = rookCode;
+      p.board[rook.to] = rook.code;
     }
   }
   if (n.special != PieceCode("RM")) {

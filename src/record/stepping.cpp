@@ -1,5 +1,7 @@
 #include "record/stepping.h"
 
+#include <initializer_list>
+
 #include "chess/board.h"
 #include "display/piece_move.h"
 #include "record/node_store.h"
@@ -19,8 +21,9 @@ void CopyToCache(Program& p, int index) {
   p.nodeCache.prevIndex = n.prevIndex;
 }
 
-void SyncShadow(Program& p) {
-  for (int i = 11; i <= 88; ++i) p.shadowBoard[i] = p.board[i];
+// Only the squares the step changed; the others keep the record of what the screen shows.
+void SyncShadow(Program& p, std::initializer_list<int> squares) {
+  for (int s : squares) p.shadowBoard[s] = p.board[s];
 }
 
 // Moves a picture from one square to another and settles it there.
@@ -29,7 +32,8 @@ void MoveAndSettle(Program& p, PieceCode piece, int from, int to) {
   MovePieceImage(p, SquareX(to), SquareY(to), SquareX(to), SquareY(to), piece, true);
 }
 
-// StepBack steps 2 to 7 for the current node; the node undone is returned.
+// Undoes the current node's move on board and screen, the captured piece put back, and makes
+// its predecessor current; the node undone is returned.
 NodeRecord UndoMove(Program& p) {
   const NodeRecord n = p.nodes[p.currentNode];
   const PieceCode piece = p.board[n.toSquare];
@@ -55,16 +59,15 @@ NodeRecord UndoMove(Program& p) {
   return n;
 }
 
-// StepBack steps 8 and 9.
+// Undoes the extra effect of a castling or a promotion.
 void UndoSpecial(Program& p, const NodeRecord& n) {
   CastlingRook rook{};
-  if ((n.special == PieceCode("CK") || n.special == PieceCode("CQ")) && (n.fromSquare == 15 || n.fromSquare == 85) &&
-      CastlingRookFor(n.toSquare, rook)) {
-    const PieceCode rookCode(n.fromSquare == 15 ? 'W' : 'B', 'R');
-    p.board[rook.from] = rookCode;
+  if (CastlingRookFor(n.fromSquare, n.special, rook)) {
+    p.board[rook.from] = rook.code;
     p.board[rook.to] = kEmpty;
-    TogglePiece(p, rookCode, rook.from);
-    TogglePiece(p, rookCode, rook.to);
+    TogglePiece(p, rook.code, rook.from);
+    TogglePiece(p, rook.code, rook.to);
+    SyncShadow(p, {rook.from, rook.to});
   } else if (n.special.colour() == 'P') {
     const PieceCode promoted = p.board[n.fromSquare];
     const PieceCode pawn = Rank(n.toSquare) == 8 ? PieceCode("WP") : PieceCode("BP");
@@ -73,19 +76,25 @@ void UndoSpecial(Program& p, const NodeRecord& n) {
     p.board[n.toSquare] = n.material;
     p.board[n.fromSquare] = pawn;
   }
-  SyncShadow(p);
+  SyncShadow(p, {n.fromSquare, n.toSquare});
+  // The pawn an en passant capture took is back on the square of its double step.
+  if (n.special == PieceCode("EP")) SyncShadow(p, {p.nodes[p.currentNode].toSquare});
 }
 
 }  // namespace
 
-bool CastlingRookFor(int kingTo, CastlingRook& rook) {
-  switch (kingTo) {
-    case 17: rook = {18, 16}; return true;
-    case 13: rook = {11, 14}; return true;
-    case 87: rook = {88, 86}; return true;
-    case 83: rook = {81, 84}; return true;
-    default: return false;
+bool CastlingRookFor(int kingFrom, PieceCode special, CastlingRook& rook) {
+  if (kingFrom != 15 && kingFrom != 85) return false;
+  const bool white = kingFrom == 15;
+  const int back = white ? 10 : 80;
+  if (special == PieceCode("CK")) {
+    rook = {back + 8, back + 6, PieceCode(white ? 'W' : 'B', 'R')};
+  } else if (special == PieceCode("CQ")) {
+    rook = {back + 1, back + 4, PieceCode(white ? 'W' : 'B', 'R')};
+  } else {
+    return false;
   }
+  return true;
 }
 
 void StepForward(Program& p) {
@@ -101,13 +110,12 @@ void StepForward(Program& p) {
   p.board[n.toSquare] = piece;
   p.whiteToMove = static_cast<int16_t>(~p.whiteToMove);
   CastlingRook rook{};
-  if ((n.special == PieceCode("CK") || n.special == PieceCode("CQ")) && (n.fromSquare == 15 || n.fromSquare == 85) &&
-      CastlingRookFor(n.toSquare, rook)) {
-    const PieceCode rookCode(n.fromSquare == 15 ? 'W' : 'B', 'R');
+  if (CastlingRookFor(n.fromSquare, n.special, rook)) {
     p.board[rook.from] = kEmpty;
-    p.board[rook.to] = rookCode;
-    TogglePiece(p, rookCode, rook.from);
-    TogglePiece(p, rookCode, rook.to);
+    p.board[rook.to] = rook.code;
+    TogglePiece(p, rook.code, rook.from);
+    TogglePiece(p, rook.code, rook.to);
+    SyncShadow(p, {rook.from, rook.to});
   } else if (n.special.colour() == 'P') {
     const PieceCode promoted(p.board[n.toSquare].colour(), n.special.kind());
     TogglePiece(p, piece, n.toSquare);
@@ -117,8 +125,9 @@ void StepForward(Program& p) {
     const int taken = 10 * Rank(n.fromSquare) + File(n.toSquare);
     p.board[taken] = kEmpty;
     TogglePiece(p, n.material, taken);
+    SyncShadow(p, {taken});
   }
-  SyncShadow(p);
+  SyncShadow(p, {n.fromSquare, n.toSquare});
 }
 
 namespace {

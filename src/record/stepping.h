@@ -1,5 +1,6 @@
 #pragma once
 // Replaying and undoing recorded moves on board, screen and record.
+#include "chess/piece_code.h"
 
 namespace chessrec {
 
@@ -10,10 +11,13 @@ void StepBack(Program& p);
 void TakeBack(Program& p);
 void RunToEnd(Program& p);
 
-// Castling: the rook's squares for a king's target square 17, 13, 87 or 83.
+// The rook of a castling ("CK" or "CQ") by the king on 15 or 85: its home square and the
+// square it goes to, and its code.
 struct CastlingRook {
   int from, to;
+  PieceCode code;
 };
-bool CastlingRookFor(int kingTo, CastlingRook& rook);
+// False when the move is no castling: another special code or another king square.
+bool CastlingRookFor(int kingFrom, PieceCode special, CastlingRook& rook);
 
 }  // namespace chessrec

@@ -14,6 +14,21 @@
 namespace chessrec::test {
 
 struct ScriptRun {
+  ScriptRun() = default;
+  ScriptRun(ScriptRun&& o) noexcept : status(o.status), dir(std::move(o.dir)) { o.dir.clear(); }
+  ScriptRun& operator=(ScriptRun&& o) noexcept {
+    std::swap(status, o.status);
+    std::swap(dir, o.dir);
+    return *this;
+  }
+  // The run's folder goes with it, unless CHESSREC_KEEP_RUNS is set (to look at what a test saw).
+  ~ScriptRun() {
+    if (!dir.empty() && !std::getenv("CHESSREC_KEEP_RUNS") && dir.string().rfind("/tmp/chessrec-run-", 0) == 0) {
+      std::error_code ec;
+      std::filesystem::remove_all(dir, ec);
+    }
+  }
+
   int status = -1;
   std::filesystem::path dir;
 
