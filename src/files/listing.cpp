@@ -1,6 +1,149 @@
 #include "files/listing.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+
+#include "display/panel.h"
+#include "files/game_file.h"
+#include "platform/printer.h"
+#include "record/node_store.h"
+#include "shell/error_handler.h"
+#include "shell/program.h"
+#include "shell/startup.h"
+
 namespace chessrec {
-void ListMoves(Program&) {}
-void ShowLineInfo(Program&) {}
+
+namespace {
+
+constexpr int kCol = 62;
+
+bool IsQuit(const std::string& k) { return k == "Q" || k == "q"; }
+
+// The typed text read as a number, as the line-number prompt takes it.
+int LineValue(const std::string& text) {
+  const double v = std::round(ReadCommandLineNumber(text));
+  return static_cast<int>(std::clamp(v, -32768.0, 32767.0));
+}
+
+void Print(Program& p, const std::string& line) {
+  Attempt(p, [&] { return p.m.PrintLine(line); });
+}
+
+// The move number of a White move in columns 62..65 ("100." and up lose the blank).
+std::string MoveNumberText(int nodeNum) {
+  const std::string digits = std::to_string((nodeNum + 1) / 2);
+  return digits.size() < 3 ? " " + digits + "." : digits + ".";
+}
+
+}  // namespace
+
+std::string SquareText(int square) {
+  return std::string(1, static_cast<char>(64 + square % 10)) + " " + std::to_string(square / 10);
+}
+
+std::string MoveText(int fromSquare, int toSquare) { return SquareText(fromSquare) + "-" + SquareText(toSquare); }
+
+void ListMoves(Program& p) {
+  Surface& s = p.m.screen();
+  BlankPanelRow(p, 1, 18);
+  WriteAt(p, 1, kCol, "Line number: ");
+  const std::string typed = ReadLineEntry(p, 1, kCol + 13);
+  int start = FindNode(p, -1, LineValue(typed));
+  if (start == kNoNode) start = 0;
+
+  bool toPrinter = false;
+  for (;;) {
+    BlankPanelRow(p, 2, 18);
+    WriteAt(p, 2, kCol, "Screen or Printer");
+    BlankPanelRow(p, 3, 18);
+    WriteAt(p, 3, kCol, "(S/P): ");
+    std::string answer = ReadLineEntry(p, 3, kCol + 7);
+    for (char& c : answer) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (answer == "S" || answer == "P") {
+      toPrinter = answer == "P";
+      break;
+    }
+  }
+  BlankPanel(p);
+  if (toPrinter) {
+    Print(p, "Printing line number " + typed);
+  } else {
+    WriteAt(p, 1, kCol, "line number " + typed);
+    WriteAt(p, 2, kCol, "Press 'Q' to quit");
+    WriteAt(p, 3, kCol, "other keys scroll");
+  }
+  // The output row is the text cursor's row, from row 4.
+  s.MoveTextCursor(4, 1);
+
+  std::string pending;  // a printed line that White's move began
+  bool quit = false;
+  int steps = 0;
+  for (int n = start; n != kNoNext && steps < kNodeCount; n = p.nodes[n].nextIndex, ++steps) {
+    const NodeRecord& node = p.nodes[n];
+    // Node 0 of a game without moves holds no move.
+    if (n == 0 && node.nodeNum == 0) continue;
+    const int row = s.GetTextCursor().first;
+    if (node.nodeNum % 2 != 0) {
+      if (toPrinter) {
+        pending += MoveText(node.fromSquare, node.toSquare);
+      } else {
+        s.MoveTextCursor(row, kCol);
+        s.PrintText(MoveNumberText(node.nodeNum), false);
+        s.MoveTextCursor(row, 66);
+        s.PrintText(MoveText(node.fromSquare, node.toSquare), false);
+      }
+      continue;
+    }
+    if (toPrinter) {
+      std::string line = pending;
+      pending.clear();
+      PrinterTab(line, 20);
+      line += SquareText(node.fromSquare) + " - " + SquareText(node.toSquare);
+      Print(p, line);
+    } else {
+      s.MoveTextCursor(row, 74);
+      s.PrintText(MoveText(node.fromSquare, node.toSquare), true);
+    }
+    if (IsQuit(WaitForKey(p))) {
+      quit = true;
+      break;
+    }
+  }
+  // A line that ends with White's move still gets it on paper.
+  if (!pending.empty()) Print(p, pending);
+  if (!quit) {
+    s.PrintText("", true);
+    WriteAt(p, s.GetTextCursor().first, kCol, "Any key continues");
+    WaitForKey(p);
+  }
+  if (toPrinter) Attempt(p, [&] { return p.m.printer().Finish(); });
+  BlankPanel(p);
+}
+
+void ShowLineInfo(Program& p) {
+  Surface& s = p.m.screen();
+  BlankPanel(p);
+  WriteAt(p, 1, kCol, "Any key scrolls");
+  WriteAt(p, 2, kCol, "Except 'Q' quits");
+  WriteAt(p, 3, kCol, "      line node");
+  s.MoveTextCursor(4, 1);
+  for (int line = 0; line < kLineCount && p.lineInfo[line].recorded == -1; ++line) {
+    const LineInfo& info = p.lineInfo[line];
+    s.MoveTextCursor(s.GetTextCursor().first, kCol);
+    s.PrintNumber(line, false);
+    s.PrintText("  ", false);
+    s.PrintNumber(info.parentLine, false);
+    s.PrintText("  ", false);
+    s.PrintNumber(info.branchNodeNumber, true);
+    if (IsQuit(WaitForKey(p))) break;
+  }
+  WriteAt(p, 23, kCol, "Press Any Key To");
+  WriteAt(p, 24, kCol, "Exit This Screen");
+  WaitForKey(p);
+  BlankPanel(p);
+  DrawPanel(p);
+}
+
 }  // namespace chessrec

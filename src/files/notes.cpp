@@ -1,5 +1,212 @@
 #include "files/notes.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "display/panel.h"
+#include "files/game_file.h"
+#include "platform/dos_files.h"
+#include "shell/error_handler.h"
+#include "shell/program.h"
+#include "shell/startup.h"
+
 namespace chessrec {
-void EditPositionNotes(Program&) {}
+
+namespace {
+
+constexpr int kCol = 62;
+constexpr int kLastTextCol = 77;
+constexpr int kFullCol = 78;  // the cursor here: the row is full
+constexpr int kRows = 24;
+constexpr int kExtraLines = 100;
+
+constexpr char kCtrlD = 4;
+constexpr char kCtrlU = 21;
+constexpr char kCtrlQ = 17;
+constexpr char kBackspace = 8;
+
+std::string Padded(int value, std::size_t width) {
+  std::string s = std::to_string(value);
+  if (value >= 0 && s.size() < width) s.insert(0, width - s.size(), '0');
+  return s;
+}
+
+// A record that was never written (a gap below the highest one) reads as zero bytes.
+bool NeverWritten(const uint8_t* record) {
+  return std::all_of(record, record + kNoteBytes, [](uint8_t b) { return b == 0; });
+}
+
+struct NotesEditor {
+  Program& p;
+  RandomFile& file;
+  NoteLines lines;
+  int noteCount = 0;
+  int bottomLine = kRows;
+
+  Surface& screen() { return p.m.screen(); }
+  bool Held(int line) const { return line >= 1 && line <= noteCount + kExtraLines; }
+  const std::string& Line(int line) const { return lines[static_cast<std::size_t>(line)]; }
+
+  void ShowLine(int row, int line) {
+    if (Held(line) && !Line(line).empty()) WriteAt(p, row, kCol, Line(line));
+  }
+
+  void ScrollForward() {
+    SaveRestoreCursor(p, false);
+    ScrollWindow(p, 6, 1, 7, 0, 61, 23, 79);
+    ++bottomLine;
+    ShowLine(kRows, bottomLine);
+    SaveRestoreCursor(p, true);
+  }
+
+  void ScrollBack() {
+    if (bottomLine <= kRows) return;
+    SaveRestoreCursor(p, false);
+    --bottomLine;
+    ScrollWindow(p, 7, 1, 7, 0, 61, 23, 79);
+    ShowLine(1, bottomLine - (kRows - 1));
+    SaveRestoreCursor(p, true);
+  }
+
+  // The row as displayed becomes its notes line and goes to disk at once.
+  void StoreRow(int row) {
+    std::string text(kNoteBytes, ' ');
+    for (int c = kCol; c <= kLastTextCol; ++c) text[static_cast<std::size_t>(c - kCol)] = static_cast<char>(screen().ReadCharacter(row, c));
+    const int line = bottomLine - kRows + row;
+    if (!Held(line)) return;
+    lines[static_cast<std::size_t>(line)] = text;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    Attempt(p, [&] { return p.m.WriteRecord(file, line, bytes); });
+  }
+
+  void Type(char ch) {
+    auto [row, col] = screen().GetTextCursor();
+    if (col >= kFullCol) {
+      if (row < kRows) {
+        ++row;
+      } else {
+        ScrollForward();
+      }
+      col = kCol;
+      screen().MoveTextCursor(row, col);
+    }
+    screen().PrintText(std::string(1, ch), false);
+    StoreRow(row);
+  }
+
+  void Backspace() {
+    auto [row, col] = screen().GetTextCursor();
+    if (col <= kCol) return;
+    screen().MoveTextCursor(row, col - 1);
+    screen().PrintText(" ", false);
+    screen().MoveTextCursor(row, col - 1);
+    StoreRow(row);
+  }
+
+  void Edit() {
+    const std::string up = ExtendedKey(kScanUp), down = ExtendedKey(kScanDown);
+    for (;;) {
+      const std::string k = WaitForKey(p);
+      auto [row, col] = screen().GetTextCursor();
+      if (k == up) {
+        if (row > 1) screen().MoveTextCursor(row - 1, kCol);
+      } else if (k == down) {
+        if (row < kRows) screen().MoveTextCursor(row + 1, kCol);
+      } else if (k.size() == 1) {
+        const char c = k[0];
+        if (c == kCtrlQ) return;
+        if (c == kCtrlD) {
+          ScrollForward();
+        } else if (c == kCtrlU) {
+          ScrollBack();
+        } else if (c == kBackspace) {
+          Backspace();
+        } else if (c >= 32 && c <= 126) {
+          Type(c);
+        }
+      }
+    }
+  }
+};
+
+void AskForGameName(Program& p) {
+  while (p.gameName.empty()) {
+    WriteAt(p, 1, kCol, "There is no      ");
+    WriteAt(p, 2, kCol, "current game name");
+    WriteAt(p, 3, kCol, "Please set one   ");
+    WriteAt(p, 4, kCol, "now. ");
+    BlankPanelRow(p, 5, 17);
+    const std::string name = ReadLineEntry(p, 4, 67);
+    if (name.empty() || !CheckFileName(name)) {
+      WriteAt(p, 5, kCol, "bad name");
+      WaitSeconds(p, 3);
+      BlankPanelRow(p, 5, 18);
+      continue;
+    }
+    p.gameName = name;
+  }
+}
+
+// The notes file could not be opened (the handler has said why): the panel says so, and
+// nothing is written.
+void ShowNotOpened(Program& p) {
+  ScrollWindow(p, 6, kRows, 7, 0, 61, 23, 79);
+  WriteAt(p, 1, kCol, "No notes: the");
+  WriteAt(p, 2, kCol, "notes file cannot");
+  WriteAt(p, 3, kCol, "be opened.");
+  WriteAt(p, 5, kCol, "Any key returns");
+  WaitForKey(p);
+}
+
+}  // namespace
+
+std::string NotesDirectory(const std::string& gameName) { return gameName.substr(0, gameName.find('.')); }
+
+std::string NotesFileName(const std::string& gameName, int line, int nodeNum) {
+  return NotesDirectory(gameName) + "\\TXT" + Padded(line, 2) + Padded(nodeNum, 3) + ".DAT";
+}
+
+void ReadNotes(Program& p, RandomFile& file, NoteLines& lines, int& noteCount) {
+  const long records = std::min<long>(file.RecordCount(), kMaxNoteRecords);
+  noteCount = static_cast<int>(std::max<long>(records, kRows));
+  lines.assign(static_cast<std::size_t>(noteCount + kExtraLines + 1), std::string());
+  const std::string asterisks(kNoteBytes, '*');
+  for (int line = 1; line <= noteCount; ++line) {
+    uint8_t record[kNoteBytes];
+    int got = 0;
+    std::string& text = lines[static_cast<std::size_t>(line)];
+    text = asterisks;
+    if (line > records) continue;
+    if (!Attempt(p, [&] { return p.m.ReadRecord(file, line, record, &got); })) continue;
+    if (got == kNoteBytes && !NeverWritten(record)) text.assign(reinterpret_cast<const char*>(record), kNoteBytes);
+  }
+}
+
+void EditPositionNotes(Program& p) {
+  Surface& s = p.m.screen();
+  p.m.MouseHide();
+  AskForGameName(p);
+  const std::string dir = NotesDirectory(p.gameName);
+  Attempt(p, [&] { return p.m.MakeDirectory(dir); });
+
+  RandomFile file;
+  const std::string name = NotesFileName(p.gameName, p.currentLine, p.nodes[p.currentNode].nodeNum);
+  if (!Attempt(p, [&] { return p.m.OpenRandom(file, name, kNoteBytes, OpenMode::Create); })) {
+    ShowNotOpened(p);
+  } else {
+    NotesEditor editor{p, file, {}, 0, kRows};
+    ReadNotes(p, file, editor.lines, editor.noteCount);
+    ScrollWindow(p, 6, kRows, 7, 0, 61, 23, 79);
+    for (int row = 1; row <= kRows; ++row) editor.ShowLine(row, row);
+    s.MoveTextCursor(1, kCol);
+    s.SetCursorVisible(true);
+    editor.Edit();
+    file.Close();
+  }
+  s.SetCursorVisible(false);
+  BlankPanel(p);
+  DrawPanel(p);
+}
+
 }  // namespace chessrec

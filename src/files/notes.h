@@ -1,7 +1,27 @@
 #pragma once
 // Notes kept for every shown position.
+#include <string>
+#include <vector>
 
 namespace chessrec {
 struct Program;
+class RandomFile;
+
+constexpr int kNoteBytes = 16;
+// A notes file grows by at most 100 lines a visit; a file claiming more records than this is
+// shown up to here (the rest stays in the file untouched).
+constexpr long kMaxNoteRecords = 30000;
+
+// Lines from 1; element 0 is unused.
+using NoteLines = std::vector<std::string>;
+
 void EditPositionNotes(Program& p);
+
+// The game name up to its first dot.
+std::string NotesDirectory(const std::string& gameName);
+// DIR\TXTllnnn.DAT, the numbers padded with zeros (a wider number is written in full).
+std::string NotesFileName(const std::string& gameName, int line, int nodeNum);
+// The notes of an open file: at least 24 lines from the file (asterisks past its end and in
+// records never written), then 100 blank ones. noteCount is the number of file lines.
+void ReadNotes(Program& p, RandomFile& file, NoteLines& lines, int& noteCount);
 }  // namespace chessrec

@@ -48,7 +48,9 @@ void PollMouse(Program& p) {
         }
       }
     }
-  } else if (mouse.left) {
+  } else if (mouse.left && pressX < 480) {
+    // Only a press on a square of the board lifts a piece: one on the panel or the border column
+    // names no origin, and its drop would write into the wrong cells.
     MovePieceImage(p, p.lastMouseX, p.lastMouseY, x, y, draggedCode, false);
     if (p.board[pointerSquare] == draggedCode && pointerSquare != pressSquare) {
       MovePieceImage(p, kNoPosition, kNoPosition, x, y, draggedCode, false);

@@ -110,11 +110,12 @@ int RandomFile::Open(const fs::path& path, int recordLength, OpenMode mode) {
     return 0;
   }
   if (fs::is_directory(path, ec)) return 75;
-  if (mode == OpenMode::Staged) {
+  if (mode == OpenMode::Staged || mode == OpenMode::Replaced) {
     target_ = path;
     staged_ = path;
     staged_ += ".new~";
-    if (fs::exists(path, ec)) {
+    fs::remove(staged_, ec);
+    if (mode == OpenMode::Staged && fs::exists(path, ec)) {
       fs::copy_file(path, staged_, fs::copy_options::overwrite_existing, ec);
       if (ec) {
         int code = ErrorCodeFromErrno(ec.value(), true);

@@ -34,6 +34,7 @@ enum class OpenMode {
   Create,    // created when missing
   Existing,  // 53 when missing
   Staged,    // created when missing; written beside the old file and put in its place by Commit
+  Replaced,  // as Staged, but starting empty: the old file's bytes do not carry over
 };
 
 class RandomFile {

@@ -131,8 +131,13 @@ void StepForward(Program& p) {
 }
 
 namespace {
-// The first move of a game has nothing before it to go back to.
-bool AtFirstMove(const Program& p) { return p.currentNode == 0 || p.nodes[p.currentNode].prevIndex < 0; }
+// The first move of a game has nothing before it to go back to; neither has a variation's first
+// move whose branch move was taken back since (its predecessor is a free node).
+bool AtFirstMove(const Program& p) {
+  if (p.currentNode == 0) return true;
+  const int prev = p.nodes[p.currentNode].prevIndex;
+  return prev < 0 || prev >= kNodeCount || p.nodes[prev].lineNum == -1;
+}
 }  // namespace
 
 void StepBack(Program& p) {

@@ -1,0 +1,69 @@
+// Loads a node file and a line file made of the input, then uses the game as a user would:
+// shows its lines, steps through line 0 and lists it.
+//
+// Input: one byte of flags, then the files. Flag 1: there is a line file. Flag 2: the node file
+// is the next 16016 bytes (padded with zeros), the rest the line file; otherwise two bytes give
+// the node file's length.
+#include <cstddef>
+#include <cstdint>
+
+#include "files/game_file.h"
+#include "files/listing.h"
+#include "fuzz_env.h"
+#include "input/dispatcher.h"
+#include "platform/errors.h"
+#include "record/stepping.h"
+
+using namespace chessrec;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  const uint8_t flags = data[0];
+  ++data;
+  --size;
+  std::string gam, hbd;
+  if (flags & 2) {
+    const std::size_t n = size < 16016 ? size : 16016;
+    gam.assign(reinterpret_cast<const char*>(data), n);
+    gam.resize(16016, '\0');
+    hbd.assign(reinterpret_cast<const char*>(data + n), size - n);
+  } else {
+    std::size_t n = size >= 2 ? (data[0] | (data[1] << 8)) % 16100 : 0;
+    const std::size_t skip = size >= 2 ? 2 : size;
+    data += skip;
+    size -= skip;
+    if (n > size) n = size;
+    gam.assign(reinterpret_cast<const char*>(data), n);
+    hbd.assign(reinterpret_cast<const char*>(data + n), size - n);
+  }
+
+  fuzz::Session s;
+  Program& p = *s.p;
+  s.Write("F.GAM", reinterpret_cast<const uint8_t*>(gam.data()), gam.size());
+  if (flags & 1) s.Write("F.HBD", reinterpret_cast<const uint8_t*>(hbd.data()), hbd.size());
+  try {
+    s.Keys("F");
+    s.host.keys.push_back("\r");
+    s.host.keys.push_back("\r");  // asked again: give up
+    LoadGame(p);
+    if (p.gameName.empty()) return 0;
+
+    RunToEnd(p);
+    for (int i = 0; i < 4; ++i) StepBack(p);
+    for (int i = 0; i < 3 && p.currentLine < p.highestLine; ++i) {
+      LineForward(p);
+      StepForward(p);
+      StepForward(p);
+    }
+    s.Keys(" ", 200);
+    ShowLineInfo(p);
+    s.Keys("0");
+    s.host.keys.push_back("\r");
+    s.host.keys.push_back("S");
+    s.host.keys.push_back("\r");
+    for (int i = 0; i < 1100; ++i) s.host.keys.push_back(" ");
+    ListMoves(p);
+  } catch (const ProgramExit&) {
+  }
+  return 0;
+}

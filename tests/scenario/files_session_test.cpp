@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "record/node_record.h"
+#include "script_runner.h"
+
+namespace chessrec {
+namespace {
+
+using test::RunScript;
+
+// 1. e4 e5 dragged on the board, then the pointer over the panel.
+const std::string kOpening =
+    "wait 3\n"
+    "mouse 270 162\nmouse 270 162 left\nmouse 270 137 left\nmouse 270 112 left\nmouse 270 112\n"
+    "mouse 270 37\nmouse 270 37 left\nmouse 270 62 left\nmouse 270 87 left\nmouse 270 87\n"
+    "mouse 600 195\n";
+
+std::string Record(int num, int line, int from, int to, const char* material, const char* special, int next,
+                   int prev) {
+  NodeRecord n{static_cast<int16_t>(num), static_cast<int16_t>(line), static_cast<int16_t>(from),
+               static_cast<int16_t>(to), PieceCode(material[0], material[1]), PieceCode(special[0], special[1]),
+               static_cast<int16_t>(next), static_cast<int16_t>(prev)};
+  uint8_t bytes[kNodeRecordBytes];
+  EncodeNode(n, bytes);
+  return std::string(reinterpret_cast<const char*>(bytes), kNodeRecordBytes);
+}
+
+std::string InitialLine() {
+  std::string s;
+  for (int c = 11; c <= 88; ++c) {
+    const int f = c % 10, r = c / 10;
+    if (f == 0 || f == 9) {
+      s += "KO";
+    } else if (r == 1 || r == 8) {
+      s += r == 1 ? 'W' : 'B';
+      s += "RNBQKBNR"[f - 1];
+    } else if (r == 2 || r == 7) {
+      s += r == 2 ? "WP" : "BP";
+    } else {
+      s += "MT";
+    }
+  }
+  return s;
+}
+
+std::vector<std::string> Files(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+    const std::string n = e.path().filename().string();
+    if (n != "session.script" && n != "trace.txt" && n.find(".txt") == std::string::npos && n.find(".png") == std::string::npos)
+      names.push_back(std::filesystem::relative(e.path(), dir).string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(GameFileSession, PlayedMovesAreSavedAsTheRecordsAndLoadBack) {
+  auto saved = RunScript(kOpening +
+                         "key S\ntype ABC\nkey enter\nwait 1\n"
+                         "key S\ntext again.txt\nkey enter\nwait 1\nshot played.png\n");
+  ASSERT_EQ(saved.status, 0);
+  const std::string gam = saved.Read("ABC.GAM");
+  ASSERT_EQ(gam.size(), 16016u);
+  EXPECT_EQ(gam.substr(0, 16), Record(1, 0, 25, 45, "MT", "RM", 1, -1));
+  EXPECT_EQ(gam.substr(16, 16), Record(2, 0, 75, 55, "MT", "RM", 1000, 0));
+  for (int k = 2; k < kNodeCount; ++k)
+    EXPECT_EQ(gam.substr(static_cast<std::size_t>(16 * k), 16), std::string("\0\0\xff\xff", 4) + std::string(12, '\0')) << k;
+  EXPECT_EQ(saved.Read("ABC.HBD"), InitialLine());
+  // The second save offers the current name; Enter keeps it.
+  EXPECT_EQ(saved.Row("again.txt", 15).substr(61), "Current File is:   ");
+  EXPECT_EQ(saved.Row("again.txt", 16).substr(61, 7), "ABC.HBD");
+  EXPECT_EQ(saved.Row("again.txt", 17).substr(61), "hit <CR> to  keep  ");
+  EXPECT_EQ(saved.Row("again.txt", 18).substr(61), "name or enter a    ");
+  EXPECT_EQ(saved.Row("again.txt", 19).substr(61, 13), "new file name");
+  EXPECT_EQ(saved.Row("again.txt", 14).substr(61, 1), "?");
+  EXPECT_EQ(Files(saved.dir), (std::vector<std::string>{"ABC.GAM", "ABC.HBD"}));
+
+  // Loaded in a new session and stepped forward once, the board is the one played.
+  auto loaded = RunScript("wait 3\nmouse 600 195\nkey G\ntype abc\nkey enter\nwait 1\ntext loaded.txt\n"
+                          "key F\nwait 1\nshot replayed.png\n",
+                          {}, {{"ABC.GAM", gam}, {"ABC.HBD", saved.Read("ABC.HBD")}});
+  ASSERT_EQ(loaded.status, 0);
+  EXPECT_EQ(loaded.Row("loaded.txt", 3).substr(61, 17), "Curr NodeNum:   1");
+  EXPECT_EQ(loaded.Read("replayed.png"), saved.Read("played.png"));
+  EXPECT_EQ(loaded.Read("ABC.GAM"), gam);
+}
+
+TEST(GameFileSession, RefusedFileIsSaidInThePanel) {
+  for (std::size_t size : {std::size_t{0}, std::size_t{15}, std::size_t{16017}}) {
+    const std::string bad(size, 'x');
+    auto run = RunScript(kOpening + "key G\ntype BAD\nkey enter\nwait 1\ntext refused.txt\nwait 4\ntext after.txt\n",
+                         {}, {{"BAD.GAM", bad}});
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.Row("refused.txt", 17).substr(61, 16), "Game not loaded:") << size;
+    EXPECT_NE(run.Row("refused.txt", 18).substr(61), std::string(19, ' ')) << size;
+    EXPECT_EQ(run.Row("after.txt", 17).substr(61, 10), "Move Tree:") << size;
+    EXPECT_EQ(run.Row("after.txt", 3).substr(61, 17), "Curr NodeNum:   2") << size;  // the game played
+    EXPECT_EQ(run.Read("BAD.GAM"), bad) << size;
+    EXPECT_EQ(Files(run.dir), (std::vector<std::string>{"BAD.GAM"})) << size;
+  }
+}
+
+TEST(GameFileSession, DiskFullDuringASaveLeavesTheOldPair) {
+  const std::string gam(16016, '\0'), hbd = InitialLine();
+  auto run = RunScript(kOpening + "key S\ntype ABC\nfault write 61\nkey enter\nwait 1\ntext full.txt\nwait 10\n", {},
+                       {{"ABC.GAM", gam}, {"ABC.HBD", hbd}});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.Row("full.txt", 12).substr(19, 28), "DISK FULL - Exiting Program.");
+  const auto events = run.TraceEvents();
+  EXPECT_NE(std::find(events.begin(), events.end(), "error 61 end"), events.end());
+  EXPECT_EQ(run.Read("ABC.GAM"), gam);
+  EXPECT_EQ(run.Read("ABC.HBD"), hbd);
+  EXPECT_EQ(Files(run.dir), (std::vector<std::string>{"ABC.GAM", "ABC.HBD"}));
+}
+
+TEST(ListingSession, PrinterGetsTheMovePairEvenAfterATimeout) {
+  auto run = RunScript(kOpening +
+                           "fault print 24\nkey D\ntype 0\nkey enter\nkey P\nkey enter\n"
+                           "wait 6\nkey k\nkey space\nkey space\nwait 1\n",
+                       {"--printer", "out.txt"});
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(run.Read("out.txt"), "Printing line number 0\nE 2-E 4            E 7 - E 5\n");
+  const auto events = run.TraceEvents();
+  EXPECT_NE(std::find(events.begin(), events.end(), "error 24 retry"), events.end());
+  EXPECT_NE(std::find(events.begin(), events.end(), "print E 2-E 4            E 7 - E 5"), events.end());
+}
+
+TEST(ListingSession, ScreenListingOfThePlayedLine) {
+  auto run = RunScript(kOpening + "key D\ntype 0\nkey enter\nkey s\nkey enter\nwait 1\ntext list.txt\n"
+                                  "key space\nwait 1\ntext end.txt\nkey space\nwait 1\n");
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(run.Row("list.txt", 1).substr(61), "line number 0      ");
+  EXPECT_EQ(run.Row("list.txt", 4).substr(61), " 1. E 2-E 4 E 7-E 5");
+  EXPECT_EQ(run.Row("end.txt", 6).substr(61, 17), "Any key continues");
+}
+
+TEST(NotesSession, RightButtonOpensTheNotesOfThePosition) {
+  auto run = RunScript(
+      "wait 3\nmouse 100 100 right\nmouse 100 100\ntext ask.txt\ntype KINGS\nkey enter\nwait 1\ntext notes.txt\n"
+      "type A\nkey ctrl-Q\nwait 1\ntext back.txt\n");
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(run.Row("ask.txt", 2).substr(61, 17), "current game name");
+  for (int r = 1; r <= 24; ++r) EXPECT_EQ(run.Row("notes.txt", r).substr(61), std::string(16, '*') + "   ") << r;
+  EXPECT_EQ(run.Read("KINGS/TXT00000.DAT"), "A" + std::string(15, '*'));
+  EXPECT_EQ(run.Row("back.txt", 13).substr(61, 10), "Save Game:");
+}
+
+}  // namespace
+}  // namespace chessrec

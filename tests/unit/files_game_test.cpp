@@ -1,0 +1,472 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "files/game_file.h"
+#include "input/dispatcher.h"
+#include "platform/keyboard.h"
+#include "record/stepping.h"
+#include "files_test_rig.h"
+#include "platform/errors.h"
+
+namespace chessrec {
+namespace {
+
+using test::FilesRig;
+using test::GameBytes;
+using test::LineBytes;
+using test::SmallGame;
+
+TEST(CheckFileName, NameRule) {
+  const struct {
+    const char* name;
+    bool ok;
+  } cases[] = {
+      {"ABC", true},        {"ABCDEFGH", true},  {"ABCDEFGHI", false}, {"ABCDEFGHI.X", false},
+      {"AB.CDEF", false},   {"AB.CDE", true},    {"KINGS.XYZ", true},  {"ABC.", true},
+      {"kings", true},      {"A-1_$", true},     {"../X", false},      {"..", false},
+      {"/X", false},        {"A/B", false},      {"A\\B", false},      {"C:X", false},
+      {"CON", false},       {"con", false},      {"NUL.TXT", false},   {"LPT1", false},
+      {"COM3.X", false},    {"AUX", false},      {".GAM", false},      {"A.B.C", false},
+      {"A B", false},       {"A*", false},       {"A?", false},        {"", false},
+      {"A\"B", false},      {"A+B", false},      {"A<B", false},       {"A|B", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CheckFileName(c.name), c.ok) << c.name;
+}
+
+TEST(SaveGame, WritesBothFilesAndEnterKeepsTheName) {
+  FilesRig rig;
+  Program& p = rig.prog();
+  SmallGame(p);
+  rig.Type("ABC\r");
+  SaveGame(p);
+  EXPECT_EQ(rig.Read("ABC.GAM").size(), 16016u);
+  EXPECT_EQ(rig.Read("ABC.GAM"), GameBytes(p));
+  EXPECT_EQ(rig.Read("ABC.HBD").size(), 3u * 156);
+  EXPECT_EQ(rig.Read("ABC.HBD"), LineBytes(p, 2));
+  EXPECT_EQ(p.gameName, "ABC.HBD");
+  EXPECT_EQ(rig.host.Bells(), 1);
+
+  // The next save shows the current name and Enter writes the same two files again.
+  p.nodes[2].toSquare = 33;
+  rig.Shot();
+  rig.Type("\r");
+  SaveGame(p);
+  const auto& shot = rig.shot(0);
+  EXPECT_EQ(shot.Panel(14), "?");
+  EXPECT_EQ(shot.Text(15, 62, 80), "Current File is:");
+  EXPECT_EQ(shot.Panel(16), "ABC.HBD");
+  EXPECT_EQ(shot.Text(17, 62, 78), "hit <CR> to  keep");
+  EXPECT_EQ(shot.Text(18, 62, 78), "name or enter a");
+  EXPECT_EQ(shot.Text(19, 62, 74), "new file name");
+  EXPECT_EQ(rig.Read("ABC.GAM"), GameBytes(p));
+  EXPECT_EQ(rig.host.Bells(), 2);
+  EXPECT_EQ(rig.Listing().size(), 2u);
+}
+
+TEST(SaveGame, LineFileOfOneLineHoldsItsCellsInOrder) {
+  FilesRig rig;
+  rig.Type("ONE\r");
+  SaveGame(rig.prog());
+  const std::string hbd = rig.Read("ONE.HBD");
+  ASSERT_EQ(hbd.size(), 156u);
+  for (int c = 11; c <= 88; ++c) EXPECT_EQ(hbd.substr(static_cast<std::size_t>(2 * (c - 11)), 2), InitialCode(c).str()) << c;
+  // A new game: node 0 is the placeholder, every other node is free and otherwise zero.
+  const std::string gam = rig.Read("ONE.GAM");
+  EXPECT_EQ(gam.substr(0, 16), std::string("\0\0\0\0\0\0\0\0\0\0\0\0\xe8\x03\xff\xff", 16));
+  EXPECT_EQ(gam.substr(16, 16), std::string("\0\0\xff\xff\0\0\0\0\0\0\0\0\0\0\0\0", 16));
+}
+
+TEST(SaveGame, NameEntry) {
+  const struct {
+    std::vector<std::string> keys;
+    const char* file;  // the node file written
+    const char* gameName;
+  } cases[] = {
+      {{"A", "B", "D", "\b", "C", "\r"}, "ABC.GAM", "ABC.HBD"},
+      {{"\b", "\b", "A", "B", "\r"}, "AB.GAM", "AB.HBD"},
+      {{"A", " ", "B", "\r"}, "AB.GAM", "AB.HBD"},
+      {{" ", "X", "\r"}, "X.GAM", "X.HBD"},
+      {{"A", "B", ".", "C", "D", "E", "\r"}, "AB.GAM", "AB.HBD"},
+      {{"A", "B", "C", "D", "E", "F", "G", "H", "\r"}, "ABCDEFGH.GAM", "ABCDEFGH.HBD"},
+      {{"k", "i", "n", "g", "s", ".", "x", "y", "z", "\r"}, "KINGS.GAM", "kings.HBD"},
+  };
+  for (const auto& c : cases) {
+    FilesRig rig;
+    for (const auto& k : c.keys) rig.Key(k);
+    SaveGame(rig.prog());
+    EXPECT_TRUE(rig.Exists(c.file)) << c.file;
+    EXPECT_EQ(rig.Listing().size(), 2u) << c.file;
+    EXPECT_EQ(rig.prog().gameName, c.gameName);
+  }
+}
+
+TEST(SaveGame, RejectedNameBlanksThePromptAndAsksAgain) {
+  for (const char* bad : {"ABCDEFGHI", "ABCDEFGHI.X", "AB.CDEF", "../X", "/X", "A\\B", "C:X", "CON", "NUL.X"}) {
+    FilesRig rig;
+    rig.Type(std::string(bad) + "\r");
+    rig.Shot();
+    rig.Type("OK\r");
+    SaveGame(rig.prog());
+    EXPECT_EQ(rig.shot(0).Panel(14), "?") << bad;  // the typed name is gone
+    const std::vector<std::pair<std::string, long>> want = {{"OK.GAM", 16016}, {"OK.HBD", 156}};
+    EXPECT_EQ(rig.Listing(), want) << bad;
+    EXPECT_EQ(rig.host.Bells(), 2) << bad;
+  }
+}
+
+TEST(SaveGame, EmptyNameWithoutCurrentNameWritesNothing) {
+  FilesRig rig;
+  rig.Type("\r");
+  SaveGame(rig.prog());
+  EXPECT_TRUE(rig.Listing().empty());
+  EXPECT_EQ(rig.host.Bells(), 0);
+  EXPECT_EQ(rig.Screen().Text(14, 62, 78), "");
+}
+
+TEST(SaveGame, FailedOpeningAsksAgainAndOnlyItsFlagCounts) {
+  FilesRig rig;
+  Program& p = rig.prog();
+  p.pathNotFoundFlag = -1;  // left over from elsewhere: no reason to ask again
+  rig.host.faults[FaultOp::Open] = {53};
+  rig.Type("ABC\r");
+  rig.Type("ABC\r");
+  SaveGame(p);
+  EXPECT_EQ(rig.Count("error 53 continue"), 1);
+  EXPECT_EQ(p.fileNotFoundFlag, 0);
+  EXPECT_EQ(p.pathNotFoundFlag, -1);
+  EXPECT_EQ(rig.Read("ABC.GAM").size(), 16016u);
+  EXPECT_EQ(rig.host.Bells(), 2);
+}
+
+// Writes counted over one save of SmallGame: 1001 node records, 234 line records, then the
+// node file and the line file are put in place.
+TEST(SaveGame, DiskFullOnTheWayLeavesTheOldPair) {
+  for (int okWrites : {0, 500, 1001, 1100, 1001 + 234}) {
+    FilesRig rig;
+    Program& p = rig.prog();
+    SmallGame(p);
+    rig.Type("ABC\r");
+    SaveGame(p);
+    const std::string gam = rig.Read("ABC.GAM"), hbd = rig.Read("ABC.HBD");
+
+    p.nodes[2].toSquare = 33;
+    p.lineStarts[1][45] = kEmpty;
+    auto& writes = rig.host.faults[FaultOp::Write];
+    writes.assign(static_cast<std::size_t>(okWrites), 0);
+    writes.push_back(61);
+    rig.Type("\r");
+    EXPECT_THROW(SaveGame(p), ProgramExit) << okWrites;
+    EXPECT_EQ(rig.Screen().Text(12, 20, 80), "DISK FULL - Exiting Program.");
+    EXPECT_EQ(rig.Read("ABC.GAM"), gam) << okWrites;
+    EXPECT_EQ(rig.Read("ABC.HBD"), hbd) << okWrites;
+    EXPECT_EQ(rig.Listing().size(), 2u) << okWrites;  // nothing half-written beside them
+  }
+}
+
+TEST(SaveGame, WriteTheHandlerLetsPassLeavesTheOldPairAndSaysSo) {
+  FilesRig rig;
+  Program& p = rig.prog();
+  SmallGame(p);
+  rig.Type("ABC\r");
+  SaveGame(p);
+  const std::string gam = rig.Read("ABC.GAM");
+  p.nodes[2].toSquare = 33;
+  rig.host.faults[FaultOp::Write] = {0, 0, 75};
+  rig.Type("\r");
+  rig.Shot();
+  SaveGame(p);
+  EXPECT_EQ(rig.shot(0).Panel(17), "Game not saved:");
+  EXPECT_EQ(rig.shot(0).Panel(18) + " " + rig.shot(0).Panel(19), "the files on disk are unchanged");
+  EXPECT_EQ(rig.Read("ABC.GAM"), gam);
+  EXPECT_EQ(rig.Listing().size(), 2u);
+  EXPECT_EQ(p.gameName, "ABC.HBD");
+  EXPECT_EQ(rig.Screen().Panel(13), "Save Game:      S");  // the command list is back
+}
+
+TEST(SaveGame, LineFileNotPutInPlaceIsSaid) {
+  FilesRig rig;
+  Program& p = rig.prog();
+  SmallGame(p);
+  rig.Type("ABC\r");
+  SaveGame(p);
+  const std::string hbd = rig.Read("ABC.HBD");
+  p.nodes[2].toSquare = 33;
+  p.lineStarts[1][45] = kEmpty;
+  rig.host.faults[FaultOp::Write].assign(1001 + 234 + 1, 0);
+  rig.host.faults[FaultOp::Write].push_back(75);
+  rig.Type("\r");
+  rig.Shot();
+  SaveGame(p);
+  EXPECT_EQ(rig.shot(0).Panel(17), "Save incomplete:");
+  EXPECT_EQ(rig.shot(0).Panel(18), "ABC.HBD is the old");
+  EXPECT_EQ(rig.Read("ABC.GAM"), GameBytes(p));
+  EXPECT_EQ(rig.Read("ABC.HBD"), hbd);
+  EXPECT_EQ(rig.Listing().size(), 2u);
+}
+
+TEST(LoadGame, SaveThenLoadGivesBackEveryRecord) {
+  FilesRig saved;
+  SmallGame(saved.prog());
+  // Free nodes keep whatever they held: they must come back as they were.
+  std::mt19937 rnd(7);
+  for (int i = 6; i < kNodeCount; i += 7) {
+    NodeRecord& n = saved.prog().nodes[i];
+    n.nodeNum = static_cast<int16_t>(rnd());
+    n.fromSquare = static_cast<int16_t>(rnd());
+    n.material = PieceCode(static_cast<char>(rnd()), static_cast<char>(rnd()));
+    n.prevIndex = static_cast<int16_t>(rnd());
+  }
+  saved.Type("GAME\r");
+  SaveGame(saved.prog());
+
+  FilesRig rig;
+  Program& p = rig.prog();
+  rig.Write("GAME.GAM", saved.Read("GAME.GAM"));
+  rig.Write("GAME.HBD", saved.Read("GAME.HBD"));
+  rig.Type("game\r");
+  LoadGame(p);
+  EXPECT_EQ(GameBytes(p), saved.Read("GAME.GAM"));
+  EXPECT_EQ(LineBytes(p, 2), saved.Read("GAME.HBD"));
+  EXPECT_EQ(p.highestLine, 2);
+  EXPECT_EQ(p.gameName, "game.HBD");
+  // The line table is whole again: node numbers and parents from the store.
+  for (int l = 0; l <= 2; ++l) {
+    EXPECT_EQ(p.lineInfo[l].recorded, -1) << l;
+    EXPECT_EQ(p.lineInfo[l].branchNodeNumber, saved.prog().lineInfo[l].branchNodeNumber) << l;
+    EXPECT_EQ(p.lineInfo[l].parentLine, 0) << l;
+    EXPECT_EQ(ReadLineNodeNumber(p.lineStarts[l]), ReadLineNodeNumber(saved.prog().lineStarts[l])) << l;
+  }
+  EXPECT_EQ(p.lineInfo[3].recorded, 0);
+
+  // Saved again, the files are the same bytes.
+  rig.Type("AGAIN\r");
+  SaveGame(p);
+  EXPECT_EQ(rig.Read("AGAIN.GAM"), saved.Read("GAME.GAM"));
+  EXPECT_EQ(rig.Read("AGAIN.HBD"), saved.Read("GAME.HBD"));
+}
+
+TEST(LoadGame, ShowsTheStartWithTheFirstMoveMade) {
+  FilesRig saved;
+  SmallGame(saved.prog());
+  saved.Type("G1\r");
+  SaveGame(saved.prog());
+
+  FilesRig rig;
+  Program& p = rig.prog();
+  // The game shown before has more lines than the file.
+  p.highestLine = 7;
+  for (int l = 0; l <= 7; ++l) p.lineInfo[l] = LineInfo{-1, 9, 0};
+  p.currentLine = 3;
+  rig.Write("G1.GAM", saved.Read("G1.GAM"));
+  rig.Write("G1.HBD", saved.Read("G1.HBD"));
+  rig.Type("G1\r");
+  LoadGame(p);
+  EXPECT_EQ(p.highestLine, 2);
+  EXPECT_EQ(p.currentLine, 0);
+  EXPECT_EQ(p.currentNode, 0);
+  EXPECT_EQ(p.whiteToMove, 0);  // node 0 is White's first move: Black to move
+  EXPECT_EQ(p.movesStale, -1);
+  EXPECT_EQ(p.currentNodeNumber(), 1);
+  EXPECT_EQ(p.currentNodeLine(), 0);
+  for (int c = 0; c <= 99; ++c) {
+    PieceCode want = c == 25 ? kEmpty : c == 45 ? PieceCode("WP") : InitialCode(c);
+    EXPECT_EQ(p.board[c], want) << c;
+    EXPECT_EQ(p.shadowBoard[c], want) << c;
+  }
+  for (int l = 3; l <= 7; ++l) EXPECT_EQ(p.lineInfo[l].recorded, 0) << l;
+  EXPECT_EQ(rig.Screen().Panel(3), "Curr NodeNum:   1");
+  EXPECT_EQ(rig.machine.mouse().visible(), true);
+}
+
+TEST(LoadGame, NewGameFileLoadsWithWhiteToMove) {
+  FilesRig saved;
+  saved.Type("EMPTY\r");
+  SaveGame(saved.prog());
+  FilesRig rig;
+  Program& p = rig.prog();
+  SmallGame(p);
+  rig.Write("EMPTY.GAM", saved.Read("EMPTY.GAM"));
+  rig.Write("EMPTY.HBD", saved.Read("EMPTY.HBD"));
+  rig.Type("EMPTY\r");
+  LoadGame(p);
+  EXPECT_EQ(GameBytes(p), saved.Read("EMPTY.GAM"));
+  EXPECT_EQ(p.whiteToMove, -1);
+  EXPECT_EQ(p.highestLine, 0);
+  for (int c = 0; c <= 99; ++c) EXPECT_EQ(p.board[c], InitialCode(c)) << c;
+}
+
+TEST(LoadGame, MissingGameSaysFileNotFoundAndAsksAgain) {
+  FilesRig rig;
+  Program& p = rig.prog();
+  p.gameName = "OLD.HBD";
+  rig.Type("NOPE\r");
+  rig.Shot();
+  rig.ShotAtKey();
+  rig.Type("\r");
+  LoadGame(p);
+  EXPECT_EQ(rig.Count("error 53 continue"), 1);
+  EXPECT_EQ(p.fileNotFoundFlag, 0);
+  EXPECT_EQ(rig.shot(0).Text(12, 20, 80), "File not found");
+  EXPECT_EQ(rig.shot(1).Panel(16), "?");
+  EXPECT_EQ(rig.shot(1).cursorRow * 100 + rig.shot(1).cursorCol, 1665);
+  EXPECT_TRUE(rig.shot(1).cursorShown);
+  EXPECT_TRUE(rig.Listing().empty());  // nothing created
+  EXPECT_EQ(p.gameName, "");          // the empty name gives the current name up
+}
+
+TEST(LoadGame, RejectedNameBlanksThePromptAndAsksAgain) {
+  for (const char* bad : {"ABCDEFGHI", "AB.CDEF", "../X", "/X", "A\\B", "C:X", "CON", "PRN.GAM"}) {
+    FilesRig rig;
+    Program& p = rig.prog();
+    SmallGame(p);
+    p.gameName = "KEEP.HBD";
+    const std::string before = GameBytes(p);
+    rig.Type(std::string(bad) + "\r");
+    rig.ShotAtKey();
+    rig.Type("\r");
+    LoadGame(p);
+    EXPECT_EQ(rig.shot(0).Panel(16), "?") << bad;
+    EXPECT_EQ(rig.Count("error 53 continue") + rig.Count("error 64 continue"), 0) << bad;
+    EXPECT_EQ(GameBytes(p), before) << bad;
+    EXPECT_TRUE(rig.Listing().empty()) << bad;
+  }
+}
+
+TEST(LoadGame, MissingOrShortLineFileStartsItsLinesFromTheInitialPosition) {
+  FilesRig saved;
+  SmallGame(saved.prog());
+  saved.Type("G\r");
+  SaveGame(saved.prog());
+  for (std::size_t hbdBytes : {std::size_t{0}, std::size_t{156 + 20}, std::string::npos}) {
+    FilesRig rig;
+    Program& p = rig.prog();
+    rig.Write("G.GAM", saved.Read("G.GAM"));
+    if (hbdBytes != std::string::npos) rig.Write("G.HBD", saved.Read("G.HBD").substr(0, hbdBytes));
+    rig.Type("G\r");
+    LoadGame(p);
+    EXPECT_EQ(GameBytes(p), saved.Read("G.GAM")) << hbdBytes;
+    for (int c = 11; c <= 88; ++c) {
+      const bool fromFile = hbdBytes != std::string::npos && hbdBytes > 0 && c < 11 + 78;
+      EXPECT_EQ(p.lineStarts[0][c], InitialCode(c)) << c;
+      if (!fromFile) {
+        EXPECT_EQ(p.lineStarts[2][c], InitialCode(c)) << hbdBytes << " " << c;
+      }
+    }
+    EXPECT_EQ(rig.Count("error 53 continue"), 0) << hbdBytes;  // a missing line file is no error
+    EXPECT_EQ(rig.Exists("G.HBD"), hbdBytes != std::string::npos);
+  }
+}
+
+struct BadPair {
+  const char* what;
+  std::string gam, hbd;
+};
+
+TEST(LoadGame, BadFilesAreRefusedAndTheGameStaysAsItWas) {
+  FilesRig good;
+  SmallGame(good.prog());
+  good.Type("G\r");
+  SaveGame(good.prog());
+  const std::string gam = good.Read("G.GAM"), hbd = good.Read("G.HBD");
+  std::mt19937 rnd(11);
+  auto random = [&](std::size_t n) {
+    std::string s(n, '\0');
+    for (char& c : s) c = static_cast<char>(rnd());
+    return s;
+  };
+  auto patched = [&](int node, int offset, std::string bytes) {
+    std::string g = gam;
+    g.replace(static_cast<std::size_t>(16 * node + offset), bytes.size(), bytes);
+    return g;
+  };
+  const BadPair cases[] = {
+      {"empty node file", "", hbd},
+      {"15 bytes", gam.substr(0, 15), hbd},
+      {"16017 bytes", gam + "x", hbd},
+      {"random node file", random(16016), hbd},
+      {"random line file", gam, random(468)},
+      {"line 100", patched(3, 2, "\x64\0"), hbd},
+      {"square 100", patched(1, 4, "\x64\0"), hbd},
+      {"next 1001", patched(1, 12, "\xe9\x03"), hbd},
+      {"prev -2", patched(1, 14, "\xfe\xff"), hbd},
+      {"material", patched(1, 8, "XX"), hbd},
+      {"special", patched(1, 10, "P?"), hbd},
+      {"loop", patched(2, 12, std::string("\x00\x00", 2)), hbd},
+  };
+  for (const auto& c : cases) {
+    FilesRig rig;
+    Program& p = rig.prog();
+    SmallGame(p);
+    p.gameName = "KEEP.HBD";
+    p.currentLine = 1;
+    const std::string before = GameBytes(p), lines = LineBytes(p, 99);
+    const Board board = p.board;
+    rig.Write("BAD.GAM", c.gam);
+    rig.Write("BAD.HBD", c.hbd);
+    rig.Type("BAD\r");
+    rig.Shot();
+    LoadGame(p);
+    ASSERT_EQ(rig.host.snaps.size(), 1u) << c.what;
+    EXPECT_EQ(rig.shot(0).Panel(17), "Game not loaded:") << c.what;
+    EXPECT_NE(rig.shot(0).Panel(18), "") << c.what;
+    EXPECT_EQ(GameBytes(p), before) << c.what;
+    EXPECT_EQ(LineBytes(p, 99), lines) << c.what;
+    EXPECT_TRUE(p.board == board) << c.what;
+    EXPECT_EQ(p.gameName, "KEEP.HBD") << c.what;
+    EXPECT_EQ(p.currentLine, 1) << c.what;
+    EXPECT_EQ(p.highestLine, 2) << c.what;
+    EXPECT_EQ(rig.Read("BAD.GAM"), c.gam) << c.what;
+    EXPECT_EQ(rig.Read("BAD.HBD"), c.hbd) << c.what;
+    EXPECT_EQ(rig.Screen().Panel(13), "Save Game:      S") << c.what;
+  }
+}
+
+TEST(LoadGame, ReadFailureTheHandlerLetsPassLeavesTheGame) {
+  FilesRig good;
+  good.Type("G\r");
+  SaveGame(good.prog());
+  FilesRig rig;
+  Program& p = rig.prog();
+  SmallGame(p);
+  const std::string before = GameBytes(p);
+  rig.Write("G.GAM", good.Read("G.GAM"));
+  rig.Write("G.HBD", good.Read("G.HBD"));
+  rig.host.faults[FaultOp::Read] = {0, 0, 0, 75};
+  rig.Type("G\r");
+  rig.Shot();
+  LoadGame(p);
+  EXPECT_EQ(rig.shot(0).Panel(17), "Game not loaded:");
+  EXPECT_EQ(rig.shot(0).Panel(18), "cannot read G.GAM");
+  EXPECT_EQ(GameBytes(p), before);
+}
+
+TEST(LoadGame, LoadedLinesWorkAsOnTheSavedGame) {
+  FilesRig saved;
+  SmallGame(saved.prog());
+  saved.Type("G\r");
+  SaveGame(saved.prog());
+  FilesRig rig;
+  rig.Write("G.GAM", saved.Read("G.GAM"));
+  rig.Write("G.HBD", saved.Read("G.HBD"));
+  rig.Type("G\r");
+  LoadGame(rig.prog());
+  // Up to line 2 (it starts after 2. Nf3 of line 0) and its first move, on both games.
+  for (FilesRig* r : {&saved, &rig}) {
+    Program& p = *r->p;
+    p.currentLine = 0;
+    LineForward(p);
+    LineForward(p);
+    StepForward(p);
+  }
+  const Program &a = saved.prog(), &b = rig.prog();
+  EXPECT_EQ(b.currentLine, 2);
+  EXPECT_EQ(b.currentNode, 4);
+  EXPECT_EQ(b.currentNode, a.currentNode);
+  EXPECT_EQ(b.whiteToMove, a.whiteToMove);
+  EXPECT_TRUE(b.board == a.board);
+  EXPECT_EQ(b.board[63], PieceCode("BN"));
+}
+
+}  // namespace
+}  // namespace chessrec
