@@ -405,3 +405,29 @@ TEST(Moves, ASecondFirstMoveIsRefused) {
 
 }  // namespace
 }  // namespace chessrec
+
+namespace chessrec {
+namespace {
+
+// A press on the panel names no square of the board: carried onto the board it lifts nothing.
+TEST(Moves, PressOnThePanelCarriedOntoTheBoardMovesNothing) {
+  auto run = test::RunScript(
+      "wait 3\n"
+      "mouse 270 162\n"
+      "mouse 600 10\n"
+      "shot before.png\n"
+      "mouse 600 10 left\n"
+      "mouse 270 137 left\n"
+      "mouse 270 112 left\n"
+      "mouse 270 112\n"
+      "mouse 270 112 hold 40\n"
+      "mouse 600 10\n"
+      "shot after.png\n"
+      "text after.txt\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.Read("after.png"), run.Read("before.png"));
+  EXPECT_EQ(run.Row("after.txt", 3).substr(61), "Curr NodeNum:   0  ");
+}
+
+}  // namespace
+}  // namespace chessrec

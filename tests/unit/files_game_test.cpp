@@ -77,6 +77,21 @@ TEST(SaveGame, LineFileOfOneLineHoldsItsCellsInOrder) {
   EXPECT_EQ(gam.substr(16, 16), std::string("\0\0\xff\xff\0\0\0\0\0\0\0\0\0\0\0\0", 16));
 }
 
+TEST(SaveGame, OverLongerFilesTheNodeFileIsWholeAndTheLineFileKeepsItsTail) {
+  FilesRig rig;
+  Program& p = rig.prog();
+  SmallGame(p);
+  rig.Write("ABC.GAM", std::string(16017, 'x'));
+  rig.Write("ABC.HBD", std::string(10 * 156, 'y'));
+  rig.Type("ABC\r");
+  SaveGame(p);
+  EXPECT_EQ(rig.Read("ABC.GAM"), GameBytes(p));
+  const std::string hbd = rig.Read("ABC.HBD");
+  ASSERT_EQ(hbd.size(), 10u * 156);
+  EXPECT_EQ(hbd.substr(0, 3 * 156), LineBytes(p, 2));
+  EXPECT_EQ(hbd.substr(3 * 156), std::string(7 * 156, 'y'));
+}
+
 TEST(SaveGame, NameEntry) {
   const struct {
     std::vector<std::string> keys;

@@ -365,3 +365,32 @@ TEST(Stepping, StepsLeaveTheRecordOfASquareLeftBlank) {
 
 }  // namespace
 }  // namespace chessrec
+
+namespace chessrec {
+namespace {
+
+TEST(Stepping, VariationWhoseBranchMoveWasTakenBackStopsStepsThere) {
+  Game g;
+  Program& p = g.prog();
+  g.Drags({{25, 45}, {75, 55}});  // nodes 0 and 1
+  LineForward(p);                 // line 1 starts after 1...e5
+  g.Drag(17, 36);                 // node 2, the first move of line 1
+  LineBack(p);
+  StepForward(p);
+  ASSERT_EQ(p.currentNode, 1);
+  TakeBack(p);  // 1...e5 is gone; line 1's first move now follows a free node
+  ASSERT_EQ(p.nodes[1].lineNum, -1);
+  LineForward(p);
+  StepForward(p);
+  ASSERT_EQ(p.currentNode, 2);
+  const Board before = p.board;
+  for (auto step : {StepBack, TakeBack}) {
+    step(p);
+    EXPECT_EQ(p.currentNode, 2);
+    EXPECT_EQ(p.currentLine, 1);
+    EXPECT_EQ(p.board, before);
+  }
+}
+
+}  // namespace
+}  // namespace chessrec

@@ -1,0 +1,24 @@
+#pragma once
+// Random plausible sessions from a seed, run through the whole program with the system's
+// invariants checked after every input step that leaves the pointer at rest.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace chessrec::soak {
+
+struct Result {
+  bool ok = true;
+  std::string failure;           // what broke, with the step that broke it
+  std::filesystem::path script;  // the steps up to the failure, as a script that replays it
+  long steps = 0;                // input steps carried out
+  long checks = 0;               // invariant checks made
+  long moves = 0;                // nodes recorded over the session
+};
+
+// A session of about `steps` input steps in a fresh folder under `work`. The folder is
+// removed when the session passes; on a failure it keeps the replay script.
+Result RunSession(uint64_t seed, long steps, const std::filesystem::path& work,
+                  const std::filesystem::path& dataFolder);
+
+}  // namespace chessrec::soak
