@@ -120,6 +120,9 @@ void ListMoves(Program& p) {
   }
   if (toPrinter) Attempt(p, [&] { return p.m.printer().Finish(); });
   BlankPanel(p);
+  // Black's moves reach column 80, which the 18 blanks leave: it is cleared too, or the last
+  // digit of a move would stay beside the panel.
+  for (int r = 1; r <= 24; ++r) WriteAt(p, r, 80, " ");
 }
 
 void ShowLineInfo(Program& p) {

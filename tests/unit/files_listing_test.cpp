@@ -53,8 +53,8 @@ TEST(ListMoves, ScreenColumnsOfAMovePair) {
   const Snapshot& end = rig.shot(2);
   EXPECT_EQ(end.Panel(5), " 2. G 1-F 3");
   EXPECT_EQ(end.Panel(6), "Any key continues");
-  // 18 blanks a row: column 80 keeps the last character of Black's move.
-  for (int r = 1; r <= 24; ++r) EXPECT_EQ(rig.Screen().Text(r, 62, 79), "") << r;
+  // Nothing of the listing stays, column 80 included.
+  for (int r = 1; r <= 24; ++r) EXPECT_EQ(rig.Screen().Text(r, 62, 80), "") << r;
 }
 
 TEST(ListMoves, LongLineScrollsTheTextArea) {
