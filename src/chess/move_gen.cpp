@@ -7,14 +7,14 @@ namespace chessrec {
 namespace {
 
 void Append(Program& p, int row, int target) {
-  MoveRow& r = p.moveTable[row];
-  for (int i = 1; i <= kMoveSlots; ++i) {
-    if (r[i] == 0) {
-      r[i] = static_cast<int16_t>(target);
-      return;
-    }
-  }
-  throw FatalError("move table row " + std::to_string(row) + " full");
+  uint8_t& count = p.moveCount[row];
+  if (count >= kMoveSlots) throw FatalError("move table row " + std::to_string(row) + " full");
+  p.moveTable[row][++count] = static_cast<int16_t>(target);
+}
+
+void ClearRow(Program& p, int row) {
+  p.moveTable[row].fill(0);
+  p.moveCount[row] = 0;
 }
 
 void Ray(Program& p, int row, int s, int d) {
@@ -94,16 +94,16 @@ void GenerateRookMoves(Program& p, int s) {
 void GenerateQueenMoves(Program& p, int s) {
   // The rook's targets wait in the working row while the bishop's go first.
   MoveRow& hold = p.moveTable[89];
-  hold.fill(0);
+  ClearRow(p, 89);
   for (int d : {10, -10, 1, -1}) Ray(p, 89, s, d);
-  p.moveTable[s].fill(0);
+  ClearRow(p, s);
   GenerateBishopMoves(p, s);
   for (int i = 1; i <= kMoveSlots && hold[i] != 0; ++i) Append(p, s, hold[i]);
 }
 
 void GenerateMoves(Program& p) {
   if (p.movesStale == 0 && p.whiteToMove == p.movesGeneratedFor) return;
-  for (int r = 11; r <= 89; ++r) p.moveTable[r].fill(0);
+  for (int r = 11; r <= 89; ++r) ClearRow(p, r);
   const bool white = p.whiteToMove != 0;
   for (int s = 11; s <= 88; ++s) {
     PieceCode c = p.board[s];

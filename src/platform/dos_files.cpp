@@ -144,34 +144,50 @@ long RandomFile::RecordCount() const {
   std::fseek(file_, 0, SEEK_END);
   long size = std::ftell(file_);
   std::fseek(file_, here, SEEK_SET);
+  pos_ = -1;
   return size < 0 ? 0 : size / recordLength_;
 }
 
 int RandomFile::Read(long record, uint8_t* buffer, int* got) {
   if (!file_ || record < 1) return 52;
   std::memset(buffer, 0, static_cast<std::size_t>(recordLength_));
-  if (std::fseek(file_, (record - 1) * recordLength_, SEEK_SET) != 0) return ErrorCodeFromErrno(errno, false);
+  const long at = (record - 1) * recordLength_;
+  // Records read in order need no seek; a switch from writing always takes one.
+  if (at != pos_ || lastWrite_) {
+    pos_ = -1;
+    if (std::fseek(file_, at, SEEK_SET) != 0) return ErrorCodeFromErrno(errno, false);
+  }
+  lastWrite_ = false;
   std::size_t n = std::fread(buffer, 1, static_cast<std::size_t>(recordLength_), file_);
   if (n < static_cast<std::size_t>(recordLength_) && std::ferror(file_)) {
     std::clearerr(file_);
     return 57;
   }
   std::clearerr(file_);
+  pos_ = n == static_cast<std::size_t>(recordLength_) ? at + recordLength_ : -1;
   if (got) *got = static_cast<int>(n);
   return 0;
 }
 
 int RandomFile::Write(long record, const uint8_t* buffer) {
   if (!file_ || record < 1) return 52;
-  if (std::fseek(file_, (record - 1) * recordLength_, SEEK_SET) != 0) return ErrorCodeFromErrno(errno, false);
+  const long at = (record - 1) * recordLength_;
+  if (at != pos_ || !lastWrite_) {
+    pos_ = -1;
+    if (std::fseek(file_, at, SEEK_SET) != 0) return ErrorCodeFromErrno(errno, false);
+  }
+  lastWrite_ = true;
   if (std::fwrite(buffer, 1, static_cast<std::size_t>(recordLength_), file_) !=
       static_cast<std::size_t>(recordLength_)) {
     int code = ErrorCodeFromErrno(errno, false);
     std::clearerr(file_);
+    pos_ = -1;
     return code;
   }
-  // Each record reaches the disk now, so a failure is seen by the write that caused it.
-  if (std::fflush(file_) != 0) {
+  pos_ = at + recordLength_;
+  // A record of a file in place reaches the disk now, so a failure is seen by the write that
+  // caused it; a staged file is flushed whole when it is put in place.
+  if (staged_.empty() && std::fflush(file_) != 0) {
     int code = ErrorCodeFromErrno(errno, false);
     std::clearerr(file_);
     return code;
@@ -198,6 +214,8 @@ int RandomFile::Commit() {
 void RandomFile::Close() {
   if (file_) std::fclose(file_);
   file_ = nullptr;
+  pos_ = -1;
+  lastWrite_ = false;
   if (!staged_.empty()) {
     // Never put in place: the old file stays as it was.
     std::error_code ec;

@@ -60,6 +60,8 @@ class RandomFile {
  private:
   std::FILE* file_ = nullptr;
   int recordLength_ = 0;
+  mutable long pos_ = -1;  // where the stream stands, -1 unknown
+  bool lastWrite_ = false;
   std::filesystem::path target_;
   std::filesystem::path staged_;
 };

@@ -21,7 +21,7 @@ namespace chessrec {
 
 namespace {
 
-constexpr Uint32 kIdleWaitMs = 10;  // how long a pump at rest waits for an event
+constexpr Uint32 kIdleWaitMs = 40;  // how long a pump at rest waits for an event
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
 double WallTimeOfDay() {
@@ -171,7 +171,12 @@ class SdlHost : public Host {
     shownVersion_ = s.version();
     shownMode_ = s.mode();
     dirty_ = false;
-    if (lastInputTime > lastPresentAfterInput) lastPresentAfterInput = Monotonic();
+    if (lastInputTime > lastPresentAfterInput) {
+      lastPresentAfterInput = Monotonic();
+      char ms[32];
+      std::snprintf(ms, sizeof ms, "%.3f", 1000 * (lastPresentAfterInput - lastInputTime));
+      Trace(std::string("present-after-input ") + ms);
+    }
   }
 
   void PushKey(Machine& m, const std::string& key, const std::string& scriptName) {
@@ -304,6 +309,9 @@ class SdlHost : public Host {
 
 std::unique_ptr<Host> MakeSdlHost(const HostOptions& options, std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  // One small texture scaled up: the software renderer does it with a fraction of the memory a
+  // GPU driver stack takes. SDL_RENDER_DRIVER still chooses another.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   const char* kNoDisplay =
       "no display. Run it where a display is available, under Xvfb (xvfb-run ./run), or headless with "

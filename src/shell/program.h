@@ -54,6 +54,8 @@ struct Program {
 
   // Move generation.
   MoveTable moveTable;
+  // How many slots of each row are filled, so a target is appended without a search.
+  CheckedArray<uint8_t, 11, 89> moveCount;
   int16_t movesStale = 0;
   int16_t movesGeneratedFor = 0;
 

@@ -1,0 +1,193 @@
+// The procedures whose speed the program depends on, each on the data it meets at its worst.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chess/move_gen.h"
+#include "files/game_file.h"
+#include "platform/errors.h"
+#include "platform/machine.h"
+#include "record/node_store.h"
+#include "shell/program.h"
+#include "shell/startup.h"
+
+namespace {
+
+using namespace chessrec;
+
+// Input set by the benchmark; one virtual millisecond per read, as the script host counts.
+class BenchHost : public Host {
+ public:
+  void Pump(Machine& m) override {
+    ++ms;
+    if (m.keys().empty() && !keys.empty()) {
+      m.keys().Push(keys.front());
+      keys.pop_front();
+    }
+  }
+  double TimeOfDay() override { return static_cast<double>((36000000 + ms) % 86400000) / 1000.0; }
+  long long ms = 0;
+  std::deque<std::string> keys;
+};
+
+struct Bench {
+  Bench() : machine(host), p(std::make_unique<Program>(machine)) {
+    machine.SetDataFolders({CHESSREC_BENCH_DATA_DIR});
+    machine.screen().SetGraphicsMode();
+    machine.screen().SetBoardWindow(0, 0, 480, 199);
+    ResetLineStarts(*p);
+    NewGame(*p);
+  }
+  Program& prog() { return *p; }
+  BenchHost host;
+  Machine machine;
+  std::unique_ptr<Program> p;
+};
+
+// Middle-game positions, rank 8 first; '.' is an empty square.
+const char* const kPositions[][8] = {
+    {"r.bq.rk.", "pp..bppp", "..np.n..", "..p.p...", "..P.P...", "..NP.N..", "PP..BPPP", "R.BQ.RK."},
+    {"r...r.k.", "pp.q.ppp", "..pb.n..", "...p....", "...P.B..", "..N..Q..", "PPP..PPP", "R...R.K."},
+    {"..rq.rk.", "pb..bppp", ".pn.pn..", "..pp....", "...P....", "P.NBPN..", ".PQ..PPP", "R.B..RK."},
+    {"r..q.rk.", "ppp..ppp", "..n.bn..", "...pp...", "..B.P.b.", "..NP.N..", "PPP..PPP", "R.BQ.RK."},
+    {"..kr...r", "ppp..ppp", "..n.bq..", "...p....", "...P.B..", "..N.PQ..", "PP...PPP", "..KR...R"},
+    {"r....rk.", "pp..qppp", "..p.bn..", "...p.b..", "...P....", "..NBPN..", "PPQ..PPP", "R....RK."},
+};
+
+void SetPosition(Program& p, const char* const (&ranks)[8]) {
+  for (int r = 0; r < 8; ++r) {
+    for (int f = 0; f < 8; ++f) {
+      const char c = ranks[r][f];
+      const int s = 10 * (8 - r) + f + 1;
+      if (c == '.') {
+        p.board[s] = kEmpty;
+      } else {
+        const char up = static_cast<char>(c >= 'a' ? c - 32 : c);
+        p.board[s] = PieceCode(c >= 'a' ? 'B' : 'W', up);
+      }
+    }
+  }
+}
+
+void BM_GenerateMoves(benchmark::State& state) {
+  Bench b;
+  Program& p = b.prog();
+  SetPosition(p, kPositions[state.range(0)]);
+  int16_t side = -1;
+  for (auto _ : state) {
+    p.movesStale = -1;
+    p.whiteToMove = side;
+    GenerateMoves(p);
+    benchmark::DoNotOptimize(p.moveTable[11][1]);
+    side = static_cast<int16_t>(~side);
+  }
+}
+BENCHMARK(BM_GenerateMoves)->DenseRange(0, 5)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A store of 1000 nodes in use, 99 lines of ten moves branching from line 0 (node 1000 is the
+// one the store never hands out).
+void FillStore(Program& p) {
+  for (int l = 0; l < 100; ++l) {
+    for (int k = 0; k < 10; ++k) {
+      const int i = 10 * l + k;
+      NodeRecord& n = p.nodes[i];
+      const int branch = l == 0 ? 0 : (l % 9) + 1;  // the nodeNum the line starts after
+      n.nodeNum = static_cast<int16_t>(l == 0 ? k + 1 : branch + k + 1);
+      n.lineNum = static_cast<int16_t>(l);
+      n.fromSquare = static_cast<int16_t>(21 + k % 8);
+      n.toSquare = static_cast<int16_t>(31 + k % 8);
+      n.material = kEmpty;
+      n.special = PieceCode("RM");
+      n.nextIndex = static_cast<int16_t>(k == 9 ? kNoNext : i + 1);
+      n.prevIndex = static_cast<int16_t>(k > 0 ? i - 1 : l == 0 ? kNoPrev : branch - 1);
+    }
+  }
+  p.highestLine = 99;
+  for (int l = 0; l < 100; ++l) {
+    for (int c = 11; c <= 88; ++c) p.lineStarts[l][c] = p.lineStarts[0][c];
+    p.lineInfo[l].recorded = -1;
+  }
+}
+
+void BM_FindNode(benchmark::State& state) {
+  Bench b;
+  Program& p = b.prog();
+  FillStore(p);
+  // The last line: every look-up scans the whole store before it finds its node.
+  const int number = state.range(0) ? -1 : 9 + 10;
+  for (auto _ : state) benchmark::DoNotOptimize(FindNode(p, number, 99));
+}
+BENCHMARK(BM_FindNode)->Arg(0)->Arg(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_FindFreeNode(benchmark::State& state) {
+  Bench b;
+  Program& p = b.prog();
+  FillStore(p);
+  for (auto _ : state) benchmark::DoNotOptimize(FindFreeNode(p));
+}
+BENCHMARK(BM_FindFreeNode)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void Type(BenchHost& h, const std::string& text) {
+  for (char c : text) h.keys.emplace_back(1, c);
+  h.keys.emplace_back("\r");
+}
+
+// The full game saved and loaded again under one name, the names typed as keys.
+void BM_SaveLoadFullGame(benchmark::State& state) {
+  char tmpl[] = "/tmp/chessrec-bench-XXXXXX";
+  const std::filesystem::path dir = ::mkdtemp(tmpl);
+  const auto old = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  {
+    Bench b;
+    Program& p = b.prog();
+    FillStore(p);
+    for (auto _ : state) {
+      Type(b.host, "BENCH");
+      SaveGame(p);
+      Type(b.host, "BENCH");
+      LoadGame(p);
+      if (p.highestLine != 99 || p.gameName != "BENCH.HBD") state.SkipWithError("the game did not come back");
+    }
+  }
+  std::filesystem::current_path(old);
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_SaveLoadFullGame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The main loop with nothing to do: the pointer resting on a square of the board.
+void BM_MainLoopTurnAtRest(benchmark::State& state) {
+  Bench b;
+  b.machine.mouse().Set(270, 112, false, false);
+  for (int i = 0; i < 10; ++i) MainLoopTurn(b.prog());
+  for (auto _ : state) MainLoopTurn(b.prog());
+  state.counters["turns"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MainLoopTurnAtRest)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// One drag step per turn: the king's pawn held and carried between e3 and e4.
+void BM_DragStep(benchmark::State& state) {
+  Bench b;
+  Program& p = b.prog();
+  MouseDriver& mouse = b.machine.mouse();
+  mouse.Set(270, 162, false, false);
+  MainLoopTurn(p);
+  mouse.Set(270, 162, true, false);
+  MainLoopTurn(p);
+  bool up = true;
+  for (auto _ : state) {
+    mouse.Set(270, up ? 137 : 112, true, false);
+    MainLoopTurn(p);
+    up = !up;
+  }
+}
+BENCHMARK(BM_DragStep)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();
