@@ -23,6 +23,7 @@ namespace {
 
 constexpr Uint32 kIdleWaitMs = 40;  // how long a pump at rest waits for an event
 constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr int kPumpsPerTurn = 4;  // a turn of the main loop at rest reads the mouse or keys 3 times
 
 double WallTimeOfDay() {
   using namespace std::chrono;
@@ -78,6 +79,7 @@ class SdlHost : public Host {
       any = true;
       Handle(m, ev);
     }
+    NoteInput(m);
     const bool changed = m.screen().version() != shownVersion_ || m.screen().mode() != shownMode_ || dirty_;
     const double now = Monotonic();
     if (changed && now - lastPresent_ >= kFrameSeconds * 0.5) {
@@ -85,12 +87,39 @@ class SdlHost : public Host {
       lastPresent_ = now;
       return;
     }
-    if (!any) {
-      // At rest: wait for the next event, but not past the moment a pending picture is due.
-      Uint32 wait = kIdleWaitMs;
-      if (changed) wait = 1;
-      if (SDL_WaitEventTimeout(&ev, static_cast<int>(wait))) Handle(m, ev);
+    // The program reads its inputs at a few places of a turn; after an event it gets a whole
+    // turn to act on it before a pump may wait again.
+    if (any) {
+      busyPumps_ = kPumpsPerTurn;
+      return;
     }
+    if (busyPumps_ > 0) {
+      --busyPumps_;
+      return;
+    }
+    // At rest: wait for the next event, but not past the moment a pending picture is due.
+    Uint32 wait = changed ? 1 : kIdleWaitMs;
+    if (SDL_WaitEventTimeout(&ev, static_cast<int>(wait))) {
+      Handle(m, ev);
+      NoteInput(m);
+      busyPumps_ = kPumpsPerTurn;
+    }
+  }
+
+  // The time from an input event to the picture it changed: the first event not yet shown
+  // counts; one the program has read a few times over without a change to show counts for nothing.
+  void NoteInput(Machine& m) {
+    if (lastInputTime > inputSeen_) {
+      inputSeen_ = lastInputTime;
+      if (!inputPending_) {
+        inputPending_ = true;
+        pendingInputTime_ = lastInputTime;
+        inputVersion_ = m.screen().version();
+        pumpsSinceInput_ = 0;
+      }
+      return;
+    }
+    if (inputPending_ && m.screen().version() == inputVersion_ && ++pumpsSinceInput_ > 6) inputPending_ = false;
   }
 
   // The wall clock at start, then a steady clock: a pause is never cut short or stretched by a change
@@ -171,11 +200,12 @@ class SdlHost : public Host {
     shownVersion_ = s.version();
     shownMode_ = s.mode();
     dirty_ = false;
-    if (lastInputTime > lastPresentAfterInput) {
+    if (inputPending_) {
       lastPresentAfterInput = Monotonic();
       char ms[32];
-      std::snprintf(ms, sizeof ms, "%.3f", 1000 * (lastPresentAfterInput - lastInputTime));
+      std::snprintf(ms, sizeof ms, "%.3f", 1000 * (lastPresentAfterInput - pendingInputTime_));
       Trace(std::string("present-after-input ") + ms);
+      inputPending_ = false;
     }
   }
 
@@ -288,6 +318,11 @@ class SdlHost : public Host {
   }
 
   SdlState sdl_;
+  bool inputPending_ = false;
+  double inputSeen_ = 0, pendingInputTime_ = 0;
+  uint64_t inputVersion_ = 0;
+  int pumpsSinceInput_ = 0;
+  int busyPumps_ = 0;
   const double startTimeOfDay_ = WallTimeOfDay();
   const double startMonotonic_ = Monotonic();
   std::vector<uint32_t> rgb_;
@@ -312,6 +347,7 @@ std::unique_ptr<Host> MakeSdlHost(const HostOptions& options, std::string& error
   // One small texture scaled up: the software renderer does it with a fraction of the memory a
   // GPU driver stack takes. SDL_RENDER_DRIVER still chooses another.
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   const char* kNoDisplay =
       "no display. Run it where a display is available, under Xvfb (xvfb-run ./run), or headless with "
