@@ -394,3 +394,26 @@ TEST(Stepping, VariationWhoseBranchMoveWasTakenBackStopsStepsThere) {
 
 }  // namespace
 }  // namespace chessrec
+
+namespace chessrec {
+namespace {
+
+TEST(Record, EnPassantNeedsThePawnTakenBesideTheTakingOne) {
+  // After 1.a3 e5 2.a4 Bd6 the last move went two ranks down the d-file to d6: the e5 pawn
+  // dropped on its own bishop there takes nothing en passant, and the take-back restores all.
+  Game g;
+  Program& p = g.prog();
+  g.Drags({{21, 31}, {75, 55}, {31, 41}, {86, 64}});
+  g.PollAt(55, false);
+  const auto screen = g.Screen();
+  const Board board = p.board;
+  g.Drag(55, 64);
+  g.PollAt(64, false);
+  for (int s = 0; s <= 99; ++s) EXPECT_EQ(p.board[s], board[s]) << "square " << s;
+  ExpectBoardsAgree(p);
+  EXPECT_EQ(g.Screen(), screen);
+  EXPECT_EQ(p.nodes[4].special, PieceCode("RM"));
+}
+
+}  // namespace
+}  // namespace chessrec
