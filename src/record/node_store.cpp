@@ -24,20 +24,22 @@ void ResetNodeStore(Program& p) {
 }
 
 int16_t FindFreeNode(const Program& p) {
+  const NodeRecord* nodes = p.nodes.begin();
   for (int i = 0; i < kNodeCount - 1; ++i)
-    if (p.nodes[i].lineNum == -1) return static_cast<int16_t>(i);
+    if (nodes[i].lineNum == -1) return static_cast<int16_t>(i);
   return kStoreFull;
 }
 
 int16_t FindNode(const Program& p, int number, int line) {
+  const NodeRecord* nodes = p.nodes.begin();
   for (int i = 0; i < kNodeCount; ++i) {
-    const NodeRecord& n = p.nodes[i];
+    const NodeRecord& n = nodes[i];
     if (n.lineNum == -1 || n.lineNum != line) continue;
     if (number == -1) {
       if (i == 0) return 0;
       int prev = n.prevIndex;
       // A predecessor outside the store counts as another line's.
-      if (prev < 0 || prev >= kNodeCount || p.nodes[prev].lineNum != line) return static_cast<int16_t>(i);
+      if (prev < 0 || prev >= kNodeCount || nodes[prev].lineNum != line) return static_cast<int16_t>(i);
     } else if (n.nodeNum == number) {
       return static_cast<int16_t>(i);
     }
