@@ -12,6 +12,7 @@
 #include "input/dispatcher.h"
 #include "platform/dos_files.h"
 #include "record/node_record.h"
+#include "record/node_store.h"
 #include "shell/error_handler.h"
 #include "shell/program.h"
 #include "shell/startup.h"
@@ -187,12 +188,7 @@ void TakeGame(Program& p, const GameImage& g, const std::string& base) {
     p.board[n0.toSquare] = p.shadowBoard[n0.toSquare];
   }
 
-  p.nodeCache.nodeNum = n0.nodeNum;
-  p.nodeCache.lineNum = n0.lineNum;
-  p.nodeCache.fromSquare = n0.fromSquare;
-  p.nodeCache.toSquare = n0.toSquare;
-  p.nodeCache.nextIndex = n0.nextIndex;
-  p.nodeCache.prevIndex = n0.prevIndex;
+  CopyNodeToCache(p, 0);
   SetSideFromCurrentNode(p);
 
   p.gameName = base + "HBD";

@@ -47,4 +47,14 @@ int16_t FindNode(const Program& p, int number, int line) {
   return kNoNode;
 }
 
+void CopyNodeToCache(Program& p, int index) {
+  const NodeRecord& n = p.nodes[index];
+  p.nodeCache.nodeNum = n.nodeNum;
+  p.nodeCache.lineNum = n.lineNum;
+  p.nodeCache.fromSquare = n.fromSquare;
+  p.nodeCache.toSquare = n.toSquare;
+  p.nodeCache.nextIndex = n.nextIndex;
+  p.nodeCache.prevIndex = n.prevIndex;
+}
+
 }  // namespace chessrec

@@ -14,5 +14,7 @@ void ResetNodeStore(Program& p);
 int16_t FindFreeNode(const Program& p);
 // number -1: the first node of the line. The lowest matching index, or kNoNode.
 int16_t FindNode(const Program& p, int number, int line);
+// The current-node cache takes a node's numbers and links (its codes stay as they are).
+void CopyNodeToCache(Program& p, int index);
 
 }  // namespace chessrec

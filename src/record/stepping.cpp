@@ -11,16 +11,6 @@ namespace chessrec {
 
 namespace {
 
-void CopyToCache(Program& p, int index) {
-  const NodeRecord& n = p.nodes[index];
-  p.nodeCache.nodeNum = n.nodeNum;
-  p.nodeCache.lineNum = n.lineNum;
-  p.nodeCache.fromSquare = n.fromSquare;
-  p.nodeCache.toSquare = n.toSquare;
-  p.nodeCache.nextIndex = n.nextIndex;
-  p.nodeCache.prevIndex = n.prevIndex;
-}
-
 // Only the squares the step changed; the others keep the record of what the screen shows.
 void SyncShadow(Program& p, std::initializer_list<int> squares) {
   for (int s : squares) p.shadowBoard[s] = p.board[s];
@@ -53,7 +43,7 @@ NodeRecord UndoMove(Program& p) {
     p.currentNode = n.prevIndex;
     p.board[p.nodes[p.currentNode].toSquare] = n.material;
   }
-  CopyToCache(p, p.currentNode);
+  CopyNodeToCache(p, p.currentNode);
   if (p.currentLine != p.nodes[p.currentNode].lineNum) p.currentLine = p.nodes[p.currentNode].lineNum;
   p.whiteToMove = static_cast<int16_t>(~p.whiteToMove);
   return n;
@@ -102,7 +92,7 @@ void StepForward(Program& p) {
                                                              : FindNode(p, -1, p.currentLine);
   if (next == kNoNext || next == kNoNode) return;
   p.currentNode = static_cast<int16_t>(next);
-  CopyToCache(p, next);
+  CopyNodeToCache(p, next);
   const NodeRecord n = p.nodes[next];
   const PieceCode piece = p.board[n.fromSquare];
   MoveAndSettle(p, piece, n.fromSquare, n.toSquare);

@@ -331,22 +331,37 @@ TEST(Record, RefusedMoveChangesNothing) {
   }
 }
 
-TEST(Record, EnPassantIsToldByTheSquaresAlone) {
-  // After 1.a3 e5 2.a4 d5 the black e5 pawn is dragged to d6 out of turn: it is recorded as
-  // taking d5 en passant, then taken back with the d5 pawn restored.
-  Game g;
-  Program& p = g.prog();
-  g.Drags({{21, 31}, {75, 55}, {31, 41}, {74, 54}});
-  g.PollAt(55, false);
-  const auto screen = g.Screen();
-  const Board board = p.board;
-  g.Drag(55, 64);
-  g.PollAt(64, false);
-  for (int s = 0; s <= 99; ++s) EXPECT_EQ(p.board[s], board[s]) << "square " << s;
-  ExpectBoardsAgree(p);
-  EXPECT_EQ(g.Screen(), screen);
-  EXPECT_EQ(p.currentNode, 3);
-  EXPECT_EQ(p.nodes[4], Node(0, -1, 55, 64, "BP", "EP", 1000, -1));
+TEST(Record, EnPassantIsToldByTheSquares) {
+  // The black e5 pawn dragged to d6 out of turn is taken back with everything restored; what
+  // the freed node keeps tells whether it was recorded as taking en passant.
+  const struct {
+    const char* name;
+    std::vector<std::pair<int, int>> before;
+    const char* material;
+    const char* special;
+  } cases[] = {
+      // 1.a3 e5 2.a4 d5: the pawn beside it went two ranks down, so d5 is taken en passant.
+      {"after d7-d5", {{21, 31}, {75, 55}, {31, 41}, {74, 54}}, "BP", "EP"},
+      // 1.a3 e5 2.a4 Bd6: the last move ended on the target itself; the own bishop is no pawn
+      // taken beside it.
+      {"after Bf8-d6", {{21, 31}, {75, 55}, {31, 41}, {86, 64}}, "BB", "RM"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Game g;
+    Program& p = g.prog();
+    g.Drags(c.before);
+    g.PollAt(55, false);
+    const auto screen = g.Screen();
+    const Board board = p.board;
+    g.Drag(55, 64);
+    g.PollAt(64, false);
+    for (int s = 0; s <= 99; ++s) EXPECT_EQ(p.board[s], board[s]) << "square " << s;
+    ExpectBoardsAgree(p);
+    EXPECT_EQ(g.Screen(), screen);
+    EXPECT_EQ(p.currentNode, 3);
+    EXPECT_EQ(p.nodes[4], Node(0, -1, 55, 64, c.material, c.special, 1000, -1));
+  }
 }
 
 TEST(Stepping, StepsLeaveTheRecordOfASquareLeftBlank) {
@@ -390,29 +405,6 @@ TEST(Stepping, VariationWhoseBranchMoveWasTakenBackStopsStepsThere) {
     EXPECT_EQ(p.currentLine, 1);
     EXPECT_EQ(p.board, before);
   }
-}
-
-}  // namespace
-}  // namespace chessrec
-
-namespace chessrec {
-namespace {
-
-TEST(Record, EnPassantNeedsThePawnTakenBesideTheTakingOne) {
-  // After 1.a3 e5 2.a4 Bd6 the last move went two ranks down the d-file to d6: the e5 pawn
-  // dropped on its own bishop there takes nothing en passant, and the take-back restores all.
-  Game g;
-  Program& p = g.prog();
-  g.Drags({{21, 31}, {75, 55}, {31, 41}, {86, 64}});
-  g.PollAt(55, false);
-  const auto screen = g.Screen();
-  const Board board = p.board;
-  g.Drag(55, 64);
-  g.PollAt(64, false);
-  for (int s = 0; s <= 99; ++s) EXPECT_EQ(p.board[s], board[s]) << "square " << s;
-  ExpectBoardsAgree(p);
-  EXPECT_EQ(g.Screen(), screen);
-  EXPECT_EQ(p.nodes[4].special, PieceCode("RM"));
 }
 
 }  // namespace
