@@ -13,6 +13,7 @@
 #include "platform/dos_files.h"
 #include "record/node_record.h"
 #include "record/node_store.h"
+#include "record/stepping.h"
 #include "shell/error_handler.h"
 #include "shell/program.h"
 #include "shell/startup.h"
@@ -175,20 +176,7 @@ void TakeGame(Program& p, const GameImage& g, const std::string& base) {
   p.fileAccessFlag = 0;
   p.pathNotFoundFlag = 0;
 
-  const NodeRecord& n0 = p.nodes[0];
-  // A move's squares are playing squares; the placeholder's are cell 0, and carrying that
-  // out would only move the border code onto itself.
-  if (IsPlayingSquare(n0.fromSquare) && IsPlayingSquare(n0.toSquare)) {
-    const PieceCode c = p.board[n0.fromSquare];
-    const int fx = SquareX(n0.fromSquare), fy = SquareY(n0.fromSquare);
-    const int tx = SquareX(n0.toSquare), ty = SquareY(n0.toSquare);
-    MovePieceImage(p, fx, fy, tx, ty, c, false);
-    MovePieceImage(p, tx, ty, tx, ty, c, true);
-    p.board[n0.fromSquare] = p.shadowBoard[n0.fromSquare];
-    p.board[n0.toSquare] = p.shadowBoard[n0.toSquare];
-  }
-
-  CopyNodeToCache(p, 0);
+  CarryOutFirstMove(p);
   SetSideFromCurrentNode(p);
 
   p.gameName = base + "HBD";

@@ -123,6 +123,19 @@ void ShowLine(Program& p, int line, bool modeCalls) {
   p.nodeCache.lineNum = line == 0 ? 0 : p.lineInfo[line].parentLine;
   const int16_t n = FindNode(p, p.nodeCache.nodeNum, p.nodeCache.lineNum);
   p.currentNode = n == kNoNode ? 0 : n;
+  // A line that starts at the game's start and whose first move is node 0's: node 0 has no
+  // state before its move, so the line is shown with that move made, as a load shows a game.
+  // Else the record would stand one move ahead of the board, and stepping on would skip it.
+  const NodeRecord& n0 = p.nodes[0];
+  if (p.nodeCache.nodeNum == 0 && n0.nodeNum == 1 && n0.lineNum == line) {
+    CarryOutFirstMove(p);
+  } else if (n == kNoNode) {
+    // No node stands for the line's start (node 0 is only a stand-in): the side follows the
+    // number of moves made before it.
+    p.whiteToMove = p.nodeCache.nodeNum % 2 == 0 ? -1 : 0;
+    p.movesStale = -1;
+    return;
+  }
   SetSideFromCurrentNode(p);
 }
 

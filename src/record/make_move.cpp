@@ -40,12 +40,16 @@ void Refuse(Program& p, int from, int to, const char* text) {
 bool RecordMove(Program& p, int fromSquare, int toSquare) {
   if (fromSquare == 0) return true;
   const int number = p.nodeCache.nodeNum + 1;
-  // A refused move changes nothing: the store never loses a recorded move.
-  if (number == 1 && !(p.currentNode == 0 && p.nodes[0].nodeNum == 0 && p.nodes[0].lineNum == 0)) {
+  const NodeRecord& n0 = p.nodes[0];
+  const bool placeholder = p.currentNode == 0 && n0.nodeNum == 0 && n0.lineNum == 0;
+  // A first move of another line than node 0's has no predecessor: it goes into a free node
+  // that names none. A second first move of node 0's own line has no place; a refused move
+  // changes nothing, so the store never loses a recorded move.
+  if (number == 1 && !placeholder && n0.lineNum == p.currentLine) {
     Refuse(p, fromSquare, toSquare, "Start a new line");
     return false;
   }
-  if (number != 1 && FindFreeNode(p) == kStoreFull) {
+  if ((number != 1 || !placeholder) && FindFreeNode(p) == kStoreFull) {
     Refuse(p, fromSquare, toSquare, "Game record full");
     return false;
   }
@@ -60,7 +64,11 @@ bool RecordMove(Program& p, int fromSquare, int toSquare) {
 
 void StoreNode(Program& p) {
   p.replacedPrev = -1;
-  if (p.nodeCache.nodeNum != 1) {
+  const NodeRecord& n0 = p.nodes[0];
+  if (p.nodeCache.nodeNum == 1 && !(p.currentNode == 0 && n0.nodeNum == 0 && n0.lineNum == 0)) {
+    p.currentNode = FindFreeNode(p);
+    p.nodes[p.currentNode].prevIndex = kNoPrev;
+  } else if (p.nodeCache.nodeNum != 1) {
     const int16_t prev = p.currentNode;
     p.currentNode = FindFreeNode(p);
     p.nodes[p.currentNode].prevIndex = prev;

@@ -163,4 +163,18 @@ void RunToEnd(Program& p) {
   if (replayed) p.movesStale = -1;
 }
 
+void CarryOutFirstMove(Program& p) {
+  const NodeRecord& n0 = p.nodes[0];
+  // A move's squares are playing squares; the placeholder's are cell 0, and carrying that
+  // out would only move the border code onto itself.
+  if (IsPlayingSquare(n0.fromSquare) && IsPlayingSquare(n0.toSquare)) {
+    const PieceCode c = p.board[n0.fromSquare];
+    MoveAndSettle(p, c, n0.fromSquare, n0.toSquare);
+    p.board[n0.fromSquare] = p.shadowBoard[n0.fromSquare];
+    p.board[n0.toSquare] = p.shadowBoard[n0.toSquare];
+  }
+  p.currentNode = 0;
+  CopyNodeToCache(p, 0);
+}
+
 }  // namespace chessrec

@@ -10,6 +10,9 @@ void StepForward(Program& p);
 void StepBack(Program& p);
 void TakeBack(Program& p);
 void RunToEnd(Program& p);
+// Node 0's move made on the board shown at the game's start, as a load shows a game; node 0
+// becomes the current node.
+void CarryOutFirstMove(Program& p);
 
 // The rook of a castling ("CK" or "CQ") by the king on 15 or 85: its home square and the
 // square it goes to, and its code.

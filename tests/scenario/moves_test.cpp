@@ -385,22 +385,39 @@ TEST(Moves, TakingBackAVariationsFirstMoveKeepsTheParentLine) {
   EXPECT_EQ(PanelText(run, "again.txt", 3), "Curr NodeNum:   3");
 }
 
-TEST(Moves, ASecondFirstMoveIsRefused) {
+TEST(Moves, LineZeroShownAgainShowsItsFirstMove) {
   Session s;
-  // 1.e4, a new line after it, then line 0 shown again from its start.
-  s.Drag(25, 45).PanelKey("up").PanelKey("down").Line("mouse " + At(24)).Shot("before.png").Line("text before.txt");
-  s.Drag(24, 44).Line("wait 1").Line("text refused.txt").Line("wait 3").Shot("after.png").Line("text after.txt");
-  // Node 0 still holds 1.e4.
-  s.Line("mouse 600 100").Line("text node.txt");
+  // 1.e4, a new line after it, then line 0 shown again: the board is the one after 1.e4, as a
+  // load shows it, and Black's reply is the game's second move.
+  s.Drag(25, 45).Line("mouse 600 100").Shot("after-e4.png").Line("text after-e4.txt");
+  s.PanelKey("up").PanelKey("down").Line("mouse 600 100").Shot("line0.png").Line("text line0.txt");
+  s.Drag(75, 55).Line("mouse 600 100").Line("text reply.txt");
   auto run = RunScript(s.str(), {"1"});
   ASSERT_EQ(run.status, 0);
-  EXPECT_EQ(PanelText(run, "refused.txt", 6), "Start a new line");
-  EXPECT_EQ(run.Read("after.png"), run.Read("before.png"));
-  EXPECT_EQ(run.Read("after.txt"), run.Read("before.txt"));
-  EXPECT_EQ(PanelText(run, "node.txt", 5), "From Square:  25");
-  EXPECT_EQ(PanelText(run, "node.txt", 9), "To Square: 45");
-  // A table for White, for Black after 1.e4, and for each line shown; none for the refused move.
-  EXPECT_EQ(Bells(run), 4);
+  EXPECT_EQ(run.Read("line0.png"), run.Read("after-e4.png"));
+  EXPECT_EQ(run.Read("line0.txt"), run.Read("after-e4.txt"));
+  EXPECT_EQ(PanelText(run, "reply.txt", 3), "Curr NodeNum:   2");
+  EXPECT_EQ(PanelText(run, "reply.txt", 5), "From Square:  75");
+  EXPECT_EQ(PanelText(run, "reply.txt", 17), "Prev Index:      0");
+}
+
+TEST(Moves, AFirstMoveOfAnotherLineThanNodeZerosGoesIntoAFreeNode) {
+  Session s;
+  // Line 1 recorded at the start holds 1.e4 in node 0; line 0 then gets 1.d4 of its own.
+  s.PanelKey("up").Drag(25, 45).PanelKey("down").Line("mouse 600 100").Shot("start.png");
+  s.Drag(24, 44).Line("mouse 600 100").Line("text d4.txt").Shot("d4.png");
+  // Nothing stands before 1.d4; line 1 is shown with its 1.e4 made.
+  s.PanelKey("B").Line("mouse 600 100").Shot("back.png");
+  s.PanelKey("up").Line("mouse 600 100").Line("text line1.txt");
+  auto run = RunScript(s.str(), {"1"});
+  ASSERT_EQ(run.status, 0);
+  EXPECT_NE(run.Read("d4.png"), run.Read("start.png"));
+  EXPECT_EQ(PanelText(run, "d4.txt", 1), "Curr Linenum:   0");
+  EXPECT_EQ(PanelText(run, "d4.txt", 5), "From Square:  24");
+  EXPECT_EQ(PanelText(run, "d4.txt", 17), "Prev Index:     -1");
+  EXPECT_EQ(run.Read("back.png"), run.Read("d4.png"));
+  EXPECT_EQ(PanelText(run, "line1.txt", 1), "Curr Linenum:   1");
+  EXPECT_EQ(PanelText(run, "line1.txt", 5), "From Square:  25");
 }
 
 }  // namespace

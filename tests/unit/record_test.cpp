@@ -289,13 +289,6 @@ TEST(Record, RefusedMoveChangesNothing) {
          for (int i = 2; i <= 999; ++i) p.nodes[i] = Node(3, 5, 12, 33, "MT", "RM", 1000, 1);
        },
        45, 54, "Game record full"},
-      // Line 0's start shown again after 1.e4: node 0 has no room for another first move.
-      {"a second first move", {{25, 45}},
-       [](Program& p) {
-         LineForward(p);
-         LineBack(p);
-       },
-       24, 44, "Start a new line"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
