@@ -30,7 +30,7 @@ wait_for() {
 }
 bells() { grep -c ' bell$' trace.txt 2>/dev/null || true; }
 
-for n in $(seq 90 140); do
+for n in $(seq 141 170); do
   [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { disp=":$n"; break; }
 done
 Xvfb "$disp" -screen 0 1280x1024x24 -nolisten tcp >xvfb.log 2>&1 &

@@ -15,6 +15,7 @@ cd "$work"
 printf 'wait 4\nshot expected.png\n' > s.script
 "$bin" --script s.script
 
+# Each test that starts an X server takes its own range, so parallel tests never meet.
 for n in $(seq 90 140); do
   [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { disp=":$n"; break; }
 done
