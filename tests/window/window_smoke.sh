@@ -27,14 +27,18 @@ export DISPLAY="$disp" SDL_AUDIODRIVER=dummy
 "$bin" >app.log 2>&1 &
 app=$!
 win="$(timeout 20 xdotool search --sync --name '^chessrec$' | head -n 1)"
-# The start screen stays two seconds; the board follows.
-sleep 4
-xwd -id "$win" -silent > window.xwd
-convert window.xwd -crop 960x720+0+0 +repage -filter point -resize '640x200!' -threshold 50% window.png
 convert expected.png -threshold 50% expected-bw.png
-diff="$(compare -metric AE window.png expected-bw.png null: 2>&1 || true)"
+# The start screen stays two seconds; then the board, within a few seconds more.
+sleep 3
+for _ in $(seq 20); do
+  xwd -id "$win" -silent > window.xwd
+  convert window.xwd -crop 960x720+0+0 +repage -filter point -resize '640x200!' -threshold 50% window.png
+  diff="$(compare -metric AE window.png expected-bw.png null: 2>&1 || true)"
+  # A few pixels may fall the other way where the scaling samples an edge.
+  [ "${diff%%.*}" -le 2560 ] && break
+  sleep 1
+done
 echo "pixels that differ: $diff of 128000"
-# A few pixels may fall the other way where the scaling samples an edge.
 if [ "${diff%%.*}" -gt 2560 ]; then
   cp window.png /tmp/chessrec-window-failed.png
   echo "the window does not show the board (picture kept in /tmp/chessrec-window-failed.png)"
