@@ -80,6 +80,9 @@ class SdlHost : public Host {
       Handle(m, ev);
     }
     NoteInput(m);
+    // The program reads its inputs at a few places of a turn; after an event it gets a whole
+    // turn to act on it before a pump may wait again.
+    if (any) busyPumps_ = kPumpsPerTurn;
     const bool changed = m.screen().version() != shownVersion_ || m.screen().mode() != shownMode_ || dirty_;
     const double now = Monotonic();
     if (changed && now - lastPresent_ >= kFrameSeconds * 0.5) {
@@ -87,12 +90,7 @@ class SdlHost : public Host {
       lastPresent_ = now;
       return;
     }
-    // The program reads its inputs at a few places of a turn; after an event it gets a whole
-    // turn to act on it before a pump may wait again.
-    if (any) {
-      busyPumps_ = kPumpsPerTurn;
-      return;
-    }
+    if (any) return;
     if (busyPumps_ > 0) {
       --busyPumps_;
       return;
