@@ -271,6 +271,26 @@ class Exporter {
     const LineDerived& info = g_.lines[line];
     if (info.branchNode < 0) {
       const bool never = g_.nodes[info.firstNode].prevIndex < 0;
+      // A line from the game's start beside its parent's first move: a variation of that move.
+      if (never && info.branchNodeNumber == 0 && line != info.parentLine) {
+        const LineOut& p = lines_[info.parentLine];
+        if (!p.written) return false;
+        const Position stored = Position::FromCells(g_.lineCells[line], true, 1);
+        if (!p.standalone && p.startNodeNumber == 0 && !p.moves.empty() && !p.startProblem &&
+            stored.whiteToMove == p.start.whiteToMove && stored.SameBoard(p.start)) {
+          LineOut& out = lines_[line];
+          out.startNodeNumber = 0;
+          Replay(line, p.start);
+          if (out.moves.empty()) {
+            MakeStandalone(line, "its first move is not legal in chess");
+            return true;
+          }
+          out.written = true;
+          out.replaces = 0;
+          lines_[info.parentLine].children.push_back(line);
+          return true;
+        }
+      }
       MakeStandalone(line, never ? "it follows no recorded move"
                                  : "the move it follows is no longer recorded");
       return true;

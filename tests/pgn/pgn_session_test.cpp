@@ -51,5 +51,21 @@ TEST_F(PgnSession, PlayedSavedAnnotatedExportedAndReadBack) {
   }
 }
 
+// A line recorded at the game's start holds another first move: it is a variation of
+// line 0's first move, though neither move has a predecessor in the store.
+TEST_F(PgnSession, AnotherFirstMoveIsAVariationOfTheFirstMove) {
+  const Steps steps = {"up", "e2e4", "down", "d2d4", "d7d5"};
+  const std::string script = Script(steps, "first");
+  Recorder::Write(dir_ / "session.script", std::vector<uint8_t>(script.begin(), script.end()));
+  const RunResult game = Command(CHESSREC_EXE, {"--script", "session.script"});
+  ASSERT_EQ(game.status, 0) << game.out << game.err;
+  const RunResult pgn = Pgn({"first", "-o", "first.pgn"});
+  EXPECT_EQ(pgn.status, 0) << pgn.err;
+  const std::string text = ReadText(dir_ / "first.pgn");
+  EXPECT_NE(text.find("\n1. d4 (1. e4) 1... d5 *\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("[Event", 1), std::string::npos) << "one game only: " << text;
+  EXPECT_NE(Chessops("first.pgn"), "");
+}
+
 }  // namespace
 }  // namespace chessrec::pgntest
