@@ -59,6 +59,10 @@ TEST_F(PgnSession, AnotherFirstMoveIsAVariationOfTheFirstMove) {
   Recorder::Write(dir_ / "session.script", std::vector<uint8_t>(script.begin(), script.end()));
   const RunResult game = Command(CHESSREC_EXE, {"--script", "session.script"});
   ASSERT_EQ(game.status, 0) << game.out << game.err;
+  Recorder same;
+  Apply(same, steps);
+  const std::vector<uint8_t> gam = same.Gam();
+  EXPECT_EQ(ReadText(dir_ / "FIRST.GAM"), std::string(gam.begin(), gam.end()));
   const RunResult pgn = Pgn({"first", "-o", "first.pgn"});
   EXPECT_EQ(pgn.status, 0) << pgn.err;
   const std::string text = ReadText(dir_ / "first.pgn");

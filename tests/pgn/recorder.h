@@ -41,7 +41,7 @@ class Recorder {
   Recorder& Move(const char* from, const char* to, char promotion = 'Q') {
     const int f = Sq(from), t = Sq(to);
     // Refused, as at the board: a second first move, and a move into a full store.
-    const bool secondFirst = cache_.nodeNum == 0 && !(current_ == 0 && nodes_[0].nodeNum == 0);
+    const bool secondFirst = cache_.nodeNum == 0 && !Placeholder() && nodes_[0].lineNum == currentLine_;
     if (secondFirst || (cache_.nodeNum != 0 && FindFreeNode() < 0)) return *this;
     const PieceCode captured = board_[t];
     board_[t] = board_[f];
@@ -113,6 +113,7 @@ class Recorder {
       highestLine_ = currentLine_;
       for (int sq = 11; sq <= 88; ++sq) starts_[currentLine_][sq - 11] = board_[sq];
       lineNumber_[currentLine_] = cache_.nodeNum;
+      parent_[currentLine_] = nodes_[current_].lineNum;
       whiteToMove_ = nodes_[current_].nodeNum % 2 == 0;
     } else {
       ShowLine(currentLine_);
@@ -204,6 +205,8 @@ class Recorder {
     return -1;
   }
 
+  bool Placeholder() const { return current_ == 0 && nodes_[0].nodeNum == 0 && nodes_[0].lineNum == 0; }
+
   int FindFreeNode() const {
     for (int i = 0; i < kNodeCount - 1; ++i) {
       if (nodes_[i].lineNum == -1) return i;
@@ -217,7 +220,11 @@ class Recorder {
     cache_.fromSquare = static_cast<int16_t>(from);
     cache_.toSquare = static_cast<int16_t>(to);
     cache_.material = captured;
-    if (cache_.nodeNum != 1) {
+    if (cache_.nodeNum == 1 && !Placeholder()) {
+      // Another line's first move than node 0's: a free node naming no predecessor.
+      current_ = FindFreeNode();
+      nodes_[current_].prevIndex = kNoPrev;
+    } else if (cache_.nodeNum != 1) {
       const int prev = current_;
       current_ = FindFreeNode();
       nodes_[current_].prevIndex = static_cast<int16_t>(prev);
@@ -310,9 +317,20 @@ class Recorder {
   void ShowLine(int line) {
     for (int sq = 11; sq <= 88; ++sq) board_[sq] = starts_[line][sq - 11];
     cache_.nodeNum = static_cast<int16_t>(lineNumber_[line]);
-    cache_.lineNum = static_cast<int16_t>(line == 0 ? 0 : line - 1);
+    cache_.lineNum = static_cast<int16_t>(line == 0 ? 0 : parent_[line]);
     const int found = FindNode(cache_.nodeNum, cache_.lineNum);
     current_ = found < 0 ? 0 : found;
+    const NodeRecord& n0 = nodes_[0];
+    if (cache_.nodeNum == 0 && n0.nodeNum == 1 && n0.lineNum == line) {
+      // Shown with node 0's move made, as the program does.
+      board_[n0.toSquare] = board_[n0.fromSquare];
+      board_[n0.fromSquare] = kEmpty;
+      cache_.nodeNum = n0.nodeNum;
+      cache_.lineNum = n0.lineNum;
+    } else if (found < 0) {
+      whiteToMove_ = cache_.nodeNum % 2 == 0;
+      return;
+    }
     whiteToMove_ = nodes_[current_].nodeNum % 2 == 0;
   }
 
@@ -321,6 +339,7 @@ class Recorder {
   NodeRecord cache_{};
   std::array<StoredLineCells, kLineCount> starts_{};
   std::array<int, kLineCount> lineNumber_{};
+  std::array<int, kLineCount> parent_{};
   std::map<std::pair<int, int>, std::string> notes_;
   int current_ = 0;
   int currentLine_ = 0;

@@ -8,7 +8,7 @@
 
 namespace chessrec::pgntest {
 
-// A step: a move "e2e4" (a promotion "c7d8=N"), a key "B", "T" or "up", or
+// A step: a move "e2e4" (a promotion "c7d8=N"), a key "B", "T", "up" or "down", or
 // "note TEXT": notes typed at the shown position.
 using Steps = std::vector<std::string>;
 
@@ -27,6 +27,8 @@ inline void Apply(Recorder& r, const Steps& steps) {
       r.TakeBack();
     } else if (s == "up") {
       r.LineUp();
+    } else if (s == "down") {
+      r.LineDown();
     } else if (s.starts_with("note ")) {
       // The editor wraps at the 16th column.
       std::vector<std::string> rows;
