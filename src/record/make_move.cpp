@@ -35,13 +35,19 @@ void Refuse(Program& p, int from, int to, const char* text) {
   BlankPanelRow(p, 6, 17);
 }
 
+// The current node is node 0 as a reset leaves it: the game's first move goes there.
+bool AtResetPlaceholder(const Program& p) {
+  const NodeRecord& n0 = p.nodes[0];
+  return p.currentNode == 0 && n0.nodeNum == 0 && n0.lineNum == 0;
+}
+
 }  // namespace
 
 bool RecordMove(Program& p, int fromSquare, int toSquare) {
   if (fromSquare == 0) return true;
   const int number = p.nodeCache.nodeNum + 1;
   const NodeRecord& n0 = p.nodes[0];
-  const bool placeholder = p.currentNode == 0 && n0.nodeNum == 0 && n0.lineNum == 0;
+  const bool placeholder = AtResetPlaceholder(p);
   // A first move of another line than node 0's has no predecessor: it goes into a free node
   // that names none. A second first move of node 0's own line has no place; a refused move
   // changes nothing, so the store never loses a recorded move.
@@ -64,8 +70,7 @@ bool RecordMove(Program& p, int fromSquare, int toSquare) {
 
 void StoreNode(Program& p) {
   p.replacedPrev = -1;
-  const NodeRecord& n0 = p.nodes[0];
-  if (p.nodeCache.nodeNum == 1 && !(p.currentNode == 0 && n0.nodeNum == 0 && n0.lineNum == 0)) {
+  if (p.nodeCache.nodeNum == 1 && !AtResetPlaceholder(p)) {
     p.currentNode = FindFreeNode(p);
     p.nodes[p.currentNode].prevIndex = kNoPrev;
   } else if (p.nodeCache.nodeNum != 1) {
