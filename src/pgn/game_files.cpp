@@ -61,19 +61,6 @@ std::optional<std::string> CheckGameName(const std::string& name) {
 
 std::string GameBase(const std::string& name) { return name.substr(0, name.find('.')); }
 
-std::optional<fs::path> FindNoCase(const fs::path& dir, const std::string& name) {
-  const std::string wanted = Upper(name);
-  std::error_code ec;
-  std::optional<fs::path> found;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string entry = it->path().filename().string();
-    if (Upper(entry) != wanted) continue;
-    if (entry == wanted) return it->path();
-    if (!found || entry < found->filename().string()) found = it->path();
-  }
-  return found;
-}
-
 std::optional<std::vector<uint8_t>> ReadBytes(const fs::path& file, size_t limit) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;

@@ -19,11 +19,6 @@ std::optional<std::string> CheckGameName(const std::string& name);
 // the line file base + ".HBD", the notes directory base itself.
 std::string GameBase(const std::string& name);
 
-// An entry of dir whose name equals name without regard to case (an exact
-// upper-case match wins over others).
-std::optional<std::filesystem::path> FindNoCase(const std::filesystem::path& dir,
-                                                const std::string& name);
-
 // Reads at most limit bytes; nullopt when the file cannot be read.
 std::optional<std::vector<uint8_t>> ReadBytes(const std::filesystem::path& file, size_t limit);
 

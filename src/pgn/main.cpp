@@ -1,6 +1,8 @@
-// chessrec-pgn NAME [-o FILE]: a saved game with its lines and notes as PGN.
+// chessrec-pgn [FOLDER/]NAME [-o FILE]: a saved game with its lines and notes as PGN.
 // Reads the game's files only; the PGN goes to FILE or to standard output.
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -12,48 +14,58 @@
 #include "files/game_image.h"
 #include "pgn/exporter.h"
 #include "pgn/game_files.h"
+#include "platform/dos_files.h"
 
 namespace fs = std::filesystem;
 using namespace chessrec;
 
 namespace {
 
+#ifndef CHESSREC_VERSION
+#define CHESSREC_VERSION "0"
+#endif
+
 constexpr const char* kUsage =
-    "usage: chessrec-pgn NAME [-o FILE]\n"
+    "usage: chessrec-pgn [FOLDER/]NAME [-o FILE]\n"
     "Writes the chessrec game NAME (NAME.GAM, NAME.HBD and the notes directory\n"
-    "NAME in the current directory) as PGN to FILE or to standard output.\n";
+    "NAME, in FOLDER or the current directory) as PGN to FILE or to standard output.\n"
+    "  -o FILE     write the PGN to FILE\n"
+    "  --help      show this text\n"
+    "  --version   show the version\n";
 
 int Fail(const std::string& message) {
   std::cerr << "chessrec-pgn: " << message << "\n";
   return 1;
 }
 
-// The output must never land on the game's own files.
-bool IsGameFile(const fs::path& out, const std::string& base) {
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The output must never land on the game's own files in folder.
+bool IsGameFile(const fs::path& out, const fs::path& folder, const std::string& base) {
   std::error_code ec;
   const fs::path full = fs::weakly_canonical(fs::absolute(out, ec), ec);
   if (ec) return false;
-  const fs::path here = fs::weakly_canonical(fs::current_path(ec), ec);
+  const fs::path here = fs::weakly_canonical(fs::absolute(folder, ec), ec);
   if (ec) return false;
-  std::string name = full.filename().string();
-  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  std::string upperBase = base;
-  for (char& c : upperBase) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string name = Upper(full.filename().string());
+  const std::string upperBase = Upper(base);
   if (full.parent_path() == here &&
       (name == upperBase + ".GAM" || name == upperBase + ".HBD" || name == upperBase)) {
     return true;
   }
   // Anything inside the notes directory.
   for (fs::path p = full.parent_path(); !p.empty() && p != here; p = p.parent_path()) {
-    if (p.parent_path() == here) {
-      std::string dir = p.filename().string();
-      for (char& c : dir) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      return dir == upperBase;
-    }
+    if (p.parent_path() == here) return Upper(p.filename().string()) == upperBase;
     if (p == p.parent_path()) break;
   }
   return false;
 }
+
+// Why a file could not be read, from the failed call's errno.
+std::string Reason(int err) { return err ? std::strerror(err) : "read error"; }
 
 }  // namespace
 
@@ -66,6 +78,10 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg == "-h" || arg == "--help") {
       std::cout << kUsage;
+      return 0;
+    }
+    if (arg == "--version") {
+      std::cout << "chessrec-pgn " << CHESSREC_VERSION << "\n";
       return 0;
     }
     if (arg == "-o") {
@@ -87,38 +103,52 @@ int main(int argc, char** argv) {
     std::cerr << kUsage;
     return 2;
   }
-  if (auto why = pgn::CheckGameName(name)) return Fail("bad game name \"" + name + "\": " + *why);
+  // A folder may lead to the game; the name rule holds for the game's own name.
+  const size_t slash = name.rfind('/');
+  const fs::path folder = slash == std::string::npos ? fs::path(".") : fs::path(name.substr(0, slash == 0 ? 1 : slash));
+  const std::string gameName = slash == std::string::npos ? name : name.substr(slash + 1);
+  if (auto why = pgn::CheckGameName(gameName)) return Fail("bad game name \"" + gameName + "\": " + *why);
+  // Files are named as the user named the folder: KINGS.GAM, games/KINGS.GAM.
+  auto shown = [&](const fs::path& file) {
+    return slash == std::string::npos ? file.filename().string() : (folder / file.filename()).string();
+  };
 
-  const std::string base = pgn::GameBase(name);
-  const auto gamFile = pgn::FindNoCase(".", base + ".GAM");
-  if (!gamFile || !fs::is_regular_file(*gamFile)) return Fail("no game " + base + ".GAM here");
+  const std::string base = pgn::GameBase(gameName);
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return Fail(folder.string() + ": no such folder");
+  const auto gamFile = FindNoCase(folder, base + ".GAM");
+  if (!gamFile) return Fail(shown(folder / (Upper(base) + ".GAM")) + ": no such game file");
+  if (!fs::is_regular_file(*gamFile, ec)) return Fail(shown(*gamFile) + ": not a regular file");
   // One byte more than a game file holds tells a longer file from a good one.
+  errno = 0;
   const auto gam = pgn::ReadBytes(*gamFile, kGameFileBytes + 1);
-  if (!gam) return Fail(gamFile->filename().string() + " cannot be read");
+  if (!gam) return Fail(shown(*gamFile) + ": cannot be read: " + Reason(errno));
 
   std::vector<std::string> warnings;
   std::vector<uint8_t> hbd;
-  const auto hbdFile = pgn::FindNoCase(".", base + ".HBD");
-  const bool hbdPresent = hbdFile && fs::is_regular_file(*hbdFile);
+  const auto hbdFile = FindNoCase(folder, base + ".HBD");
+  const bool hbdPresent = hbdFile && fs::is_regular_file(*hbdFile, ec);
   if (hbdPresent) {
+    errno = 0;
     auto bytes = pgn::ReadBytes(*hbdFile, static_cast<size_t>(kLineCount) * kLineCells * kLineFileRecordBytes);
-    if (!bytes) return Fail(hbdFile->filename().string() + " cannot be read");
+    if (!bytes) return Fail(shown(*hbdFile) + ": cannot be read: " + Reason(errno));
     hbd = std::move(*bytes);
   } else {
-    warnings.push_back("no line file " + base + ".HBD: every line starts from the initial position");
+    warnings.push_back("no line file " + shown(folder / (Upper(base) + ".HBD")) +
+                       ": every line starts from the initial position");
   }
 
   auto game = std::make_unique<GameImage>();
   if (auto err = ParseGame(*gam, hbd, hbdPresent, *game)) {
-    return Fail(gamFile->filename().string() + " is not a good game: " + *err);
+    return Fail(shown(*gamFile) + " is not a good game: " + *err);
   }
 
   pgn::NotesMap notes;
-  if (const auto dir = pgn::FindNoCase(".", base)) {
-    if (fs::is_directory(*dir)) {
+  if (const auto dir = FindNoCase(folder, base)) {
+    if (fs::is_directory(*dir, ec)) {
       notes = pgn::ReadNotes(*dir, warnings);
     } else {
-      warnings.push_back("notes directory " + dir->filename().string() + " is not a directory");
+      warnings.push_back("notes directory " + shown(*dir) + " is not a directory");
     }
   }
 
@@ -126,21 +156,21 @@ int main(int argc, char** argv) {
   warnings.insert(warnings.end(), result.warnings.begin(), result.warnings.end());
 
   if (haveOutput) {
-    std::error_code ec;
     const bool sameFile = fs::exists(output, ec) &&
                           (fs::equivalent(output, *gamFile, ec) ||
                            (hbdPresent && fs::equivalent(output, *hbdFile, ec)));
-    if (sameFile || IsGameFile(output, base)) {
+    if (sameFile || IsGameFile(output, folder, base)) {
       return Fail("will not write over the game's own files: " + output);
     }
+    errno = 0;
     std::ofstream out(output, std::ios::binary | std::ios::trunc);
     out << result.pgn;
     out.close();
-    if (!out) return Fail("cannot write " + output);
+    if (!out) return Fail(output + ": cannot write: " + Reason(errno));
   } else {
     std::cout << result.pgn;
     std::cout.flush();
-    if (!std::cout) return Fail("cannot write the PGN");
+    if (!std::cout) return Fail("standard output: cannot write: " + Reason(errno));
   }
   for (const std::string& w : warnings) std::cerr << "chessrec-pgn: warning: " << w << "\n";
   return 0;

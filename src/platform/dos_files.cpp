@@ -5,9 +5,12 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <system_error>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace chessrec {
@@ -19,14 +22,24 @@ bool AllowedChar(unsigned char c) {
   return std::strchr("!#$%&'()-@^_`{}~", c) != nullptr && c != 0;
 }
 
+// ASCII only: the names a DOS file system took, whatever the locale.
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 std::string Upper(std::string_view s) {
   std::string u(s);
-  for (auto& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (auto& c : u) c = UpperAscii(c);
   return u;
 }
 
-bool SameName(const std::string& a, std::string_view b) {
-  return a.size() == b.size() && Upper(a) == Upper(b);
+struct DirCloser {
+  void operator()(DIR* d) const { ::closedir(d); }
+};
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+  return true;
 }
 
 // A failed open: a name in a folder that does not exist is "path not found", as on DOS.
@@ -54,6 +67,23 @@ bool ValidDosComponent(std::string_view part) {
   return std::find(kDevices.begin(), kDevices.end(), ub) == kDevices.end() && ub != "LPT9";
 }
 
+std::optional<fs::path> FindNoCase(const fs::path& dir, std::string_view name) {
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos) return std::nullopt;
+  // The name the program itself creates is one look-up; only a miss reads the folder.
+  fs::path exact = dir / Upper(name);
+  struct stat st;
+  if (::lstat(exact.c_str(), &st) == 0) return exact;
+  std::unique_ptr<DIR, DirCloser> d(::opendir(dir.empty() ? "." : dir.c_str()));
+  if (!d) return std::nullopt;
+  std::optional<std::string> best;
+  while (const dirent* e = ::readdir(d.get())) {
+    std::string_view entry = e->d_name;
+    if (SameName(entry, name) && (!best || entry < *best)) best = std::string(entry);
+  }
+  if (!best) return std::nullopt;
+  return dir / *best;
+}
+
 int ErrorCodeFromErrno(int err, bool opening) {
   switch (err) {
     case ENOENT: return opening ? 53 : 76;
@@ -74,18 +104,10 @@ int DosFolder::Resolve(std::string_view dosName, fs::path& out) const {
     std::size_t sep = dosName.find('\\', start);
     std::string_view part = dosName.substr(start, sep == std::string_view::npos ? sep : sep - start);
     if (!ValidDosComponent(part)) return 64;
-    std::string found;
-    std::error_code ec;
-    if (fs::is_directory(p, ec)) {
-      for (fs::directory_iterator it(p, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (SameName(name, part)) {
-          found = name;
-          break;
-        }
-      }
-    }
-    p /= found.empty() ? Upper(part) : found;
+    if (auto found = FindNoCase(p, part))
+      p = std::move(*found);
+    else
+      p /= Upper(part);
     if (sep == std::string_view::npos) break;
     start = sep + 1;
   }

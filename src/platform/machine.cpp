@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <iostream>
 #include <system_error>
 
 namespace chessrec {
@@ -87,14 +88,30 @@ int Machine::MakeDirectory(std::string_view name) {
 }
 
 fs::path Machine::FindData(std::string_view name) {
-  fs::path p;
   std::error_code ec;
-  if (games_.Resolve(name, p) == 0 && fs::exists(p, ec)) return p;
+  if (auto it = dataFound_.find(name); it != dataFound_.end()) {
+    if (fs::exists(it->second, ec)) return it->second;
+    dataFound_.erase(it);
+  }
+  fs::path here;
+  if (games_.Resolve(name, here) != 0) return here;
+  if (fs::exists(here, ec)) return dataFound_[std::string(name)] = here;
   for (const auto& folder : dataFolders_) {
     fs::path q;
-    if (DosFolder(folder).Resolve(name, q) == 0 && fs::exists(q, ec)) return q;
+    if (DosFolder(folder).Resolve(name, q) == 0 && fs::exists(q, ec)) return dataFound_[std::string(name)] = q;
   }
-  return p;
+  if (!dataMissReported_) {
+    // The screen says "File not found" for each; the terminal says once where the files were looked for.
+    dataMissReported_ = true;
+    auto shown = [&ec](const fs::path& folder) {
+      fs::path p = fs::absolute(folder, ec).lexically_normal();
+      return (p.has_filename() || p == p.root_path() ? p : p.parent_path()).string();
+    };
+    std::string where = shown(games_.root());
+    for (const auto& folder : dataFolders_) where += ", " + shown(folder);
+    std::cerr << "chessrec: " << name << " is in none of the folders " << where << '\n';
+  }
+  return here;
 }
 
 int Machine::OpenDataText(TextFile& file, std::string_view name) {

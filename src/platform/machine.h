@@ -3,6 +3,7 @@
 // and printer, fed by a host. Every read of the mouse, the keyboard or the clock lets the host
 // bring the inputs up to date first.
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,7 +47,10 @@ class Machine {
   // Files. Names are DOS names, resolved in the current directory.
   DosFolder& games() { return games_; }
   // Folders searched after the current directory for the program's own data files.
-  void SetDataFolders(std::vector<std::filesystem::path> folders) { dataFolders_ = std::move(folders); }
+  void SetDataFolders(std::vector<std::filesystem::path> folders) {
+    dataFolders_ = std::move(folders);
+    dataFound_.clear();
+  }
   int OpenRandom(RandomFile& file, std::string_view name, int recordLength, OpenMode mode);
   int ReadRecord(RandomFile& file, long record, uint8_t* buffer, int* got = nullptr);
   int WriteRecord(RandomFile& file, long record, const uint8_t* buffer);
@@ -72,6 +76,9 @@ class Machine {
   MouseDriver mouse_;
   DosFolder games_;
   std::vector<std::filesystem::path> dataFolders_;
+  // Where each data file was found: a set-up reads the same files dozens of times.
+  std::map<std::string, std::filesystem::path, std::less<>> dataFound_;
+  bool dataMissReported_ = false;
   Printer printer_;
 };
 

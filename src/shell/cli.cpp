@@ -14,9 +14,6 @@
 #ifndef CHESSREC_VERSION
 #define CHESSREC_VERSION "0"
 #endif
-#ifndef CHESSREC_INSTALL_DATA_DIR
-#define CHESSREC_INSTALL_DATA_DIR "/usr/local/share/chessrec"
-#endif
 
 namespace chessrec {
 namespace fs = std::filesystem;
@@ -35,12 +32,18 @@ const char kUsage[] =
     "  --help, --version\n"
     "Environment: CHESSREC_PRINTER, CHESSREC_TRACE, CHESSREC_FULLSCREEN supply defaults.\n";
 
+// Found from where the program is, so an installed tree works wherever it is copied.
 std::vector<fs::path> DataFolders() {
   std::vector<fs::path> folders;
   std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) folders.push_back(exe.parent_path() / "data");
-  folders.emplace_back(CHESSREC_INSTALL_DATA_DIR);
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return folders;
+  const fs::path bin = exe.parent_path();
+  folders.push_back((bin / ".." / "share" / "chessrec").lexically_normal());
+#ifdef CHESSREC_BUILD_DIR
+  // The build tree's own program uses the data it was built with, and no other program does.
+  if (fs::equivalent(bin, CHESSREC_BUILD_DIR, ec)) folders.emplace_back(CHESSREC_BUILD_DATA_DIR);
+#endif
   return folders;
 }
 

@@ -51,9 +51,9 @@ TEST_F(PgnProgram, BadNamesAreRefusedBeforeAnyFileIsTouched) {
       {"ABCDEFGHI", "1 to 8 characters"},
       {"ABCDEFGHI.X", "1 to 8 characters"},
       {"AB.CDEF", "at most 3 characters"},
-      {"../X", "1 to 8 characters"},
-      {"/X", "'/' is not allowed"},
-      {"sub/X", "'/' is not allowed"},
+      {"sub/ABCDEFGHI", "1 to 8 characters"},  // a folder does not lift the rule from the name
+      {"sub/A:B", "':' is not allowed"},
+      {"sub/", "the game name is empty"},
       {"A\\B", "'\\' is not allowed"},
       {"A:B", "':' is not allowed"},
       {"A B", "' ' is not allowed"},
@@ -76,7 +76,7 @@ TEST_F(PgnProgram, BadNamesAreRefusedBeforeAnyFileIsTouched) {
 TEST_F(PgnProgram, MissingAndBadGamesFailClearly) {
   RunResult run = Pgn({"KINGS"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "chessrec-pgn: no game KINGS.GAM here\n");
+  EXPECT_EQ(run.err, "chessrec-pgn: KINGS.GAM: no such game file\n");
   EXPECT_TRUE(fs::is_empty(dir_));
 
   Recorder::Write(dir_ / "SHORT.GAM", std::vector<uint8_t>(15, 0));
@@ -100,7 +100,52 @@ TEST_F(PgnProgram, MissingAndBadGamesFailClearly) {
   EXPECT_EQ(Pgn({"A", "-o"}).status, 2);
   const RunResult help = Pgn({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("usage: chessrec-pgn NAME [-o FILE]"), std::string::npos);
+  EXPECT_NE(help.out.find("usage: chessrec-pgn [FOLDER/]NAME [-o FILE]"), std::string::npos);
+  const RunResult version = Pgn({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.err, "");
+  EXPECT_TRUE(version.out.starts_with("chessrec-pgn ") && version.out.ends_with("\n")) << version.out;
+  EXPECT_GT(version.out.find_first_of("0123456789"), 0u) << version.out;
+}
+
+TEST_F(PgnProgram, AGameNamedWithAFolderIsReadThere) {
+  fs::create_directories(dir_ / "games" / "old");
+  Session().Save(dir_ / "games", "KINGS");
+  Recorder::Write(dir_ / "games" / "old" / "kings.gam", Session().Gam());
+  Recorder::Write(dir_ / "games" / "SHORT.GAM", std::vector<uint8_t>(15, 0));
+  Recorder::Write(dir_ / "KINGS.HBD", std::vector<uint8_t>(3, 0));  // not the folder's game
+  const auto before = Snapshot();
+  const std::string pgn = Export(Session()).pgn;
+
+  RunResult run = Pgn({"games/kings"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, pgn);
+  run = Pgn({(dir_ / "games" / "KINGS.XYZ").string()});
+  EXPECT_EQ(run.out, pgn) << run.err;
+  run = Pgn({"games/old/KINGS", "-o", "games/kings.pgn"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "chessrec-pgn: warning: no line file games/old/KINGS.HBD: every line starts from the "
+                     "initial position\n");
+  fs::remove(dir_ / "games" / "kings.pgn");
+
+  // The refusals and failures name the file as the user named it, and why.
+  const std::vector<std::pair<std::vector<std::string>, std::string>> failures = {
+      {{"games/NONE"}, "chessrec-pgn: games/NONE.GAM: no such game file\n"},
+      {{"nowhere/KINGS"}, "chessrec-pgn: nowhere: no such folder\n"},
+      {{"games/short"}, "chessrec-pgn: games/SHORT.GAM is not a good game: Bad GAM file size\n"},
+      {{"games/KINGS", "-o", "games/Kings.Hbd"}, "chessrec-pgn: will not write over the game's own files: games/Kings.Hbd\n"},
+      {{"games/KINGS", "-o", "games/kings/x.pgn"}, "chessrec-pgn: will not write over the game's own files: games/kings/x.pgn\n"},
+      {{"games/KINGS", "-o", "missing/x.pgn"}, "chessrec-pgn: missing/x.pgn: cannot write: No such file or directory\n"},
+  };
+  for (const auto& [args, message] : failures) {
+    SCOPED_TRACE(args.front());
+    run = Pgn(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, message);
+  }
+  EXPECT_EQ(Snapshot(), before);
 }
 
 TEST_F(PgnProgram, NamesMatchWithoutCaseAndTheExtensionIsReplaced) {
@@ -116,6 +161,27 @@ TEST_F(PgnProgram, NamesMatchWithoutCaseAndTheExtensionIsReplaced) {
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, Export(r).pgn);
   EXPECT_NE(run.out.find("1. e4 {best by test} 1... e5 2. Nf3 (2. f4) *"), std::string::npos);
+}
+
+TEST_F(PgnProgram, OfNamesThatDifferInCaseItReadsTheOneTheRecorderLoads) {
+  const Recorder r = Session();
+  const std::vector<uint8_t> damaged(15, 0);
+  // The upper-case name first, else the lowest in byte order, whatever order the folder lists.
+  const std::vector<std::pair<std::string, std::string>> pairs = {{"KINGS.GAM", "kings.gam"},
+                                                                   {"Kings.gam", "kings.gam"},
+                                                                   {"KINGS.gam", "Kings.GAM"}};
+  for (const auto& [good, bad] : pairs) {
+    SCOPED_TRACE(good);
+    Recorder::Write(dir_ / bad, damaged);
+    Recorder::Write(dir_ / good, r.Gam());
+    Recorder::Write(dir_ / "KINGS.HBD", r.Hbd());
+    const RunResult run = Pgn({"kings"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find("1. e4 e5 2. Nf3 (2. f4) *"), std::string::npos) << run.out;
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+  }
 }
 
 TEST_F(PgnProgram, WritesTheFileAndNeverTheGamesFiles) {

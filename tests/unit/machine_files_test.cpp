@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "test_rig.h"
 
@@ -70,6 +71,50 @@ TEST_F(DosNames, MakeDirectory) {
   EXPECT_EQ(rig.machine.MakeDirectory("OLD.GAM"), 75);  // a file of that name
   EXPECT_EQ(rig.machine.MakeDirectory("NO\\SUB"), 76);
   EXPECT_EQ(rig.machine.MakeDirectory("BAD*"), 64);
+}
+
+// Both programs go through this one look-up, so they always pick the same file of a name.
+TEST(OneRuleForNames, UpperCaseFirstThenLowestInByteOrder) {
+  namespace fs = std::filesystem;
+  const struct {
+    std::vector<const char*> entries;
+    const char* wanted;
+    const char* picked;  // "" for none
+  } cases[] = {
+      {{"kings.gam", "KINGS.GAM", "Kings.Gam"}, "kings.gam", "KINGS.GAM"},
+      {{"kings.gam", "KINGS.GAM"}, "KINGS.GAM", "KINGS.GAM"},
+      {{"kings.gam", "Kings.gam", "kINGS.GAM"}, "KINGS.GAM", "Kings.gam"},
+      {{"kings.gam", "queens.gam"}, "KINGS.GAM", "kings.gam"},
+      {{"kings.gamx", "king.gam", "queens.gam"}, "KINGS.GAM", ""},
+      {{}, "board.grh", ""},
+  };
+  for (const auto& c : cases) {
+    char tmpl[] = "/tmp/chessrec-names-XXXXXX";
+    const fs::path dir = ::mkdtemp(tmpl);
+    for (const char* e : c.entries) std::ofstream(dir / e) << e;
+    const auto found = FindNoCase(dir, c.wanted);
+    EXPECT_EQ(found ? found->filename().string() : "", c.picked) << c.wanted;
+    if (found) {
+      EXPECT_EQ(found->parent_path(), dir);
+    }
+    fs::remove_all(dir);
+  }
+}
+
+TEST(OneRuleForNames, AnEntryCountsWhateverItIsAndNoNameLeavesTheFolder) {
+  namespace fs = std::filesystem;
+  char tmpl[] = "/tmp/chessrec-names-XXXXXX";
+  const fs::path dir = ::mkdtemp(tmpl);
+  fs::create_symlink(dir / "nowhere", dir / "KINGS.GAM");  // dangling: still the entry of that name
+  std::ofstream(dir / "kings.gam") << "x";
+  fs::create_directory(dir / "sub");
+  std::ofstream(dir / "sub" / "A.GAM") << "x";
+  auto found = FindNoCase(dir, "Kings.Gam");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->filename(), "KINGS.GAM");
+  for (const char* name : {"sub/A.GAM", "SUB/a.gam", "..", ".", ""}) EXPECT_FALSE(FindNoCase(dir, name)) << name;
+  EXPECT_FALSE(FindNoCase(dir / "missing", "A.GAM"));
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <sstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -345,8 +347,14 @@ TEST(ShellErrors, MissingPictureAtStart) {
         throw ProgramExit{0};
       }
     };
+    std::ostringstream err;
+    std::streambuf* was = std::cerr.rdbuf(err.rdbuf());
     EXPECT_THROW(RunProgram(*b.p, ""), ProgramExit) << c.file;
+    std::cerr.rdbuf(was);
     fs::remove_all(pictures);
+    // However often it is looked for, the terminal hears of it once, with every folder searched.
+    EXPECT_EQ(err.str(), "chessrec: " + std::string(c.file) + " is in none of the folders " + b.dir.string() +
+                             ", " + pictures.string() + "\n");
 
     ASSERT_TRUE(flagAtLoop) << c.file << ": the main loop was not reached";
     EXPECT_EQ(*flagAtLoop, 0) << c.file;
