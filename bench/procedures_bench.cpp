@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -159,6 +160,34 @@ void BM_SaveLoadFullGame(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_SaveLoadFullGame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A full game loaded, alone in its folder or among 2,000 other files: the names the program
+// created are found without reading the folder.
+void BM_LoadFullGame(benchmark::State& state) {
+  char tmpl[] = "/tmp/chessrec-bench-XXXXXX";
+  const std::filesystem::path dir = ::mkdtemp(tmpl);
+  const auto old = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  for (long i = 0; i < state.range(0); ++i) {
+    const std::string name = "G" + std::to_string(i);
+    std::ofstream(name + ".GAM").put('x');
+  }
+  {
+    Bench b;
+    Program& p = b.prog();
+    FillStore(p);
+    Type(b.host, "BENCH");
+    SaveGame(p);
+    for (auto _ : state) {
+      Type(b.host, "BENCH");
+      LoadGame(p);
+      if (p.highestLine != 99 || p.gameName != "BENCH.HBD") state.SkipWithError("the game did not come back");
+    }
+  }
+  std::filesystem::current_path(old);
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_LoadFullGame)->Arg(0)->Arg(2000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The main loop with nothing to do: the pointer resting on a square of the board.
 void BM_MainLoopTurnAtRest(benchmark::State& state) {
