@@ -41,6 +41,31 @@ double Monotonic() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+// Standard error sent to /dev/null while it lives: the video and sound libraries SDL loads print
+// their own complaints (a missing Wayland runtime folder, no sound server) that mean nothing to
+// a user; SDL's own error is reported where it matters.
+class QuietStderr {
+ public:
+  QuietStderr() : saved_(::fcntl(2, F_DUPFD_CLOEXEC, 0)) {
+    const int devnull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (devnull >= 0) {
+      ::dup2(devnull, 2);
+      ::close(devnull);
+    }
+  }
+  ~QuietStderr() {
+    if (saved_ >= 0) {
+      ::dup2(saved_, 2);
+      ::close(saved_);
+    }
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_;
+};
+
 // Everything SDL in one place.
 struct SdlState {
   SDL_Window* window = nullptr;
@@ -350,7 +375,12 @@ std::unique_ptr<Host> MakeSdlHost(const HostOptions& options, std::string& error
   const char* kNoDisplay =
       "no display. Run it where a display is available, under Xvfb (xvfb-run ./run), or headless with "
       "--script FILE.";
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  int init = 0;
+  {
+    QuietStderr quiet;
+    init = SDL_Init(SDL_INIT_VIDEO);
+  }
+  if (init != 0) {
     error = std::string(kNoDisplay) + " (" + SDL_GetError() + ")";
     return nullptr;
   }
@@ -377,10 +407,8 @@ std::unique_ptr<Host> MakeSdlHost(const HostOptions& options, std::string& error
   }
   SDL_SetWindowMinimumSize(s.window, 320, 240);
   {
-    // A machine without sound is no error: the sound libraries' complaints are kept off the terminal.
-    int saved = ::dup(2);
-    int devnull = ::open("/dev/null", O_WRONLY);
-    if (devnull >= 0) ::dup2(devnull, 2);
+    // A machine without sound is no error.
+    QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
       SDL_AudioSpec want{};
       want.freq = 22050;
@@ -389,11 +417,6 @@ std::unique_ptr<Host> MakeSdlHost(const HostOptions& options, std::string& error
       want.samples = 512;
       s.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &s.audioSpec, 0);
     }
-    if (saved >= 0) {
-      ::dup2(saved, 2);
-      ::close(saved);
-    }
-    if (devnull >= 0) ::close(devnull);
   }
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();

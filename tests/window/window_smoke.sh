@@ -12,6 +12,15 @@ cleanup() {
 trap cleanup EXIT
 cd "$work"
 
+# Without a display: its own one line and status 1, nothing from the libraries SDL tries.
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR "$bin" 2>nodisplay.err || status=$?
+if [ "$status" != 1 ] || [ "$(wc -l <nodisplay.err)" != 1 ] || ! grep -q '^chessrec: no display' nodisplay.err; then
+  echo "without a display, expected one line and status 1; got status $status and:"
+  cat nodisplay.err
+  exit 1
+fi
+
 printf 'wait 4\nshot expected.png\n' > s.script
 "$bin" --script s.script
 
