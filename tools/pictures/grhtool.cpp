@@ -30,8 +30,14 @@
 //   grhtool png IN.grh OUT.png [SCALE]
 //       lit pixels white; each pixel SCALE wide and 2.4 SCALE tall, the shape it has on screen.
 //   grhtool board OUT.png [DIR] [--empty] [--put CODE SQUARE]... [--mark SQUARE]... [--scale N]
+//                 [--flat]
 //       the board with the start position (or none with --empty, plus --put pieces) drawn from
-//       the pictures in DIR exactly as the program draws them, target marks on --mark squares.
+//       the pictures in DIR exactly as the program draws them, target marks on --mark squares;
+//       --flat: one PNG pixel per screen pixel, 480 x 200, as in the program's screen shots.
+//   grhtool icon OUT.png SIZE [DIR] [--square SQUARE]
+//       one square of the start position (g8, the black knight on a light square, unless
+//       --square names another) drawn as the program draws it, as a SIZE x SIZE picture in the
+//       shape it has on screen; each pixel of the picture is the screen pixel under its centre.
 //   grhtool board-gen OUT.txt
 //       writes the board's text art.
 #include <png.h>
@@ -291,43 +297,51 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 // ---- PNG ------------------------------------------------------------------------------------
 
-// Pixels of the original screen are 2.4 times as tall as wide (640 x 200 shown at 4:3).
-void WritePng(const std::string& path, const Picture& p, int scale) {
-  if (p.w == 0 || p.h == 0) throw Failure(path + ": the picture is empty; nothing to render");
-  const int outW = p.w * scale;
-  const int outH = (p.h * scale * 12 + 4) / 5;
-  std::vector<uint8_t> gray(static_cast<std::size_t>(outW) * static_cast<std::size_t>(outH));
-  for (int oy = 0; oy < outH; ++oy) {
-    const int y = std::min(p.h - 1, oy * 5 / (12 * scale));
-    for (int ox = 0; ox < outW; ++ox)
-      gray[static_cast<std::size_t>(oy) * static_cast<std::size_t>(outW) +
-           static_cast<std::size_t>(ox)] = p.At(ox / scale, y) ? 255 : 0;
-  }
+// Lit pixels white, one PNG pixel each.
+void WriteGray(const std::string& path, const Picture& p) {
+  std::vector<uint8_t> gray(p.lit.size());
+  for (std::size_t i = 0; i < gray.size(); ++i) gray[i] = p.lit[i] ? 255 : 0;
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(outW);
-  image.height = static_cast<png_uint_32>(outH);
+  image.width = static_cast<png_uint_32>(p.w);
+  image.height = static_cast<png_uint_32>(p.h);
   image.format = PNG_FORMAT_GRAY;
-  if (!png_image_write_to_file(&image, path.c_str(), 0, gray.data(), outW, nullptr)) {
+  if (!png_image_write_to_file(&image, path.c_str(), 0, gray.data(), p.w, nullptr)) {
     const std::string why = image.message;
     png_image_free(&image);
     throw Failure(path + ": " + why);
   }
 }
 
-int ParseScale(const std::string& text) {
-  int scale = 0;
+// Pixels of the original screen are 2.4 times as tall as wide (640 x 200 shown at 4:3).
+void WritePng(const std::string& path, const Picture& p, int scale) {
+  if (p.w == 0 || p.h == 0) throw Failure(path + ": the picture is empty; nothing to render");
+  const int outW = p.w * scale;
+  const int outH = (p.h * scale * 12 + 4) / 5;
+  Picture out(outW, outH);
+  for (int oy = 0; oy < outH; ++oy) {
+    const int y = std::min(p.h - 1, oy * 5 / (12 * scale));
+    for (int ox = 0; ox < outW; ++ox) out.Set(ox, oy, p.At(ox / scale, y));
+  }
+  WriteGray(path, out);
+}
+
+int ParseWhole(const std::string& text, int lo, int hi, const std::string& what) {
+  int value = lo - 1;
   try {
     std::size_t used = 0;
-    scale = std::stoi(text, &used);
-    if (used != text.size()) scale = 0;
+    value = std::stoi(text, &used);
+    if (used != text.size()) value = lo - 1;
   } catch (const std::exception&) {
-    scale = 0;
+    value = lo - 1;
   }
-  if (scale < 1 || scale > 16) throw Failure("SCALE must be a whole number from 1 to 16");
-  return scale;
+  if (value < lo || value > hi)
+    throw Failure(what + " must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
+  return value;
 }
+
+int ParseScale(const std::string& text) { return ParseWhole(text, 1, 16, "SCALE"); }
 
 // ---- board preview --------------------------------------------------------------------------
 
@@ -363,17 +377,45 @@ Picture LoadPicture(const std::string& dir, std::string_view name) {
   return DecodeGrh(ReadFile(path), path);
 }
 
+// The board as the program draws it from the pictures in dir: the start position unless empty,
+// then the pieces put.
+Screen DrawBoard(const std::string& dir, bool empty, const std::vector<std::pair<std::string, Square>>& puts) {
+  std::vector<std::pair<std::string, Square>> pieces;
+  if (!empty) {
+    const std::string backRank = "RNBQKBNR";
+    for (int f = 1; f <= 8; ++f) {
+      pieces.push_back({std::string("B") + backRank[static_cast<std::size_t>(f - 1)], {f, 8}});
+      pieces.push_back({"BP", {f, 7}});
+      pieces.push_back({"WP", {f, 2}});
+      pieces.push_back({std::string("W") + backRank[static_cast<std::size_t>(f - 1)], {f, 1}});
+    }
+  }
+  pieces.insert(pieces.end(), puts.begin(), puts.end());
+  Screen screen;
+  screen.DrawXor(0, 0, LoadPicture(dir, "board"));
+  for (const auto& [code, sq] : pieces) {
+    const PictureSlot* slot = FindCode(code);
+    if (!slot) throw Failure("board: '" + code + "' is not a piece code (WP, BK, ...)");
+    screen.DrawXor(kSquareWidth * (sq.file - 1) + slot->dx,
+                   kSquareHeight * (8 - sq.rank) + slot->dy, LoadPicture(dir, slot->name));
+  }
+  return screen;
+}
+
 int BoardPreview(const std::vector<std::string>& args) {
   if (args.empty()) throw Failure("board: missing OUT.png");
   const std::string out = args[0];
   std::string dir = ".";
   bool empty = false;
+  bool flat = false;
   int scale = 1;
   std::vector<std::pair<std::string, Square>> puts;
   std::vector<Square> marks;
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--empty") {
       empty = true;
+    } else if (args[i] == "--flat") {
+      flat = true;
     } else if (args[i] == "--put" && i + 2 < args.size()) {
       puts.emplace_back(args[i + 1], ParseSquare(args[i + 2]));
       i += 2;
@@ -389,26 +431,7 @@ int BoardPreview(const std::vector<std::string>& args) {
       throw Failure("board: unexpected argument '" + args[i] + "'");
     }
   }
-  std::vector<std::pair<std::string, Square>> pieces;
-  if (!empty) {
-    const std::string backRank = "RNBQKBNR";
-    for (int f = 1; f <= 8; ++f) {
-      pieces.push_back({std::string("B") + backRank[static_cast<std::size_t>(f - 1)], {f, 8}});
-      pieces.push_back({"BP", {f, 7}});
-      pieces.push_back({"WP", {f, 2}});
-      pieces.push_back({std::string("W") + backRank[static_cast<std::size_t>(f - 1)], {f, 1}});
-    }
-  }
-  pieces.insert(pieces.end(), puts.begin(), puts.end());
-
-  Screen screen;
-  screen.DrawXor(0, 0, LoadPicture(dir, "board"));
-  for (const auto& [code, sq] : pieces) {
-    const PictureSlot* slot = FindCode(code);
-    if (!slot) throw Failure("board: '" + code + "' is not a piece code (WP, BK, ...)");
-    screen.DrawXor(kSquareWidth * (sq.file - 1) + slot->dx,
-                   kSquareHeight * (8 - sq.rank) + slot->dy, LoadPicture(dir, slot->name));
-  }
+  Screen screen = DrawBoard(dir, empty, puts);
   if (!marks.empty()) {
     const Picture mark = LoadPicture(dir, "xfig");
     const PictureSlot* slot = FindSlot("xfig");
@@ -419,7 +442,40 @@ int BoardPreview(const std::vector<std::string>& args) {
   Picture board(kBoardWidth, kBoardHeight);
   for (int y = 0; y < kBoardHeight; ++y)
     for (int x = 0; x < kBoardWidth; ++x) board.Set(x, y, screen.pixels.At(x, y));
-  WritePng(out, board, scale);
+  if (flat)
+    WriteGray(out, board);
+  else
+    WritePng(out, board, scale);
+  return 0;
+}
+
+// ---- icon -----------------------------------------------------------------------------------
+
+// A square of 60 x 25 screen pixels is square on screen, each pixel 2.4 times as tall as wide.
+int Icon(const std::vector<std::string>& args) {
+  if (args.size() < 2) throw Failure("icon: usage: grhtool icon OUT.png SIZE [DIR] [--square SQUARE]");
+  const std::string out = args[0];
+  const int size = ParseWhole(args[1], 8, 1024, "icon: SIZE");
+  std::string dir = ".";
+  Square square{7, 8};
+  for (std::size_t i = 2; i < args.size(); ++i) {
+    if (args[i] == "--square" && i + 1 < args.size()) {
+      square = ParseSquare(args[++i]);
+    } else if (i == 2 && args[i].rfind("--", 0) != 0) {
+      dir = args[i];
+    } else {
+      throw Failure("icon: unexpected argument '" + args[i] + "'");
+    }
+  }
+  const Screen screen = DrawBoard(dir, false, {});
+  const int x0 = kSquareWidth * (square.file - 1);
+  const int y0 = kSquareHeight * (8 - square.rank);
+  Picture icon(size, size);
+  for (int oy = 0; oy < size; ++oy)
+    for (int ox = 0; ox < size; ++ox)
+      icon.Set(ox, oy, screen.pixels.At(x0 + (2 * ox + 1) * kSquareWidth / (2 * size),
+                                        y0 + (2 * oy + 1) * kSquareHeight / (2 * size)));
+  WriteGray(out, icon);
   return 0;
 }
 
@@ -491,7 +547,8 @@ int Usage() {
       << "usage: grhtool make SRC.txt OUT.grh [--for NAME]\n"
          "       grhtool png IN.grh OUT.png [SCALE]\n"
          "       grhtool board OUT.png [DIR] [--empty] [--put CODE SQUARE]... [--mark SQUARE]...\n"
-         "             [--scale N]\n"
+         "             [--scale N] [--flat]\n"
+         "       grhtool icon OUT.png SIZE [DIR] [--square SQUARE]\n"
          "       grhtool board-gen OUT.txt\n";
   return 1;
 }
@@ -506,6 +563,7 @@ int main(int argc, char** argv) {
     if (command == "make") return Make(args);
     if (command == "png") return Png(args);
     if (command == "board") return BoardPreview(args);
+    if (command == "icon") return Icon(args);
     if (command == "board-gen" && args.size() == 1) return BoardGen(args[0]);
     return Usage();
   } catch (const Failure& e) {
