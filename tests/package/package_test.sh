@@ -61,7 +61,8 @@ desktop-file-validate "$usr/share/applications/chessrec.desktop" || fail "deskto
 appstreamcli validate --no-net "$usr"/share/metainfo/*.metainfo.xml || fail "metainfo"
 for size in 16 32 48 64 128 256; do
   icon="$usr/share/icons/hicolor/${size}x${size}/apps/chessrec.png"
-  [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] || fail "icon $icon"
+  # Sharp pixels: only the screen's lit and unlit, nothing blended between them.
+  [ "$(identify -format '%wx%h %k' "$icon")" = "${size}x${size} 2" ] || fail "icon $icon"
 done
 for page in "$usr"/share/man/man6/chessrec.6.gz "$usr"/share/man/man6/chessrec-pgn.6.gz; do
   warnings="$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)"
