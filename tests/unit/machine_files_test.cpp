@@ -64,6 +64,20 @@ TEST_F(DosNames, OpenFindsCreatesOrReports) {
   EXPECT_FALSE(std::filesystem::exists(dir / "QUEENS"));
 }
 
+TEST_F(DosNames, OfNamesThatDifferInCaseTheUpperCaseOneIsOpened) {
+  std::ofstream(dir / "kings.gam") << std::string(16, 'l');
+  std::ofstream(dir / "KINGS.GAM") << std::string(16, 'u');
+  std::ofstream(dir / "queen.gam") << std::string(16, 'q');
+  std::ofstream(dir / "Queen.gam") << std::string(16, 'Q');
+  for (const auto& [name, expected] : {std::pair{"kings.gam", 'u'}, {"Kings.Gam", 'u'}, {"QUEEN.GAM", 'Q'}}) {
+    RandomFile file;
+    ASSERT_EQ(rig.machine.OpenRandom(file, name, 16, OpenMode::Existing), 0) << name;
+    uint8_t record[16] = {};
+    ASSERT_EQ(rig.machine.ReadRecord(file, 1, record), 0) << name;
+    EXPECT_EQ(record[0], expected) << name;
+  }
+}
+
 TEST_F(DosNames, MakeDirectory) {
   EXPECT_EQ(rig.machine.MakeDirectory("queens"), 0);
   EXPECT_TRUE(std::filesystem::is_directory(dir / "QUEENS"));
