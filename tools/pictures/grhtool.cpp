@@ -37,7 +37,7 @@
 //   grhtool icon OUT.png SIZE [DIR] [--square SQUARE]
 //       one square of the start position (g8, the black knight on a light square, unless
 //       --square names another) drawn as the program draws it, as a SIZE x SIZE picture in the
-//       shape it has on screen; each pixel of the picture is the screen pixel under its centre.
+//       shape it has on screen, every pixel lit or unlit.
 //   grhtool board-gen OUT.txt
 //       writes the board's text art.
 #include <png.h>
@@ -470,11 +470,25 @@ int Icon(const std::vector<std::string>& args) {
   const Screen screen = DrawBoard(dir, false, {});
   const int x0 = kSquareWidth * (square.file - 1);
   const int y0 = kSquareHeight * (8 - square.rank);
+  // Smaller than the square: the pixels most of the cell shows, so the one-in-six specks of the
+  // pictures do not line up into stripes. Larger: the pixel under the centre. Either way each
+  // icon pixel is lit or unlit, nothing in between.
   Picture icon(size, size);
-  for (int oy = 0; oy < size; ++oy)
-    for (int ox = 0; ox < size; ++ox)
-      icon.Set(ox, oy, screen.pixels.At(x0 + (2 * ox + 1) * kSquareWidth / (2 * size),
-                                        y0 + (2 * oy + 1) * kSquareHeight / (2 * size)));
+  for (int oy = 0; oy < size; ++oy) {
+    const int top = y0 + oy * kSquareHeight / size;
+    const int bottom = std::max(top + 1, y0 + (oy + 1) * kSquareHeight / size);
+    for (int ox = 0; ox < size; ++ox) {
+      const int left = x0 + ox * kSquareWidth / size;
+      const int right = std::max(left + 1, x0 + (ox + 1) * kSquareWidth / size);
+      int lit = 0;
+      for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) lit += screen.pixels.At(x, y) ? 1 : 0;
+      const int cell = (bottom - top) * (right - left);
+      const bool centre = screen.pixels.At(x0 + (2 * ox + 1) * kSquareWidth / (2 * size),
+                                           y0 + (2 * oy + 1) * kSquareHeight / (2 * size));
+      icon.Set(ox, oy, 2 * lit == cell ? centre : 2 * lit > cell);
+    }
+  }
   WriteGray(out, icon);
   return 0;
 }
