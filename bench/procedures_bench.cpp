@@ -187,7 +187,12 @@ void BM_LoadFullGame(benchmark::State& state) {
   std::filesystem::current_path(old);
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_LoadFullGame)->Arg(0)->Arg(2000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadFullGame)
+    ->Arg(0)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // The main loop with nothing to do: the pointer resting on a square of the board.
 void BM_MainLoopTurnAtRest(benchmark::State& state) {

@@ -105,7 +105,8 @@ int main(int argc, char** argv) {
   }
   // A folder may lead to the game; the name rule holds for the game's own name.
   const size_t slash = name.rfind('/');
-  const fs::path folder = slash == std::string::npos ? fs::path(".") : fs::path(name.substr(0, slash == 0 ? 1 : slash));
+  const fs::path folder =
+      slash == std::string::npos ? fs::path(".") : fs::path(name.substr(0, slash == 0 ? 1 : slash));
   const std::string gameName = slash == std::string::npos ? name : name.substr(slash + 1);
   if (auto why = pgn::CheckGameName(gameName)) return Fail("bad game name \"" + gameName + "\": " + *why);
   // Files are named as the user named the folder: KINGS.GAM, games/KINGS.GAM.

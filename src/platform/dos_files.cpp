@@ -68,7 +68,8 @@ bool ValidDosComponent(std::string_view part) {
 }
 
 std::optional<fs::path> FindNoCase(const fs::path& dir, std::string_view name) {
-  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos) return std::nullopt;
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos)
+    return std::nullopt;
   // The name the program itself creates is one look-up; only a miss reads the folder.
   fs::path exact = dir / Upper(name);
   struct stat st;

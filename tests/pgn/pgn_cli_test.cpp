@@ -134,9 +134,12 @@ TEST_F(PgnProgram, AGameNamedWithAFolderIsReadThere) {
       {{"games/NONE"}, "chessrec-pgn: games/NONE.GAM: no such game file\n"},
       {{"nowhere/KINGS"}, "chessrec-pgn: nowhere: no such folder\n"},
       {{"games/short"}, "chessrec-pgn: games/SHORT.GAM is not a good game: Bad GAM file size\n"},
-      {{"games/KINGS", "-o", "games/Kings.Hbd"}, "chessrec-pgn: will not write over the game's own files: games/Kings.Hbd\n"},
-      {{"games/KINGS", "-o", "games/kings/x.pgn"}, "chessrec-pgn: will not write over the game's own files: games/kings/x.pgn\n"},
-      {{"games/KINGS", "-o", "missing/x.pgn"}, "chessrec-pgn: missing/x.pgn: cannot write: No such file or directory\n"},
+      {{"games/KINGS", "-o", "games/Kings.Hbd"},
+       "chessrec-pgn: will not write over the game's own files: games/Kings.Hbd\n"},
+      {{"games/KINGS", "-o", "games/kings/x.pgn"},
+       "chessrec-pgn: will not write over the game's own files: games/kings/x.pgn\n"},
+      {{"games/KINGS", "-o", "missing/x.pgn"},
+       "chessrec-pgn: missing/x.pgn: cannot write: No such file or directory\n"},
   };
   for (const auto& [args, message] : failures) {
     SCOPED_TRACE(args.front());

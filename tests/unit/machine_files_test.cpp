@@ -126,7 +126,9 @@ TEST(OneRuleForNames, AnEntryCountsWhateverItIsAndNoNameLeavesTheFolder) {
   auto found = FindNoCase(dir, "Kings.Gam");
   ASSERT_TRUE(found);
   EXPECT_EQ(found->filename(), "KINGS.GAM");
-  for (const char* name : {"sub/A.GAM", "SUB/a.gam", "..", ".", ""}) EXPECT_FALSE(FindNoCase(dir, name)) << name;
+  for (const char* name : {"sub/A.GAM", "SUB/a.gam", "..", ".", ""}) {
+    EXPECT_FALSE(FindNoCase(dir, name)) << name;
+  }
   EXPECT_FALSE(FindNoCase(dir / "missing", "A.GAM"));
   fs::remove_all(dir);
 }
