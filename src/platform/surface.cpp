@@ -61,8 +61,15 @@ void Surface::ClearScreen() {
     ClearAll();
     return;
   }
+  // Whole bytes at once: a load clears the board window every time it redraws.
+  auto clearPixel = [this](int x, int y) {
+    pixels_[Offset(x, y)] &= static_cast<uint8_t>(~(0x80 >> (x % 8)));
+  };
   for (int y = wy1_; y <= wy2_; ++y) {
-    for (int x = wx1_; x <= wx2_; ++x) pixels_[Offset(x, y)] &= static_cast<uint8_t>(~(0x80 >> (x % 8)));
+    int x = wx1_;
+    for (; x <= wx2_ && x % 8 != 0; ++x) clearPixel(x, y);
+    for (; x + 7 <= wx2_; x += 8) pixels_[Offset(x, y)] = 0;
+    for (; x <= wx2_; ++x) clearPixel(x, y);
   }
   // Text cells lying wholly inside the window go with their pixels.
   for (int r = 1; r <= kTextRows; ++r) {

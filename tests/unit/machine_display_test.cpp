@@ -165,6 +165,28 @@ TEST(MachineDisplay, ModesAndClearing) {
   EXPECT_EQ(host.trace, (std::vector<std::string>{"mode graphics", "mode text"}));
 }
 
+TEST(MachineDisplay, ClearScreenClearsExactlyTheWindowsPixels) {
+  // Windows whose edges fall inside a byte, on one, and within a single byte.
+  const struct {
+    int x1, y1, x2, y2;
+  } windows[] = {{0, 0, 480, 199}, {3, 2, 17, 9},     {8, 0, 15, 0},
+                 {9, 5, 13, 6},   {0, 0, 639, 199}, {635, 190, 639, 199}};
+  for (const auto& w : windows) {
+    Surface s;
+    s.SetGraphicsMode();
+    ASSERT_EQ(s.DrawImageXor(0, 0, Picture(640, 200)), 0);
+    ImageBuffer before(Surface::kCaptureBytes);
+    s.CaptureScreen(before);
+    s.SetBoardWindow(w.x1, w.y1, w.x2, w.y2);
+    s.ClearScreen();
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 640; ++x) {
+        const bool inside = x >= w.x1 && x <= w.x2 && y >= w.y1 && y <= w.y2;
+        ASSERT_EQ(s.Pixel(x, y), !inside && before.Pixel(x, y)) << w.x1 << "," << w.y1 << " " << x << "," << y;
+      }
+  }
+}
+
 TEST(MachineDisplay, LeavingForTextAndComingBackRestoresTheBoardScreen) {
   Surface s = BoardScreen();
   ASSERT_EQ(s.DrawImageXor(139, 50, Picture(22, 25, 656, 5)), 0);
