@@ -57,6 +57,16 @@ run_installed "$work/moved/deeper/tree/bin/chessrec" "$work/elsewhere2"
 cmp "$work/elsewhere/board.png" "$work/elsewhere2/board.png" || fail "the moved tree shows another board"
 echo "a moved install tree finds its data"
 
+# The build tree's data serves the build tree's own program only: a copy of it elsewhere looks
+# beside itself, finds nothing, and says once where it looked.
+mkdir -p "$work/copy/bin" "$work/elsewhere3"
+cp "$build/chessrec" "$work/copy/bin/"
+printf 'wait 200\n' >"$work/elsewhere3/s.script"
+(cd "$work/elsewhere3" && "$work/copy/bin/chessrec" --script s.script 2>err.txt) || fail "the copied program failed"
+expected="chessrec: board.grh is in none of the folders $work/elsewhere3, $work/copy/share/chessrec"
+[ "$(cat "$work/elsewhere3/err.txt")" = "$expected" ] || fail "the copied program said: $(cat "$work/elsewhere3/err.txt")"
+echo "a copy of the build tree's program does not use the build tree's data"
+
 desktop-file-validate "$usr/share/applications/chessrec.desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$usr"/share/metainfo/*.metainfo.xml || fail "metainfo"
 for size in 16 32 48 64 128 256; do
