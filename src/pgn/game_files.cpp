@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <system_error>
 
@@ -93,9 +95,11 @@ NotesMap ReadNotes(const fs::path& dir, std::vector<std::string>& warnings) {
     const auto key = ParseNotesFileName(name);
     if (!key || notes.contains(*key)) continue;
     if (!fs::is_regular_file(file, ec)) continue;
+    errno = 0;
     const auto bytes = ReadBytes(file, kNotesLimit);
     if (!bytes) {
-      warnings.push_back("notes file " + file.string() + " cannot be read");
+      warnings.push_back("notes file " + file.string() + " cannot be read: " +
+                         (errno ? std::strerror(errno) : "read error"));
       continue;
     }
     if (auto text = NotesText(*bytes)) notes[*key] = NoteFile{name, *text};
