@@ -1,6 +1,8 @@
 #include "files/game_file.h"
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -9,6 +11,8 @@
 #include "display/piece_move.h"
 #include "display/pictures.h"
 #include "files/game_image.h"
+#include "files/notes.h"
+#include "files/recovery.h"
 #include "input/dispatcher.h"
 #include "platform/dos_files.h"
 #include "record/node_record.h"
@@ -84,41 +88,47 @@ bool ReadWholeFile(Program& p, RandomFile& file, int recordLength, long maxRecor
   return true;
 }
 
-bool WriteNodeFile(Program& p, RandomFile& file) {
-  uint8_t record[kNodeRecordBytes];
-  for (int k = 0; k < kNodeCount; ++k) {
-    EncodeNode(p.nodes[k], record);
-    if (!Attempt(p, [&] { return p.m.WriteRecord(file, k + 1, record); })) return false;
+// Records past the game's own lines in the line file of the name saved to stay there, as far
+// as lines go: a save never shortens the file, and never grows a huge one beyond 100 lines.
+std::vector<uint8_t> LineFileToSave(Program& p, const std::string& name) {
+  std::vector<uint8_t> bytes = LineFileBytes(p);
+  RandomFile old;
+  std::filesystem::path path;
+  if (p.m.games().Resolve(name, path) != 0 || old.Open(path, kLineFileRecordBytes, OpenMode::Existing, p.m.games().root()) != 0)
+    return bytes;
+  const long have = std::min<long>(old.RecordCount(), kLineFileRecords);
+  for (long r = static_cast<long>(bytes.size()) / kLineFileRecordBytes + 1; r <= have; ++r) {
+    uint8_t record[kLineFileRecordBytes];
+    int got = 0;
+    if (old.Read(r, record, &got) != 0 || got != kLineFileRecordBytes) break;
+    bytes.insert(bytes.end(), record, record + kLineFileRecordBytes);
   }
-  return true;
+  return bytes;
 }
 
-bool WriteLineFile(Program& p, RandomFile& file) {
-  long record = 1;
-  for (int line = 0; line <= p.highestLine; ++line) {
-    for (int cell = 11; cell <= 88; ++cell) {
-      const PieceCode code = p.lineStarts[line][cell];
-      const uint8_t bytes[2] = {static_cast<uint8_t>(code.c[0]), static_cast<uint8_t>(code.c[1])};
-      if (!Attempt(p, [&] { return p.m.WriteRecord(file, record, bytes); })) return false;
-      ++record;
-    }
-  }
-  return true;
+std::string UpperText(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
 }
 
-enum class Saved { Both, Neither, NodeFileOnly };
+// Marks what is being written, so a full disk there loses nothing in memory.
+struct Writing {
+  Writing(Program& p, const char* what) : p_(p) { p_.writing = what; }
+  ~Writing() { p_.writing = nullptr; }
+  Program& p_;
+};
 
-// Both files are written beside the old pair and put in its place only when both are whole,
-// so a failure on the way leaves the old pair as it was. Only a failure to put the line file
-// in place after the node file leaves a new node file beside the old line file.
-Saved WriteGame(Program& p, RandomFile& gam, const std::string& base) {
-  if (!WriteNodeFile(p, gam)) return Saved::Neither;
-  RandomFile hbd;
-  if (!Attempt(p, [&] { return p.m.OpenRandom(hbd, base + "HBD", kLineFileRecordBytes, OpenMode::Staged); })) return Saved::Neither;
-  if (!WriteLineFile(p, hbd)) return Saved::Neither;
-  if (!Attempt(p, [&] { return p.m.CommitFile(gam); })) return Saved::Neither;
-  if (!Attempt(p, [&] { return p.m.CommitFile(hbd); })) return Saved::NodeFileOnly;
-  return Saved::Both;
+// "replace (Y/N) " under the name: true only for Y.
+bool ConfirmReplace(Program& p) {
+  Surface& s = p.m.screen();
+  BlankPanelRow(p, 20, 17);
+  WriteAt(p, 20, kPanelCol, "replace (Y/N) ");
+  s.MoveTextCursor(20, 76);
+  s.SetCursorVisible(true);
+  const std::string k = WaitForKey(p);
+  s.SetCursorVisible(false);
+  BlankPanelRow(p, 20, 17);
+  return k == "Y" || k == "y";
 }
 
 // A missing line file is no failure: its lines start from the initial position.
@@ -180,6 +190,7 @@ void TakeGame(Program& p, const GameImage& g, const std::string& base) {
   SetSideFromCurrentNode(p);
 
   p.gameName = base + "HBD";
+  MarkSaved(p);
   BlankPanel(p);
   DrawPanel(p);
   p.m.MouseShow();
@@ -317,17 +328,49 @@ void SaveGame(Program& p) {
       continue;
     }
     const std::string base = FileBase(name);
-    RandomFile gam;
-    // The node file is always written whole: nothing of a longer old file may stay.
-    if (!OpenNodeFile(p, gam, base + "GAM", OpenMode::Replaced)) continue;
-    switch (WriteGame(p, gam, base)) {
-      case Saved::Both: break;
-      case Saved::Neither: Notice(p, "Game not saved:", "the files on disk are unchanged"); return;
-      case Saved::NodeFileOnly: Notice(p, "Save incomplete:", base + "HBD is the old one"); return;
+    if (UpperText(base) == std::string(kRecoveryName) + ".") {
+      Notice(p, "Game not saved:", "RECOVER is kept for unsaved games");
+      return;
+    }
+    // Another game's files are replaced only when the user says so.
+    const bool sameGame = !p.gameName.empty() && UpperText(FileBase(p.gameName)) == UpperText(base);
+    if (!sameGame && (p.m.Exists(base + "GAM") || p.m.Exists(base + "HBD")) && !ConfirmReplace(p)) {
+      BlankPanelRow(p, 14, 17);
+      continue;
+    }
+    // Saved under a new name, the game takes its notes along.
+    std::string notesFrom, notesTo;
+    if (!sameGame && !p.gameName.empty()) {
+      notesFrom = NotesDirectory(p.gameName);
+      notesTo = NotesDirectory(base);
+      if (!p.m.Exists(notesFrom) && !p.m.Exists(notesTo)) notesFrom = notesTo = "";
+    }
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
+        {base + "GAM", NodeFileBytes(p)}, {base + "HBD", LineFileToSave(p, base + "HBD")}};
+    SaveResult result;
+    bool opening = false;
+    bool saved = false;
+    {
+      Writing writing(p, "game");
+      saved = Attempt(p, [&] {
+        result = p.m.SaveFiles(files, notesFrom, notesTo, opening);
+        return result.code;
+      });
+    }
+    if (!saved) {
+      // The name could not be used: asked again, as for a failed opening.
+      if (opening) {
+        if (auto flag = FlagFor(result.code)) p.*flag = 0;
+        continue;
+      }
+      if (auto flag = FlagFor(result.code)) p.*flag = 0;
+      Notice(p, "Game not saved:", result.reason.empty() ? "the files on disk are unchanged" : result.reason);
+      return;
     }
     BlankPanel(p);
     DrawPanel(p);
     p.gameName = base + "HBD";
+    MarkSaved(p);
     return;
   }
 }
@@ -350,6 +393,11 @@ void LoadGame(Program& p) {
       continue;
     }
     const std::string base = FileBase(name);
+    // A save of this game cut off half-way is finished or undone before the pair is read.
+    if (const SaveResult settled = p.m.SettleSave({base + "GAM", base + "HBD"}, NotesDirectory(base)); settled.code) {
+      Notice(p, "Game not loaded:", "a save was cut off: " + (settled.reason.empty() ? "error" : settled.reason));
+      return;
+    }
     std::vector<uint8_t> gamBytes, hbdBytes;
     bool hbdPresent = false;
     {

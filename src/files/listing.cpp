@@ -19,6 +19,8 @@ namespace {
 
 constexpr int kCol = 62;
 
+const char kNoPrinter[] = "No printer: start chessrec with --printer FILE";
+
 bool IsQuit(const std::string& k) { return k == "Q" || k == "q"; }
 
 // The typed text read as a number, as the line-number prompt takes it.
@@ -61,6 +63,12 @@ void ListMoves(Program& p) {
     WriteAt(p, 3, kCol, "(S/P): ");
     std::string answer = ReadLineEntry(p, 3, kCol + 7);
     for (char& c : answer) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (answer == "P" && !p.m.printer().Available()) {
+      // Nothing to print to: said here, and the question comes again.
+      for (int r = 4; r <= 6; ++r) BlankPanelRow(p, r, 18);
+      WritePanelLines(p, 4, 6, kNoPrinter);
+      continue;
+    }
     if (answer == "S" || answer == "P") {
       toPrinter = answer == "P";
       break;
@@ -118,7 +126,7 @@ void ListMoves(Program& p) {
     WriteAt(p, s.GetTextCursor().first, kCol, "Any key continues");
     WaitForKey(p);
   }
-  if (toPrinter) Attempt(p, [&] { return p.m.printer().Finish(); });
+  if (toPrinter) Attempt(p, [&] { return p.m.FinishPrint(); });
   BlankPanel(p);
   // Black's moves reach column 80, which the 18 blanks leave: it is cleared too, or the last
   // digit of a move would stay beside the panel.

@@ -77,7 +77,10 @@ struct NotesEditor {
     if (!Held(line)) return;
     lines[static_cast<std::size_t>(line)] = text;
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    Attempt(p, [&] { return p.m.WriteRecord(file, line, bytes); });
+    p.writing = "note";
+    const bool written = Attempt(p, [&] { return p.m.WriteRecord(file, line, bytes); });
+    p.writing = nullptr;
+    if (written) p.notesChanged = true;
   }
 
   void Type(char ch) {

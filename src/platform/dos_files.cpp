@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <system_error>
 
@@ -116,48 +117,273 @@ int DosFolder::Resolve(std::string_view dosName, fs::path& out) const {
   return 0;
 }
 
+namespace {
+
+// No link between root and the file: a planted link would lead a write out of the folder.
+bool LinkOnTheWay(const fs::path& root, const fs::path& path) {
+  if (root.empty()) return false;
+  const fs::path rel = path.lexically_relative(root);
+  if (rel.empty() || *rel.begin() == "..") return false;
+  fs::path at = root;
+  auto last = std::prev(rel.end());
+  for (auto it = rel.begin(); it != last; ++it) {
+    at /= *it;
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return true;
+  }
+  return false;
+}
+
+// Writes all of bytes; false with errno set.
+bool WriteAll(int fd, const uint8_t* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+int SyncFolder(const fs::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int rc = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+  ::close(fd);
+  return rc;
+}
+
+// The panel's word for a failure of a save.
+std::string SaveReason(int err) {
+  switch (err) {
+    case EROFS: case EACCES: case EPERM: return "read-only";
+    case ENOSPC: case EDQUOT: case EFBIG: return "disk full";
+    case EIO: return "disk error";
+    default: return std::strerror(err);
+  }
+}
+
+// Codes of a save: a full disk is always 61, a failing disk 72, never a retry for ever.
+int SaveCode(int err) {
+  switch (err) {
+    case ENOSPC: case EDQUOT: case EFBIG: return 61;
+    case EIO: return 72;
+    default: return ErrorCodeFromErrno(err, false) == 76 ? 76 : 75;
+  }
+}
+
+SaveResult Failed(int err) { return {SaveCode(err), SaveReason(err)}; }
+
+void RemoveQuietly(const fs::path& p) {
+  std::error_code ec;
+  fs::remove_all(p, ec);
+}
+
+// A target that exists must be a plain file the user lets be written: a read-only game is
+// refused, not replaced.
+SaveResult CheckTarget(const fs::path& target, bool folder) {
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) != 0) {
+    if (errno == ENOENT) return {};
+    return Failed(errno);
+  }
+  const bool kindOk = folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
+  if (!kindOk) return {75, "not a plain file"};
+  if ((st.st_mode & 0222) == 0) return {75, "read-only"};
+  return {};
+}
+
+SaveResult StageFile(const fs::path& staged, const uint8_t* data, std::size_t size, mode_t mode) {
+  const int fd = ::open(staged.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd < 0) return Failed(errno);
+  int err = 0;
+  if (!WriteAll(fd, data, size) || ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err) return Failed(err);
+  return {};
+}
+
+// The plain files of a notes folder, copied from memory into the staged folder.
+SaveResult StageFolder(const StagedFolder& notes, const fs::path& staged) {
+  if (::mkdir(staged.c_str(), 0755) != 0) return Failed(errno);
+  std::error_code ec;
+  struct stat st {};
+  if (::lstat(notes.source.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    for (fs::directory_iterator it(notes.source, ec), end; !ec && it != end; it.increment(ec)) {
+      int fd = -1;
+      if (OpenPlainFile(notes.source, it->path(), O_RDONLY, fd) != 0) continue;
+      std::vector<uint8_t> bytes;
+      uint8_t buf[65536];
+      ssize_t n;
+      while ((n = ::read(fd, buf, sizeof buf)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+      const int readErr = n < 0 ? errno : 0;
+      ::close(fd);
+      if (readErr) return Failed(readErr);
+      SaveResult r = StageFile(staged / it->path().filename(), bytes.data(), bytes.size(), 0644);
+      if (r.code) return r;
+    }
+    if (ec) return Failed(ec.value());
+  }
+  if (int e = SyncFolder(staged)) return Failed(e);
+  return {};
+}
+
+// Puts a staged notes folder in place of its target, the old one moved aside first.
+int SwapFolder(const fs::path& staged, const fs::path& target) {
+  const fs::path old = OldFolderName(target);
+  RemoveQuietly(old);
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) == 0 && ::rename(target.c_str(), old.c_str()) != 0) return errno;
+  if (::rename(staged.c_str(), target.c_str()) != 0) return errno;
+  RemoveQuietly(old);
+  return 0;
+}
+
+bool Present(const fs::path& p) {
+  struct stat st {};
+  return ::lstat(p.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+int OpenPlainFile(const fs::path& root, const fs::path& path, int flags, int& fd) {
+  fd = -1;
+  if (LinkOnTheWay(root, path)) return 75;
+  const int f = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (f < 0) {
+    // A link as the name itself, or a FIFO with nobody at its other end.
+    if (errno == ELOOP || errno == ENXIO) return 75;
+    return OpenError(errno, path);
+  }
+  struct stat st {};
+  if (::fstat(f, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(f);
+    return 75;
+  }
+  ::fcntl(f, F_SETFL, ::fcntl(f, F_GETFL) & ~O_NONBLOCK);
+  fd = f;
+  return 0;
+}
+
+fs::path StagedName(const fs::path& target) {
+  fs::path p = target;
+  p += ".new~";
+  return p;
+}
+
+fs::path StagedFolderName(const fs::path& target) {
+  return target.parent_path() / ("." + target.filename().string() + ".new~");
+}
+
+fs::path OldFolderName(const fs::path& target) {
+  return target.parent_path() / ("." + target.filename().string() + ".old~");
+}
+
+SaveResult SaveFiles(const fs::path& folder, const std::vector<StagedFile>& files, const StagedFolder* notes) {
+  for (const StagedFile& f : files)
+    if (SaveResult r = CheckTarget(f.target, false); r.code) return r;
+  if (notes)
+    if (SaveResult r = CheckTarget(notes->target, true); r.code) return r;
+
+  // Staged in order and removed in the reverse order, so what a cut leaves tells how far it got.
+  std::vector<fs::path> staged;
+  auto undo = [&] {
+    for (auto it = staged.rbegin(); it != staged.rend(); ++it) RemoveQuietly(*it);
+  };
+  // Leftovers of an earlier cut-off save of these names go first.
+  if (notes) RemoveQuietly(StagedFolderName(notes->target));
+  for (auto it = files.rbegin(); it != files.rend(); ++it) RemoveQuietly(StagedName(it->target));
+
+  for (const StagedFile& f : files) {
+    staged.push_back(StagedName(f.target));
+    if (SaveResult r = StageFile(staged.back(), f.bytes.data(), f.bytes.size(), 0644); r.code) {
+      undo();
+      return r;
+    }
+  }
+  if (notes) {
+    staged.push_back(StagedFolderName(notes->target));
+    if (SaveResult r = StageFolder(*notes, staged.back()); r.code) {
+      undo();
+      return r;
+    }
+  }
+  if (int e = SyncFolder(folder)) {
+    undo();
+    return Failed(e);
+  }
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (::rename(staged[i].c_str(), files[i].target.c_str()) != 0) {
+      const int err = errno;
+      // Nothing is in place yet only when the first rename failed.
+      if (i == 0) undo();
+      return Failed(err);
+    }
+  }
+  if (notes) {
+    if (int e = SwapFolder(staged.back(), notes->target)) return Failed(e);
+  }
+  if (int e = SyncFolder(folder)) return Failed(e);
+  return {};
+}
+
+SaveResult SettleInterruptedSave(const fs::path& folder, const std::vector<fs::path>& files,
+                                 const fs::path& notesFolder) {
+  std::vector<bool> staged;
+  bool any = false;
+  for (const fs::path& f : files) {
+    staged.push_back(Present(StagedName(f)));
+    any = any || staged.back();
+  }
+  const fs::path notesStaged = notesFolder.empty() ? fs::path() : StagedFolderName(notesFolder);
+  const fs::path notesOld = notesFolder.empty() ? fs::path() : OldFolderName(notesFolder);
+  const bool notesLeft = !notesFolder.empty() && Present(notesStaged);
+  const bool oldLeft = !notesFolder.empty() && Present(notesOld);
+  if (!any && !notesLeft && !oldLeft) return {};
+
+  std::error_code ec;
+  const bool firstInPlace = !files.empty() && !staged[0];
+  if (any && !firstInPlace) {
+    // Cut before anything was put in place: the old pair stands.
+    if (notesLeft) RemoveQuietly(notesStaged);
+    for (std::size_t i = files.size(); i-- > 0;)
+      if (staged[i] && ::unlink(StagedName(files[i]).c_str()) != 0) return Failed(errno);
+    return {};
+  }
+  // The first file was put in place, so every staged one was whole and synced: finish.
+  for (std::size_t i = 0; i < files.size(); ++i)
+    if (staged[i] && ::rename(StagedName(files[i]).c_str(), files[i].c_str()) != 0) return Failed(errno);
+  if (notesLeft) {
+    if (int e = SwapFolder(notesStaged, notesFolder)) return Failed(e);
+  } else if (oldLeft) {
+    if (!Present(notesFolder)) {
+      if (::rename(notesOld.c_str(), notesFolder.c_str()) != 0) return Failed(errno);
+    } else {
+      RemoveQuietly(notesOld);
+    }
+  }
+  if (int e = SyncFolder(folder)) return Failed(e);
+  return {};
+}
+
 RandomFile::~RandomFile() { Close(); }
 
-int RandomFile::Open(const fs::path& path, int recordLength, OpenMode mode) {
+int RandomFile::Open(const fs::path& path, int recordLength, OpenMode mode, const fs::path& root) {
   Close();
   recordLength_ = recordLength;
-  std::error_code ec;
-  if (mode == OpenMode::Existing) {
-    file_ = std::fopen(path.c_str(), "r+b");
-    if (!file_ && errno == EACCES) file_ = std::fopen(path.c_str(), "rb");
-    if (!file_) return OpenError(errno, path);
-    if (fs::is_directory(path, ec)) {
-      Close();
-      return 75;
-    }
-    return 0;
+  int fd = -1;
+  const int flags = mode == OpenMode::Existing ? O_RDONLY : O_RDWR | O_CREAT;
+  if (int e = OpenPlainFile(root, path, flags, fd)) return e;
+  file_ = ::fdopen(fd, mode == OpenMode::Existing ? "rb" : "r+b");
+  if (!file_) {
+    const int err = errno;
+    ::close(fd);
+    return ErrorCodeFromErrno(err, true);
   }
-  if (fs::is_directory(path, ec)) return 75;
-  if (mode == OpenMode::Staged || mode == OpenMode::Replaced) {
-    target_ = path;
-    staged_ = path;
-    staged_ += ".new~";
-    fs::remove(staged_, ec);
-    if (mode == OpenMode::Staged && fs::exists(path, ec)) {
-      fs::copy_file(path, staged_, fs::copy_options::overwrite_existing, ec);
-      if (ec) {
-        int code = ErrorCodeFromErrno(ec.value(), true);
-        fs::remove(staged_, ec);
-        staged_.clear();
-        return code;
-      }
-    }
-    file_ = std::fopen(staged_.c_str(), fs::exists(staged_, ec) ? "r+b" : "w+b");
-    if (!file_) {
-      int code = OpenError(errno, path);
-      staged_.clear();
-      return code;
-    }
-    return 0;
-  }
-  file_ = std::fopen(path.c_str(), "r+b");
-  if (!file_ && errno == ENOENT) file_ = std::fopen(path.c_str(), "w+b");
-  if (!file_) return OpenError(errno, path);
   return 0;
 }
 
@@ -208,29 +434,12 @@ int RandomFile::Write(long record, const uint8_t* buffer) {
     return code;
   }
   pos_ = at + recordLength_;
-  // A record of a file in place reaches the disk now, so a failure is seen by the write that
-  // caused it; a staged file is flushed whole when it is put in place.
-  if (staged_.empty() && std::fflush(file_) != 0) {
+  // A record reaches the disk now, so a failure is seen by the write that caused it.
+  if (std::fflush(file_) != 0) {
     int code = ErrorCodeFromErrno(errno, false);
     std::clearerr(file_);
     return code;
   }
-  return 0;
-}
-
-int RandomFile::Commit() {
-  if (!file_ || staged_.empty()) return 0;
-  if (std::fflush(file_) != 0 || ::fsync(fileno(file_)) != 0) return ErrorCodeFromErrno(errno, false);
-  std::fclose(file_);
-  file_ = nullptr;
-  std::error_code ec;
-  fs::rename(staged_, target_, ec);
-  if (ec) {
-    fs::remove(staged_, ec);
-    staged_.clear();
-    return 75;
-  }
-  staged_.clear();
   return 0;
 }
 
@@ -239,20 +448,18 @@ void RandomFile::Close() {
   file_ = nullptr;
   pos_ = -1;
   lastWrite_ = false;
-  if (!staged_.empty()) {
-    // Never put in place: the old file stays as it was.
-    std::error_code ec;
-    fs::remove(staged_, ec);
-    staged_.clear();
-  }
 }
 
-int TextFile::Open(const fs::path& path) {
+int TextFile::Open(const fs::path& path, const fs::path& root) {
   Close();
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) return 75;
-  file_ = std::fopen(path.c_str(), "rb");
-  if (!file_) return OpenError(errno, path);
+  int fd = -1;
+  if (int e = OpenPlainFile(root, path, O_RDONLY, fd)) return e;
+  file_ = ::fdopen(fd, "rb");
+  if (!file_) {
+    const int err = errno;
+    ::close(fd);
+    return ErrorCodeFromErrno(err, true);
+  }
   return 0;
 }
 
@@ -262,10 +469,17 @@ bool TextFile::ReadLine(std::string& line, int& error) {
   if (!file_) return false;
   int c;
   bool any = false;
-  while ((c = std::fgetc(file_)) != EOF) {
+  std::size_t scanned = 0;
+  // What a row cannot show is skipped, not kept; a "line" without end stops the text.
+  while ((c = getc_unlocked(file_)) != EOF) {
     any = true;
     if (c == '\n') break;
-    line.push_back(static_cast<char>(c));
+    if (++scanned > kLineScanned) {
+      std::fseek(file_, 0, SEEK_END);
+      (void)std::fgetc(file_);
+      break;
+    }
+    if (line.size() <= kLineKept) line.push_back(static_cast<char>(c));
   }
   if (std::ferror(file_)) {
     error = 57;
@@ -273,6 +487,7 @@ bool TextFile::ReadLine(std::string& line, int& error) {
     return false;
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.size() > kLineKept) line.resize(kLineKept);
   // A trailing Ctrl+Z marks the end of a DOS text file.
   if (!line.empty() && line.back() == '\x1a') line.pop_back();
   return any;

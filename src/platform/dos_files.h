@@ -37,11 +37,49 @@ class DosFolder {
 };
 
 enum class OpenMode {
-  Create,    // created when missing
-  Existing,  // 53 when missing
-  Staged,    // created when missing; written beside the old file and put in its place by Commit
-  Replaced,  // as Staged, but starting empty: the old file's bytes do not carry over
+  Create,    // read and written, created when missing
+  Existing,  // read only, 53 when missing
 };
+
+// Only plain files are opened: never through a symbolic link (in the name or in a folder below
+// root), never a FIFO or a device, never blocking, never inherited by a child process. 0 and
+// the descriptor, or the error code (75 for anything that is not a plain file).
+int OpenPlainFile(const std::filesystem::path& root, const std::filesystem::path& path, int flags, int& fd);
+
+// Why a save did nothing, in the panel's words ("read-only", "disk full" ...).
+struct SaveResult {
+  int code = 0;
+  std::string reason;
+};
+
+// One file of a save: where it goes and all it will hold.
+struct StagedFile {
+  std::filesystem::path target;
+  std::vector<uint8_t> bytes;
+};
+
+// A folder of a save (the notes): the plain files of source become the whole of target.
+struct StagedFolder {
+  std::filesystem::path source;
+  std::filesystem::path target;
+};
+
+// The names a save stages beside its targets; none is a DOS name, so no game can be called so.
+std::filesystem::path StagedName(const std::filesystem::path& target);
+std::filesystem::path StagedFolderName(const std::filesystem::path& target);
+std::filesystem::path OldFolderName(const std::filesystem::path& target);
+
+// Writes a save as one step: every file and the folder are written beside their targets,
+// flushed and synced; only then are they put in place, in order, and the folder is synced.
+// On any failure every staged thing is removed and the targets are as they were.
+SaveResult SaveFiles(const std::filesystem::path& folder, const std::vector<StagedFile>& files,
+                     const StagedFolder* notes);
+
+// A save that was cut off (a kill, a power cut) leaves staged things beside its targets. Before
+// the targets are read this finishes it when every file was already whole and the first was put
+// in place, and undoes it otherwise. 0, or a code and reason when neither can be done.
+SaveResult SettleInterruptedSave(const std::filesystem::path& folder, const std::vector<std::filesystem::path>& files,
+                                 const std::filesystem::path& notesFolder);
 
 class RandomFile {
  public:
@@ -50,7 +88,9 @@ class RandomFile {
   RandomFile& operator=(const RandomFile&) = delete;
   ~RandomFile();
 
-  int Open(const std::filesystem::path& path, int recordLength, OpenMode mode);
+  // root: the folder the name was resolved in; no folder between it and the file may be a link.
+  int Open(const std::filesystem::path& path, int recordLength, OpenMode mode,
+           const std::filesystem::path& root = {});
   bool isOpen() const { return file_ != nullptr; }
   int recordLength() const { return recordLength_; }
   // Whole records in the file.
@@ -59,8 +99,6 @@ class RandomFile {
   // bytes came from the file.
   int Read(long record, uint8_t* buffer, int* got = nullptr);
   int Write(long record, const uint8_t* buffer);
-  // Staged files: flush and put in place. Others: nothing.
-  int Commit();
   void Close();
 
  private:
@@ -68,18 +106,19 @@ class RandomFile {
   int recordLength_ = 0;
   mutable long pos_ = -1;  // where the stream stands, -1 unknown
   bool lastWrite_ = false;
-  std::filesystem::path target_;
-  std::filesystem::path staged_;
 };
 
-// A text file read line by line; lines end with CR LF (a lone LF is taken too).
+// A text file read line by line; lines end with CR LF (a lone LF is taken too). A line keeps
+// its first 80 characters; a file with no line end within 1 MiB ends there.
 class TextFile {
  public:
+  static constexpr std::size_t kLineKept = 80;
+  static constexpr std::size_t kLineScanned = std::size_t{1} << 20;
   TextFile() = default;
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
   ~TextFile() { Close(); }
-  int Open(const std::filesystem::path& path);
+  int Open(const std::filesystem::path& path, const std::filesystem::path& root = {});
   bool isOpen() const { return file_ != nullptr; }
   // False at the end of the file.
   bool ReadLine(std::string& line, int& error);

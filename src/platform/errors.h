@@ -9,7 +9,14 @@ namespace chessrec {
 // window closed, the script run out).
 struct ProgramExit {
   int status = 0;
+  // The end was not the user's choice (an error row, the window closed, a signal): a game
+  // with unsaved moves is kept as the recovery game first.
+  bool keepGame = false;
 };
+
+// The user asked for another game from inside a dialogue (the close question): back to the
+// start screen.
+struct RestartGame {};
 
 // A failure nothing handles: the program stops with the fatal report.
 class FatalError : public std::runtime_error {

@@ -15,6 +15,12 @@ class Host {
   // Called before every read of the mouse, the keyboard or the clock: the host brings the
   // machine's inputs up to date, presents the picture when it changed, and may pace the program.
   virtual void Pump(Machine& machine) = 0;
+  // Called while the program waits on the outside world (a print job): the window stays alive.
+  // Input that arrives meanwhile is kept for the next read.
+  virtual void Busy(Machine& /*machine*/) {}
+  // The program is ending with a report on the screen: it is shown for up to this many
+  // seconds, or until a key.
+  virtual void ShowFinal(Machine& /*machine*/, int /*seconds*/) {}
   // Seconds since midnight.
   virtual double TimeOfDay() = 0;
   virtual void Bell() {}

@@ -16,6 +16,8 @@ class KeyBuffer {
   // False when the buffer is full (the key is lost, as on the real machine).
   bool Push(const std::string& key);
   std::string Pop();
+  // The key the next Pop gives, without taking it ("" for none).
+  std::string Peek() const { return count_ ? keys_[static_cast<std::size_t>(head_)] : std::string(); }
   bool empty() const { return count_ == 0; }
   int size() const { return count_; }
   void clear() { head_ = count_ = 0; }

@@ -5,6 +5,12 @@
 #include <iostream>
 #include <system_error>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/errors.h"
+#include "platform/termination.h"
+
 namespace chessrec {
 namespace fs = std::filesystem;
 
@@ -27,13 +33,23 @@ void Machine::MouseHide() {
   if (mouse_.visible() != was) host_.PointerVisible(false);
 }
 
+void Machine::ActOnRequests() {
+  if (TerminationRequested()) throw ProgramExit{0, true};
+  if (closeRequests_ == closeSeen_) return;
+  closeSeen_ = closeRequests_;
+  if (!closeHandler_) throw ProgramExit{0};
+  closeHandler_();
+}
+
 MouseReading Machine::MouseRead() {
   host_.Pump(*this);
+  ActOnRequests();
   return {mouse_.x, mouse_.y, mouse_.left, mouse_.right};
 }
 
 void Machine::MouseLastPress(int& x, int& y) {
   host_.Pump(*this);
+  ActOnRequests();
   x = mouse_.pressX;
   y = mouse_.pressY;
   mouse_.pressCount = 0;
@@ -41,11 +57,13 @@ void Machine::MouseLastPress(int& x, int& y) {
 
 std::string Machine::ReadKey() {
   host_.Pump(*this);
+  ActOnRequests();
   return keys_.Pop();
 }
 
 double Machine::ReadClock() {
   host_.Pump(*this);
+  ActOnRequests();
   return host_.TimeOfDay();
 }
 
@@ -58,7 +76,7 @@ int Machine::OpenRandom(RandomFile& file, std::string_view name, int recordLengt
   if (int f = Fault(FaultOp::Open)) return f;
   fs::path p;
   if (int e = games_.Resolve(name, p)) return e;
-  return file.Open(p, recordLength, mode);
+  return file.Open(p, recordLength, mode, games_.root());
 }
 
 int Machine::ReadRecord(RandomFile& file, long record, uint8_t* buffer, int* got) {
@@ -71,9 +89,44 @@ int Machine::WriteRecord(RandomFile& file, long record, const uint8_t* buffer) {
   return file.Write(record, buffer);
 }
 
-int Machine::CommitFile(RandomFile& file) {
-  if (int f = Fault(FaultOp::Write)) return f;
-  return file.Commit();
+SaveResult Machine::SaveFiles(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files,
+                              const std::string& notesFrom, const std::string& notesTo, bool& opening) {
+  opening = true;
+  if (int f = Fault(FaultOp::Open)) return {f, {}};
+  std::vector<StagedFile> staged;
+  for (const auto& [name, bytes] : files) {
+    StagedFile f;
+    if (int e = games_.Resolve(name, f.target)) return {e, {}};
+    f.bytes = bytes;
+    staged.push_back(std::move(f));
+  }
+  StagedFolder notes;
+  if (!notesTo.empty()) {
+    if (int e = games_.Resolve(notesFrom, notes.source)) return {e, {}};
+    if (int e = games_.Resolve(notesTo, notes.target)) return {e, {}};
+  }
+  opening = false;
+  if (int f = Fault(FaultOp::Write)) return {f, {}};
+  return chessrec::SaveFiles(games_.root(), staged, notesTo.empty() ? nullptr : &notes);
+}
+
+SaveResult Machine::SettleSave(const std::vector<std::string>& names, const std::string& notesFolder) {
+  std::vector<fs::path> paths;
+  for (const std::string& n : names) {
+    fs::path p;
+    if (int e = games_.Resolve(n, p)) return {e, {}};
+    paths.push_back(p);
+  }
+  fs::path notes;
+  if (!notesFolder.empty() && games_.Resolve(notesFolder, notes) != 0) notes.clear();
+  return SettleInterruptedSave(games_.root(), paths, notes);
+}
+
+bool Machine::Exists(std::string_view name) {
+  fs::path p;
+  if (games_.Resolve(name, p) != 0) return false;
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(p, ec));
 }
 
 int Machine::MakeDirectory(std::string_view name) {
@@ -81,24 +134,34 @@ int Machine::MakeDirectory(std::string_view name) {
   fs::path p;
   if (int e = games_.Resolve(name, p)) return e;
   std::error_code ec;
-  if (fs::is_directory(p, ec)) return 0;
-  if (fs::exists(p, ec)) return 75;
+  // A link is no notes folder: writes through it would leave the current folder.
+  const fs::file_status st = fs::symlink_status(p, ec);
+  if (fs::is_directory(st)) return 0;
+  if (fs::exists(st)) return 75;
   if (!fs::create_directory(p, ec) && ec) return ErrorCodeFromErrno(ec.value(), false);
   return 0;
 }
 
-fs::path Machine::FindData(std::string_view name) {
+fs::path Machine::FindData(std::string_view name, fs::path& root) {
   std::error_code ec;
+  // Data files are single names: the folder a file was found in is its parent.
+  auto found = [&root](const fs::path& p) {
+    root = p.parent_path();
+    return p;
+  };
+  // A link counts as there (and is refused when opened), so nothing is read past it.
+  auto there = [&ec](const fs::path& p) { return fs::exists(fs::symlink_status(p, ec)); };
   if (auto it = dataFound_.find(name); it != dataFound_.end()) {
-    if (fs::exists(it->second, ec)) return it->second;
+    if (there(it->second)) return found(it->second);
     dataFound_.erase(it);
   }
+  root = games_.root();
   fs::path here;
   if (games_.Resolve(name, here) != 0) return here;
-  if (fs::exists(here, ec)) return dataFound_[std::string(name)] = here;
+  if (there(here)) return found(dataFound_[std::string(name)] = here);
   for (const auto& folder : dataFolders_) {
     fs::path q;
-    if (DosFolder(folder).Resolve(name, q) == 0 && fs::exists(q, ec)) return dataFound_[std::string(name)] = q;
+    if (DosFolder(folder).Resolve(name, q) == 0 && there(q)) return found(dataFound_[std::string(name)] = q);
   }
   if (!dataMissReported_) {
     // The screen says "File not found" for each; the terminal says once where the files were looked for.
@@ -116,7 +179,9 @@ fs::path Machine::FindData(std::string_view name) {
 
 int Machine::OpenDataText(TextFile& file, std::string_view name) {
   if (int f = Fault(FaultOp::Open)) return f;
-  return file.Open(FindData(name));
+  fs::path root;
+  const fs::path p = FindData(name, root);
+  return file.Open(p, root);
 }
 
 int Machine::ReadTextLine(TextFile& file, std::string& line, bool& ended) {
@@ -129,23 +194,37 @@ int Machine::ReadTextLine(TextFile& file, std::string& line, bool& ended) {
 int Machine::ReadDataFile(std::string_view name, std::vector<uint8_t>& bytes, std::size_t limit) {
   if (int f = Fault(FaultOp::Picture)) return f;
   bytes.clear();
-  fs::path p = FindData(name);
-  std::error_code ec;
-  if (fs::is_directory(p, ec)) return 75;
-  std::FILE* f = std::fopen(p.c_str(), "rb");
-  if (!f) return ErrorCodeFromErrno(errno, true);
+  fs::path root;
+  const fs::path p = FindData(name, root);
+  int fd = -1;
+  if (int e = OpenPlainFile(root, p, O_RDONLY, fd)) return e;
   bytes.resize(limit);
-  std::size_t n = std::fread(bytes.data(), 1, limit, f);
-  bool failed = std::ferror(f) != 0;
-  std::fclose(f);
+  std::size_t n = 0;
+  bool failed = false;
+  while (n < limit) {
+    const ssize_t got = ::read(fd, bytes.data() + n, limit - n);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) failed = true;
+    if (got <= 0) break;
+    n += static_cast<std::size_t>(got);
+  }
+  ::close(fd);
   bytes.resize(n);
   return failed ? 57 : 0;
 }
 
 int Machine::PrintLine(const std::string& line) {
   if (int f = Fault(FaultOp::Print)) return f;
-  int e = printer_.PrintLine(line);
-  if (e == 0) host_.Trace("print " + line);
+  std::vector<std::string> taken;
+  const int e = printer_.PrintLine(line, taken);
+  for (const std::string& t : taken) host_.Trace("print " + t);
+  return e;
+}
+
+int Machine::FinishPrint() {
+  std::vector<std::string> taken;
+  const int e = printer_.Finish([this] { host_.Busy(*this); }, taken);
+  for (const std::string& t : taken) host_.Trace("print " + t);
   return e;
 }
 

@@ -3,6 +3,7 @@
 // and printer, fed by a host. Every read of the mouse, the keyboard or the clock lets the host
 // bring the inputs up to date first.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -54,7 +55,14 @@ class Machine {
   int OpenRandom(RandomFile& file, std::string_view name, int recordLength, OpenMode mode);
   int ReadRecord(RandomFile& file, long record, uint8_t* buffer, int* got = nullptr);
   int WriteRecord(RandomFile& file, long record, const uint8_t* buffer);
-  int CommitFile(RandomFile& file);
+  // A save as one step (DOS names, resolved in the current directory). The open step of a
+  // save can fail by itself: opening is then true.
+  SaveResult SaveFiles(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files,
+                       const std::string& notesFrom, const std::string& notesTo, bool& opening);
+  // Finishes or undoes a save of these names that was cut off.
+  SaveResult SettleSave(const std::vector<std::string>& names, const std::string& notesFolder);
+  // True when a file or folder of this DOS name exists.
+  bool Exists(std::string_view name);
   int MakeDirectory(std::string_view name);
   // A data file (picture, help text): the current directory first, then the data folders.
   int OpenDataText(TextFile& file, std::string_view name);
@@ -63,12 +71,22 @@ class Machine {
 
   Printer& printer() { return printer_; }
   int PrintLine(const std::string& line);
+  // The listing is over: the job goes out; the host keeps the window alive meanwhile.
+  int FinishPrint();
 
   void Trace(std::string_view event) { host_.Trace(event); }
 
+  // The window's close button: the host records it, the program acts on it at its next read
+  // of the input (the handler may ask, end, or go back to the read).
+  void RequestClose() { ++closeRequests_; }
+  void SetCloseHandler(std::function<void()> handler) { closeHandler_ = std::move(handler); }
+
  private:
+  // A close or a termination signal that came with the last pump.
+  void ActOnRequests();
   int Fault(FaultOp op) { return host_.TakeFault(op); }
-  std::filesystem::path FindData(std::string_view name);
+  // The data file's path and the folder it was found in.
+  std::filesystem::path FindData(std::string_view name, std::filesystem::path& root);
 
   Host& host_;
   Surface screen_;
@@ -80,6 +98,9 @@ class Machine {
   std::map<std::string, std::filesystem::path, std::less<>> dataFound_;
   bool dataMissReported_ = false;
   Printer printer_;
+  int closeRequests_ = 0;
+  int closeSeen_ = 0;
+  std::function<void()> closeHandler_;
 };
 
 }  // namespace chessrec

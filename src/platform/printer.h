@@ -1,7 +1,9 @@
 #pragma once
 // The printer on the first port. Lines go to a file or device (appended), to a command's input
 // ("|COMMAND", run without a shell, one job per listing), or to the system spooler (lp).
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace chessrec {
 
@@ -9,14 +11,21 @@ class Printer {
  public:
   void SetDestination(std::string destination) { destination_ = std::move(destination); }
   const std::string& destination() const { return destination_; }
+  // False when no destination was given and the spooler is not installed.
+  bool Available() const;
+  // A job that takes nothing for this long is given up (the device timed out).
+  void SetTimeout(double seconds) { timeoutSeconds_ = seconds; }
   // One printed line. 0, or the error code: 68 device unavailable, 61 disk full, 57 I/O error.
-  int PrintLine(const std::string& line);
-  // The listing is over: a job for a command or the spooler goes out now.
-  int Finish();
+  // taken: the lines the destination has taken by now.
+  int PrintLine(const std::string& line, std::vector<std::string>& taken);
+  // The listing is over: a job for a command or the spooler goes out now; busy is called
+  // while it runs. taken: the job's lines, once the command has read them all and succeeded.
+  int Finish(const std::function<void()>& busy, std::vector<std::string>& taken);
 
  private:
   std::string destination_;
-  std::string job_;
+  std::vector<std::string> job_;
+  double timeoutSeconds_ = 15;
 };
 
 // Pads a printed line with blanks to print column col (from 1), as the printer's tab does.

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <iostream>
 #include <sstream>
+#include <filesystem>
+
+#include <sys/stat.h>
 
 #include "platform/errors.h"
 #include "platform/machine.h"
@@ -63,7 +66,26 @@ std::string Utf8(uint8_t ch) {
   return "\u00b7";
 }
 
+// No link on the way: a planted link would carry the write out of the folder.
+bool LinkOnTheWay(const std::string& path) {
+  std::filesystem::path at;
+  for (const auto& part : std::filesystem::path(path)) {
+    at /= part;
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+bool ScriptPathAllowed(const std::string& path) {
+  const std::filesystem::path p(path);
+  if (path.empty() || p.is_absolute() || p.filename().empty()) return false;
+  for (const auto& part : p)
+    if (part == "..") return false;
+  return true;
+}
 
 std::optional<std::string> ParseScript(std::istream& in, std::vector<ScriptStep>& steps) {
   std::string raw;
@@ -138,8 +160,12 @@ std::optional<std::string> ParseScript(std::istream& in, std::vector<ScriptStep>
       }
     } else if (verb == "shot" || verb == "text") {
       if (words.size() != 1) return bad(verb + " needs a file name");
+      if (!ScriptPathAllowed(words[0])) return bad(verb + " writes only inside the folder it runs in (a relative path without ..)");
       step.kind = verb == "shot" ? ScriptStep::Shot : ScriptStep::Text;
       step.file = words[0];
+    } else if (verb == "close") {
+      if (!words.empty()) return bad("close takes nothing");
+      step.kind = ScriptStep::Close;
     } else if (verb == "fault") {
       static const std::map<std::string, FaultOp> kOps = {
           {"open", FaultOp::Open},   {"read", FaultOp::Read},   {"write", FaultOp::Write},
@@ -191,6 +217,12 @@ int ScriptHost::TakeFault(FaultOp op) {
   return code;
 }
 
+void ScriptHost::StepFailed(const ScriptStep& s, const std::string& why) {
+  std::cerr << "chessrec: " << scriptName_ << " line " << s.line << ": " << (s.kind == ScriptStep::Shot ? "shot " : "text ")
+            << s.file << ": " << why << '\n';
+  throw ProgramExit{2};
+}
+
 void ScriptHost::Pump(Machine& machine) {
   ++nowMs_;
   Advance(machine);
@@ -212,18 +244,22 @@ void ScriptHost::Advance(Machine& machine) {
           break;
         }
         case ScriptStep::Shot: {
+          if (LinkOnTheWay(s.file)) StepFailed(s, "a link is in the way");
           std::vector<uint32_t> rgb;
           machine.screen().Render(rgb);
           std::string err = WritePng(s.file, Surface::kWidth, Surface::kHeight, rgb);
-          if (!err.empty()) std::cerr << "chessrec: " << err << '\n';
+          if (!err.empty()) StepFailed(s, err);
           break;
         }
         case ScriptStep::Text: {
+          if (LinkOnTheWay(s.file)) StepFailed(s, "a link is in the way");
           std::ofstream out(s.file, std::ios::binary);
           out << TextDump(machine.screen());
-          if (!out) std::cerr << "chessrec: cannot write " << s.file << '\n';
+          out.close();
+          if (!out) StepFailed(s, "cannot write " + s.file);
           break;
         }
+        case ScriptStep::Close: machine.RequestClose(); break;
         case ScriptStep::Fault: faults_[s.op].push_back(s.code); break;
         case ScriptStep::Wait: break;
       }

@@ -14,7 +14,7 @@
 namespace chessrec {
 
 struct ScriptStep {
-  enum Kind { Mouse, Key, Wait, Clock, Shot, Text, Fault } kind = Wait;
+  enum Kind { Mouse, Key, Wait, Clock, Shot, Text, Fault, Close } kind = Wait;
   int line = 0;
   int x = 0, y = 0;
   bool left = false, right = false;
@@ -25,6 +25,9 @@ struct ScriptStep {
   FaultOp op = FaultOp::Open;
   int code = 0;
 };
+
+// A file a script may write: a relative path inside the folder it runs in, no "..".
+bool ScriptPathAllowed(const std::string& path);
 
 // The steps of a script, or a message naming the bad line.
 std::optional<std::string> ParseScript(std::istream& in, std::vector<ScriptStep>& steps);
@@ -52,6 +55,8 @@ class ScriptHost : public Host {
 
  private:
   void Advance(Machine& machine);
+  // A shot or text file that cannot be written ends the run, naming the step.
+  [[noreturn]] void StepFailed(const ScriptStep& s, const std::string& why);
 
   std::vector<ScriptStep> steps_;
   std::string scriptName_;

@@ -129,6 +129,20 @@ class SdlHost : public Host {
     }
   }
 
+  void Busy(Machine& m) override { Pump(m); }
+
+  // The report stays until a key, a close or the time is up.
+  void ShowFinal(Machine& m, int seconds) override {
+    Present(m);
+    const double until = Monotonic() + seconds;
+    SDL_Event ev;
+    for (double now = Monotonic(); now < until; now = Monotonic()) {
+      if (!SDL_WaitEventTimeout(&ev, static_cast<int>((until - now) * 1000) + 1)) continue;
+      if (ev.type == SDL_KEYDOWN || ev.type == SDL_QUIT) return;
+      if (ev.type == SDL_WINDOWEVENT) Present(m);
+    }
+  }
+
   // The time from an input event to the picture it changed: the first event not yet shown
   // counts; one the program has read a few times over without a change to show counts for nothing.
   void NoteInput(Machine& m) {
@@ -262,7 +276,8 @@ class SdlHost : public Host {
 
   void Handle(Machine& m, const SDL_Event& ev) {
     switch (ev.type) {
-      case SDL_QUIT: throw ProgramExit{0};
+      // The program decides at its next read of the input (it may ask first).
+      case SDL_QUIT: m.RequestClose(); break;
       case SDL_WINDOWEVENT: dirty_ = true; break;
       case SDL_MOUSEMOTION:
       case SDL_MOUSEBUTTONDOWN:

@@ -5,9 +5,11 @@
 #include <fstream>
 #include <iostream>
 
+#include "files/recovery.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
 #include "platform/script_host.h"
+#include "platform/termination.h"
 #include "shell/program.h"
 #include "shell/startup.h"
 
@@ -56,6 +58,15 @@ void FatalReport(Machine& m, const std::string& what) {
   s.MoveTextCursor(14, 20);
   s.PrintText(what.substr(0, 60), true);
   std::cerr << "chessrec: fatal error: " << what << '\n';
+}
+
+// Never lets a failure out: the program is ending already.
+void KeepGame(Program& p) {
+  try {
+    KeepUnsavedGame(p);
+  } catch (...) {
+    std::cerr << "chessrec: the unsaved game could not be kept\n";
+  }
 }
 
 }  // namespace
@@ -163,14 +174,24 @@ int RunMain(const std::vector<std::string>& args, const HostFactory& windowHost)
   auto machine = std::make_unique<Machine>(*host);
   machine->SetDataFolders(DataFolders());
   auto program = std::make_unique<Program>(*machine);
+  WatchTerminationSignals();
   int exitStatus = 0;
+  std::string fatal;
   try {
     RunProgram(*program, o.number);
   } catch (const ProgramExit& e) {
     exitStatus = e.status;
-  } catch (const FatalError& e) {
+    if (e.keepGame) KeepGame(*program);
+  } catch (const std::exception& e) {
+    fatal = e.what();
+  } catch (...) {
+    fatal = "unknown failure";
+  }
+  if (!fatal.empty()) {
+    KeepGame(*program);
     try {
-      FatalReport(*machine, e.what());
+      FatalReport(*machine, fatal);
+      host->ShowFinal(*machine, 5);
     } catch (...) {
     }
     exitStatus = 3;

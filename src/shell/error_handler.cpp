@@ -58,7 +58,21 @@ struct HandlerScope {
   Program& p_;
 };
 
+constexpr char kEscape[] = "\x1b";
+
+bool RetryRow(int code) { return code == 25 || code == 27 || code == 57 || code == 71; }
+
+// A full or failing disk while the game or a note is written loses nothing in memory: the
+// user is told and the program goes on, so that the game can be saved again.
+bool WriteNotDone(Program& p, int code) {
+  if (!p.writing || (code != 61 && code != 72)) return false;
+  const std::string what = code == 61 ? "DISK FULL - " : "DISK MEDIA ERROR - ";
+  ShowMessage(p, what + p.writing + " not saved.");
+  return true;
+}
+
 Outcome Decide(Program& p, int code) {
+  if (WriteNotDone(p, code)) return Outcome::Continue;
   const Row* row = nullptr;
   for (const Row& r : kRows)
     if (r.code == code) row = &r;
@@ -76,18 +90,27 @@ Outcome Decide(Program& p, int code) {
   }
 
   bool pressedX = false;
+  bool gaveUp = false;
   switch (row->then) {
-    case Then::AnyKey: WaitForKey(p); break;
+    case Then::AnyKey: gaveUp = WaitForKey(p) == kEscape && RetryRow(code); break;
     case Then::XOrOther: {
       std::string k = WaitForKey(p);
       pressedX = k.size() == 1 && std::toupper(static_cast<unsigned char>(k[0])) == 'X';
       break;
     }
-    case Then::Wait5: WaitSeconds(p, 5); break;
+    case Then::Wait5:
+      WaitSeconds(p, 5);
+      // Escape typed meanwhile gives the operation up instead of trying it again.
+      if (RetryRow(code) && p.m.keys().Peek() == kEscape) {
+        p.m.ReadKey();
+        gaveUp = true;
+      }
+      break;
     case Then::Nothing: break;
   }
 
   if (row->flag && !pressedX) p.*(row->flag) = -1;
+  if (gaveUp) return Outcome::Continue;
   return pressedX ? Outcome::End : row->outcome;
 }
 
@@ -119,7 +142,7 @@ Outcome HandleRunTimeError(Program& p, int code) {
 }
 
 void LeaveProgram(Outcome o, int code) {
-  if (o == Outcome::End) throw ProgramExit{0};
+  if (o == Outcome::End) throw ProgramExit{0, true};
   throw FatalError("unhandled error " + std::to_string(code));
 }
 

@@ -42,6 +42,15 @@ struct Program {
   int16_t pathNotFoundFlag = 0;
   int16_t deviceUnavailableFlag = 0;
   bool inErrorHandler = false;
+  // What is being written while a full disk must not end the program ("game", "note"), or null.
+  const char* writing = nullptr;
+
+  // What was last saved or loaded (the bytes of both files), and whether a note was typed
+  // since: the game is unsaved when either differs.
+  std::string savedRecord;
+  bool notesChanged = false;
+  // The close question is on the screen.
+  bool askingOnClose = false;
 
   // The position.
   Board board;

@@ -9,8 +9,11 @@
 #include "chess/move_gen.h"
 #include "display/panel.h"
 #include "display/pictures.h"
+#include "files/recovery.h"
 #include "input/mouse_poll.h"
 #include "record/node_store.h"
+#include "platform/errors.h"
+#include "shell/close_request.h"
 #include "shell/program.h"
 
 namespace chessrec {
@@ -101,6 +104,7 @@ void NewGame(Program& p) {
   DrawPanel(p);
   p.whiteToMove = -1;
   p.movesStale = -1;
+  MarkSaved(p);
 }
 
 void MainLoopTurn(Program& p) {
@@ -110,22 +114,35 @@ void MainLoopTurn(Program& p) {
 
 void RunProgram(Program& p, std::string_view commandLine) {
   p.nodeDebugPanel = ReadCommandLineNumber(commandLine) != 0 ? -1 : 0;
+  p.m.SetCloseHandler([&p] { AskOnClose(p); });
   Surface& s = p.m.screen();
   for (;;) {
-    p.gameName.clear();
-    s.ClearScreen();
-    s.MoveTextCursor(12, 20);
-    s.PrintText("I N I T I A L I Z I N G   V A R I A B L E S", false);
-    s.MoveTextCursor(14, 34);
-    s.PrintText("please wait...", false);
-    WaitSeconds(p, 2);
-    ResetLineStarts(p);
-    s.SetGraphicsMode();
-    s.SetBoardWindow(0, 0, 480, 199);
-    NewGame(p);
-    do {
-      MainLoopTurn(p);
-    } while (!p.quitGame);
+    try {
+      p.gameName.clear();
+      p.savedRecord.clear();
+      s.ClearScreen();
+      s.MoveTextCursor(12, 20);
+      s.PrintText("I N I T I A L I Z I N G   V A R I A B L E S", false);
+      s.MoveTextCursor(14, 34);
+      s.PrintText("please wait...", false);
+      if (p.m.Exists(std::string(kRecoveryName) + ".GAM")) {
+        s.MoveTextCursor(18, 18);
+        s.PrintText("Unsaved game kept as RECOVER - load it with G", false);
+      }
+      WaitSeconds(p, 2);
+      ResetLineStarts(p);
+      s.SetGraphicsMode();
+      s.SetBoardWindow(0, 0, 480, 199);
+      NewGame(p);
+      do {
+        MainLoopTurn(p);
+      } while (!p.quitGame);
+    } catch (const RestartGame&) {
+      // Asked from inside a dialogue: whatever it had hidden or shown is set as at start.
+      p.m.mouse().visibility = -1;
+      s.SetCursorVisible(false);
+      p.restartRequested = -1;
+    }
     s.SetTextMode();
     if (!p.restartRequested) return;
     s.ClearScreen();

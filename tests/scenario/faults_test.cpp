@@ -38,7 +38,8 @@ struct OpSteps {
 OpSteps StepsFor(Op op) {
   switch (op) {
     case Op::Picture: return {"", "", "", 0};
-    case Op::Save: return {"wait 3\n" + kDragE2E4 + kPanel, "key S\ntype KEEP\nkey enter\n", "key enter\n", 14};
+    // KEEP is another game's name: the save asks before it replaces it.
+    case Op::Save: return {"wait 3\n" + kDragE2E4 + kPanel, "key S\ntype KEEP\nkey enter\nkey Y\n", "key enter\n", 14};
     case Op::Load: return {"wait 3\n" + kPanel, "key G\ntype KEEP\nkey enter\n", "key enter\n", 16};
     case Op::Print:
       return {"wait 3\n" + kDragE2E4 + kPanel, "key D\ntype 0\nkey enter\nkey P\nkey enter\n", "", 0};
@@ -93,16 +94,22 @@ const std::vector<Row> kRows = {
     // Every failed attempt shows the message again.
     {57, Op::Save, "write", 2, Shown::Message, "Device I/O error", 12, 20, Wait::FiveSeconds, "wait 10\n",
      Outcome::Retry, false},
-    {61, Op::Save, "write", 1, Shown::ExitScreen, "DISK FULL - Exiting Program.", 12, 20, Wait::None, "",
-     Outcome::End, false},
+    // A full or failing disk during a save keeps the game: told, and the program goes on.
+    {61, Op::Save, "write", 1, Shown::Message, "DISK FULL - game not saved.", 12, 20, Wait::None, "",
+     Outcome::Continue, false},
     {64, Op::Save, "open", 1, Shown::Message, "Bad File Name", 12, 20, Wait::FiveSeconds, "", Outcome::Continue,
      true},
     {68, Op::Print, "print", 1, Shown::Message, kUnavailable, 12, 20, Wait::Key, Answer("X"), Outcome::End, false},
     {68, Op::Save, "open", 1, Shown::Message, kUnavailable, 12, 20, Wait::Key, Answer("n"), Outcome::Continue, true},
     {71, Op::Load, "read", 1, Shown::Message, "Disk not ready...", 12, 20, Wait::Key, Answer("enter"),
      Outcome::Retry, false},
-    {72, Op::Save, "write", 1, Shown::Message, "DISK MEDIA ERROR - Exiting Program.", 12, 20, Wait::None, "",
-     Outcome::End, false},
+    {72, Op::Save, "write", 1, Shown::Message, "DISK MEDIA ERROR - game not saved.", 12, 20, Wait::None, "",
+     Outcome::Continue, false},
+    // Escape gives up an operation the retry rows would try for ever.
+    {71, Op::Load, "read", 1, Shown::Message, "Disk not ready...", 12, 20, Wait::Key, Answer("escape"),
+     Outcome::Continue, false},
+    {57, Op::Save, "write", 1, Shown::Message, "Device I/O error", 12, 20, Wait::FiveSeconds, "wait 1\nkey escape\n",
+     Outcome::Continue, false},
     {75, Op::Save, "open", 1, Shown::Nothing, "", 0, 0, Wait::None, "", Outcome::Continue, true},
     {76, Op::Load, "open", 1, Shown::Message, "Path Not Found...", 12, 20, Wait::Key, Answer("space"),
      Outcome::Continue, true},
@@ -291,8 +298,17 @@ TEST(RunTimeErrors, EveryRowOfTheTableInARealSession) {
     const Game& want = saved ? savedOver : kept;
     EXPECT_TRUE(run.Read("KEEP.GAM") == want.gam) << (saved ? "saved" : "kept");
     EXPECT_TRUE(run.Read("KEEP.HBD") == want.hbd);
-    const std::set<std::string> expected = {"KEEP.GAM", "KEEP.HBD",   "session.script", "trace.txt",
-                                            "during.txt", "prompt.txt", "after.txt",      "printer.txt"};
+    std::set<std::string> expected = {"KEEP.GAM", "KEEP.HBD",   "session.script", "trace.txt",
+                                      "during.txt", "prompt.txt", "after.txt",      "printer.txt"};
+    // An end the user did not choose keeps the played move as the recovery game.
+    const bool recovered = (row.outcome == Outcome::End || row.outcome == Outcome::Fatal) &&
+                      (row.op == Op::Save || row.op == Op::Print);
+    if (recovered) {
+      expected.insert({"RECOVER.GAM", "RECOVER.HBD"});
+      EXPECT_EQ(run.Read("RECOVER.GAM").substr(0, 8), std::string("\x01\0\0\0\x19\0\x2d\0", 8));
+      EXPECT_NE(err.find("kept as RECOVER"), std::string::npos) << err;
+    }
+    EXPECT_EQ(std::filesystem::exists(run.dir / "RECOVER.GAM"), recovered);
     for (const auto& entry : std::filesystem::directory_iterator(run.dir))
       EXPECT_TRUE(expected.count(entry.path().filename().string())) << "left behind: " << entry.path();
     std::filesystem::remove_all(run.dir);

@@ -102,16 +102,23 @@ TEST(GameFileSession, RefusedFileIsSaidInThePanel) {
   }
 }
 
-TEST(GameFileSession, DiskFullDuringASaveLeavesTheOldPair) {
+// The first save is refused by a full disk; the old pair stays, the game stays, and the save
+// that follows writes it.
+TEST(GameFileSession, DiskFullDuringASaveKeepsTheGameForTheNextSave) {
   const std::string gam(16016, '\0'), hbd = InitialLine();
-  auto run = RunScript(kOpening + "key S\ntype ABC\nfault write 61\nkey enter\nwait 1\ntext full.txt\nwait 10\n", {},
-                       {{"ABC.GAM", gam}, {"ABC.HBD", hbd}});
+  auto run = RunScript(kOpening + "key S\ntype ABC\nfault write 61\nkey enter\nkey Y\nwait 1\ntext full.txt\nwait 10\n" +
+                           "text board.txt\nkey S\ntype ABC\nkey enter\nkey Y\nwait 1\n",
+                       {}, {{"ABC.GAM", gam}, {"ABC.HBD", hbd}});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.Row("full.txt", 12).substr(19, 28), "DISK FULL - Exiting Program.");
+  EXPECT_EQ(run.Row("full.txt", 12).substr(19, 27), "DISK FULL - game not saved.");
+  EXPECT_EQ(run.Row("board.txt", 13).substr(61), "Save Game:      S  ");
   const auto events = run.TraceEvents();
-  EXPECT_NE(std::find(events.begin(), events.end(), "error 61 end"), events.end());
-  EXPECT_EQ(run.Read("ABC.GAM"), gam);
-  EXPECT_EQ(run.Read("ABC.HBD"), hbd);
+  EXPECT_NE(std::find(events.begin(), events.end(), "error 61 continue"), events.end());
+  EXPECT_EQ(events.back(), "exit 0");
+  const std::string saved = run.Read("ABC.GAM");
+  ASSERT_EQ(saved.size(), 16016u);
+  EXPECT_NE(saved, gam) << "the second save wrote the played game";
+  EXPECT_EQ(saved.substr(0, 8), std::string("\x01\0\0\0\x19\0\x2d\0", 8));
   EXPECT_EQ(Files(run.dir), (std::vector<std::string>{"ABC.GAM", "ABC.HBD"}));
 }
 

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
 
 #include <random>
 
 #include "files/game_file.h"
+#include "files/recovery.h"
 #include "input/dispatcher.h"
 #include "platform/keyboard.h"
 #include "record/stepping.h"
@@ -83,7 +87,7 @@ TEST(SaveGame, OverLongerFilesTheNodeFileIsWholeAndTheLineFileKeepsItsTail) {
   SmallGame(p);
   rig.Write("ABC.GAM", std::string(16017, 'x'));
   rig.Write("ABC.HBD", std::string(10 * 156, 'y'));
-  rig.Type("ABC\r");
+  rig.Type("ABC\rY");
   SaveGame(p);
   EXPECT_EQ(rig.Read("ABC.GAM"), GameBytes(p));
   const std::string hbd = rig.Read("ABC.HBD");
@@ -154,10 +158,14 @@ TEST(SaveGame, FailedOpeningAsksAgainAndOnlyItsFlagCounts) {
   EXPECT_EQ(rig.host.Bells(), 2);
 }
 
-// Writes counted over one save of SmallGame: 1001 node records, 234 line records, then the
-// node file and the line file are put in place.
-TEST(SaveGame, DiskFullOnTheWayLeavesTheOldPair) {
-  for (int okWrites : {0, 500, 1001, 1100, 1001 + 234}) {
+// A full or failing disk during a save is told, the game stays in memory, the old pair on disk
+// stays byte for byte, and the next save goes through.
+TEST(SaveGame, FullOrFailingDiskKeepsTheGameAndTheOldPair) {
+  const struct {
+    int code;
+    const char* message;
+  } cases[] = {{61, "DISK FULL - game not saved."}, {72, "DISK MEDIA ERROR - game not saved."}};
+  for (const auto& c : cases) {
     FilesRig rig;
     Program& p = rig.prog();
     SmallGame(p);
@@ -167,15 +175,24 @@ TEST(SaveGame, DiskFullOnTheWayLeavesTheOldPair) {
 
     p.nodes[2].toSquare = 33;
     p.lineStarts[1][45] = kEmpty;
-    auto& writes = rig.host.faults[FaultOp::Write];
-    writes.assign(static_cast<std::size_t>(okWrites), 0);
-    writes.push_back(61);
+    const std::string changed = GameBytes(p);
+    rig.host.faults[FaultOp::Write] = {c.code};
     rig.Type("\r");
-    EXPECT_THROW(SaveGame(p), ProgramExit) << okWrites;
-    EXPECT_EQ(rig.Screen().Text(12, 20, 80), "DISK FULL - Exiting Program.");
-    EXPECT_EQ(rig.Read("ABC.GAM"), gam) << okWrites;
-    EXPECT_EQ(rig.Read("ABC.HBD"), hbd) << okWrites;
-    EXPECT_EQ(rig.Listing().size(), 2u) << okWrites;  // nothing half-written beside them
+    rig.Shot();
+    SaveGame(p);
+    EXPECT_EQ(rig.shot(0).Text(12, 20, 80), c.message);
+    EXPECT_EQ(rig.Screen().Panel(13), "Save Game:      S") << "back on the board";
+    EXPECT_EQ(GameBytes(p), changed) << "the game in memory stays";
+    EXPECT_EQ(rig.Read("ABC.GAM"), gam) << c.code;
+    EXPECT_EQ(rig.Read("ABC.HBD"), hbd) << c.code;
+    EXPECT_EQ(rig.Listing().size(), 2u) << "nothing staged is left";
+    EXPECT_TRUE(Unsaved(p));
+
+    rig.Type("\r");
+    SaveGame(p);
+    EXPECT_EQ(rig.Read("ABC.GAM"), changed) << "saved once there is room";
+    EXPECT_EQ(rig.Read("ABC.HBD"), LineBytes(p, 2));
+    EXPECT_FALSE(Unsaved(p));
   }
 }
 
@@ -187,7 +204,7 @@ TEST(SaveGame, WriteTheHandlerLetsPassLeavesTheOldPairAndSaysSo) {
   SaveGame(p);
   const std::string gam = rig.Read("ABC.GAM");
   p.nodes[2].toSquare = 33;
-  rig.host.faults[FaultOp::Write] = {0, 0, 75};
+  rig.host.faults[FaultOp::Write] = {75};
   rig.Type("\r");
   rig.Shot();
   SaveGame(p);
@@ -199,25 +216,58 @@ TEST(SaveGame, WriteTheHandlerLetsPassLeavesTheOldPairAndSaysSo) {
   EXPECT_EQ(rig.Screen().Panel(13), "Save Game:      S");  // the command list is back
 }
 
-TEST(SaveGame, LineFileNotPutInPlaceIsSaid) {
-  FilesRig rig;
-  Program& p = rig.prog();
-  SmallGame(p);
-  rig.Type("ABC\r");
-  SaveGame(p);
-  const std::string hbd = rig.Read("ABC.HBD");
-  p.nodes[2].toSquare = 33;
-  p.lineStarts[1][45] = kEmpty;
-  rig.host.faults[FaultOp::Write].assign(1001 + 234 + 1, 0);
-  rig.host.faults[FaultOp::Write].push_back(75);
-  rig.Type("\r");
-  rig.Shot();
-  SaveGame(p);
-  EXPECT_EQ(rig.shot(0).Panel(17), "Save incomplete:");
-  EXPECT_EQ(rig.shot(0).Panel(18), "ABC.HBD is the old");
-  EXPECT_EQ(rig.Read("ABC.GAM"), GameBytes(p));
-  EXPECT_EQ(rig.Read("ABC.HBD"), hbd);
-  EXPECT_EQ(rig.Listing().size(), 2u);
+// A game file the user made read-only, or something planted in its place, is never replaced:
+// the panel says why and nothing on disk changes (mode bits bind root too).
+TEST(SaveGame, ReadOnlyOrPlantedTargetIsRefused) {
+  const struct {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> plant;
+    const char* reason;
+  } cases[] = {
+      {"read-only GAM", [](const std::filesystem::path& d) {
+         std::filesystem::permissions(d / "ABC.GAM", std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                                          std::filesystem::perms::others_read);
+       }, "read-only"},
+      {"HBD linked elsewhere", [](const std::filesystem::path& d) {
+         std::filesystem::remove(d / "ABC.HBD");
+         std::filesystem::create_symlink(d / "OUTSIDE", d / "ABC.HBD");
+       }, "not a plain file"},
+      {"FIFO as GAM", [](const std::filesystem::path& d) {
+         std::filesystem::remove(d / "ABC.GAM");
+         ::mkfifo((d / "ABC.GAM").c_str(), 0644);
+       }, "not a plain file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FilesRig rig;
+    Program& p = rig.prog();
+    SmallGame(p);
+    rig.Type("ABC\r");
+    SaveGame(p);
+    rig.Write("OUTSIDE", "outside");
+    c.plant(rig.dir);
+    auto names = [&] {
+      std::vector<std::string> out;
+      for (const auto& e : std::filesystem::directory_iterator(rig.dir)) out.push_back(e.path().filename().string());
+      std::sort(out.begin(), out.end());
+      return out;
+    };
+    const auto before = names();
+    const auto mode = std::filesystem::symlink_status(rig.dir / "ABC.GAM").permissions();
+    const std::string gam = std::filesystem::is_regular_file(rig.dir / "ABC.GAM") ? rig.Read("ABC.GAM") : "";
+    p.nodes[2].toSquare = 33;
+    rig.Type("\r");
+    rig.Shot();
+    SaveGame(p);
+    EXPECT_EQ(rig.shot(0).Panel(17), "Game not saved:");
+    EXPECT_EQ(rig.shot(0).Panel(18), c.reason);
+    EXPECT_EQ(names(), before);
+    EXPECT_EQ(std::filesystem::symlink_status(rig.dir / "ABC.GAM").permissions(), mode);
+    if (!gam.empty()) {
+      EXPECT_EQ(rig.Read("ABC.GAM"), gam);
+    }
+    EXPECT_EQ(rig.Read("OUTSIDE"), "outside");
+  }
 }
 
 TEST(LoadGame, SaveThenLoadGivesBackEveryRecord) {

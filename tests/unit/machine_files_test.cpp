@@ -44,7 +44,6 @@ TEST_F(DosNames, OpenFindsCreatesOrReports) {
       {"none.gam", OpenMode::Existing, 53, ""},                     // file not found
       {"QUEENS\\TXT00000.DAT", OpenMode::Create, 76, ""},           // no such folder: path not found
       {"QUEENS\\TXT00000.DAT", OpenMode::Existing, 76, ""},
-      {"QUEENS\\TXT00000.DAT", OpenMode::Staged, 76, ""},
       {"TOOLONGNAME.GAM", OpenMode::Create, 64, ""},                // not a DOS name
       {"A.GAME", OpenMode::Create, 64, ""},
       {"..\\X.GAM", OpenMode::Create, 64, ""},

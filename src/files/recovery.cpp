@@ -1,0 +1,64 @@
+#include "files/recovery.h"
+
+#include <iostream>
+#include <utility>
+
+#include "files/notes.h"
+#include "record/node_record.h"
+#include "shell/program.h"
+
+namespace chessrec {
+
+namespace {
+std::string Record(const Program& p) {
+  std::vector<uint8_t> all = NodeFileBytes(p);
+  const std::vector<uint8_t> lines = LineFileBytes(p);
+  all.insert(all.end(), lines.begin(), lines.end());
+  return std::string(all.begin(), all.end());
+}
+}  // namespace
+
+std::vector<uint8_t> NodeFileBytes(const Program& p) {
+  std::vector<uint8_t> out(static_cast<std::size_t>(kNodeCount) * kNodeRecordBytes);
+  for (int k = 0; k < kNodeCount; ++k) EncodeNode(p.nodes[k], out.data() + static_cast<std::size_t>(k) * kNodeRecordBytes);
+  return out;
+}
+
+std::vector<uint8_t> LineFileBytes(const Program& p) {
+  std::vector<uint8_t> out;
+  for (int line = 0; line <= p.highestLine; ++line) {
+    for (int cell = 11; cell <= 88; ++cell) {
+      const PieceCode code = p.lineStarts[line][cell];
+      out.push_back(static_cast<uint8_t>(code.c[0]));
+      out.push_back(static_cast<uint8_t>(code.c[1]));
+    }
+  }
+  return out;
+}
+
+void MarkSaved(Program& p) {
+  p.savedRecord = Record(p);
+  p.notesChanged = false;
+}
+
+// Before the first game is set up there is nothing to keep.
+bool Unsaved(const Program& p) { return !p.savedRecord.empty() && (p.notesChanged || Record(p) != p.savedRecord); }
+
+void KeepUnsavedGame(Program& p) {
+  if (!Unsaved(p)) return;
+  const std::string name = kRecoveryName;
+  bool opening = false;
+  const SaveResult r = p.m.SaveFiles({{name + ".GAM", NodeFileBytes(p)}, {name + ".HBD", LineFileBytes(p)}}, {}, {},
+                                     opening);
+  if (r.code) {
+    std::cerr << "chessrec: the unsaved game could not be kept as " << name << ": "
+              << (r.reason.empty() ? "error " + std::to_string(r.code) : r.reason) << '\n';
+    return;
+  }
+  std::cerr << "chessrec: the unsaved game is kept as " << name << " (load it with G)";
+  if (p.notesChanged && !p.gameName.empty()) std::cerr << "; its notes are in " << NotesDirectory(p.gameName);
+  std::cerr << '\n';
+  MarkSaved(p);
+}
+
+}  // namespace chessrec

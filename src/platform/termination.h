@@ -1,0 +1,9 @@
+#pragma once
+// SIGTERM and SIGHUP end the program in order: the handler only records the signal; the
+// program acts on it at its next read of the input, where ending is safe.
+namespace chessrec {
+
+void WatchTerminationSignals();
+bool TerminationRequested();
+
+}  // namespace chessrec
