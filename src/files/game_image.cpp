@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "files/game_checks.h"
+
 namespace chessrec {
 namespace {
 
@@ -128,14 +130,19 @@ std::optional<std::string> ParseGame(std::span<const uint8_t> gam, std::span<con
     if (auto err = CheckNode(g->nodes, i)) return err;
   }
   if (auto err = CheckNextChains(g->nodes)) return err;
+  if (auto err = CheckAsWritten(g->nodes)) return err;
 
   g->highestLine = 0;
   for (const NodeRecord& n : g->nodes) {
     if (n.lineNum > g->highestLine) g->highestLine = n.lineNum;
   }
 
-  // A line file shorter than 100 lines (or none at all): the lines it lacks, and
-  // the cells missing from a cut-off last line, hold the initial position.
+  // A save writes every recorded line whole: a line file that lacks some (the old file of an
+  // interrupted save) does not belong to this node file.
+  if (hbdPresent && (hbd.size() % kLineFileRecordBytes != 0 ||
+                     hbd.size() < static_cast<size_t>(g->highestLine + 1) * kLineCells * kLineFileRecordBytes))
+    return "Line file does not fit";
+  // No line file at all: the lines start from the initial position.
   const size_t records = hbdPresent ? hbd.size() / kLineFileRecordBytes : 0;
   for (int line = 0; line < kLineCount; ++line) {
     StoredLineCells& cells = g->lineCells[line];

@@ -331,7 +331,11 @@ TEST(PgnExport, LinesBranchingFromEachOther) {
   n[2] = NodeRecord{3, 1, 12, 33, kEmpty, PieceCode("RM"), kNoNext, 1};
   n[3] = NodeRecord{2, 2, 73, 53, kEmpty, PieceCode("RM"), 4, 2};  // line 2 follows node 2
   n[4] = NodeRecord{3, 2, 17, 36, kEmpty, PieceCode("RM"), kNoNext, 3};
-  const auto games = Games(Export(r).pgn);
+  // Lines 1 and 2 start from the initial position, as line 0 does.
+  const std::vector<uint8_t> line0 = r.Hbd();
+  std::vector<uint8_t> hbd;
+  for (int line = 0; line < 3; ++line) hbd.insert(hbd.end(), line0.begin(), line0.end());
+  const auto games = Games(Export(r, &hbd).pgn);
   ASSERT_EQ(games.size(), 3u);
   EXPECT_EQ(games[0].movetext, "1. e4 *");
   EXPECT_EQ(games[1].movetext,

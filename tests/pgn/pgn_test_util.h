@@ -14,9 +14,10 @@
 
 namespace chessrec::pgntest {
 
-inline pgn::ExportResult Export(const Recorder& r) {
+// hbd: the line file, when not the recorder's own.
+inline pgn::ExportResult Export(const Recorder& r, const std::vector<uint8_t>* hbd = nullptr) {
   auto game = std::make_unique<GameImage>();
-  const auto err = ParseGame(r.Gam(), r.Hbd(), true, *game);
+  const auto err = ParseGame(r.Gam(), hbd ? *hbd : r.Hbd(), true, *game);
   EXPECT_EQ(err, std::nullopt);
   pgn::NotesMap notes;
   for (const auto& [key, bytes] : r.notes()) {

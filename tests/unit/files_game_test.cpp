@@ -398,29 +398,23 @@ TEST(LoadGame, RejectedNameBlanksThePromptAndAsksAgain) {
   }
 }
 
-TEST(LoadGame, MissingOrShortLineFileStartsItsLinesFromTheInitialPosition) {
+TEST(LoadGame, MissingLineFileStartsItsLinesFromTheInitialPosition) {
   FilesRig saved;
   SmallGame(saved.prog());
   saved.Type("G\r");
   SaveGame(saved.prog());
-  for (std::size_t hbdBytes : {std::size_t{0}, std::size_t{156 + 20}, std::string::npos}) {
-    FilesRig rig;
-    Program& p = rig.prog();
-    rig.Write("G.GAM", saved.Read("G.GAM"));
-    if (hbdBytes != std::string::npos) rig.Write("G.HBD", saved.Read("G.HBD").substr(0, hbdBytes));
-    rig.Type("G\r");
-    LoadGame(p);
-    EXPECT_EQ(GameBytes(p), saved.Read("G.GAM")) << hbdBytes;
-    for (int c = 11; c <= 88; ++c) {
-      const bool fromFile = hbdBytes != std::string::npos && hbdBytes > 0 && c < 11 + 78;
-      EXPECT_EQ(p.lineStarts[0][c], InitialCode(c)) << c;
-      if (!fromFile) {
-        EXPECT_EQ(p.lineStarts[2][c], InitialCode(c)) << hbdBytes << " " << c;
-      }
-    }
-    EXPECT_EQ(rig.Count("error 53 continue"), 0) << hbdBytes;  // a missing line file is no error
-    EXPECT_EQ(rig.Exists("G.HBD"), hbdBytes != std::string::npos);
+  FilesRig rig;
+  Program& p = rig.prog();
+  rig.Write("G.GAM", saved.Read("G.GAM"));
+  rig.Type("G\r");
+  LoadGame(p);
+  EXPECT_EQ(GameBytes(p), saved.Read("G.GAM"));
+  for (int c = 11; c <= 88; ++c) {
+    EXPECT_EQ(p.lineStarts[0][c], InitialCode(c)) << c;
+    EXPECT_EQ(p.lineStarts[2][c], InitialCode(c)) << c;
   }
+  EXPECT_EQ(rig.Count("error 53 continue"), 0);  // a missing line file is no error
+  EXPECT_FALSE(rig.Exists("G.HBD"));
 }
 
 struct BadPair {
@@ -458,6 +452,15 @@ TEST(LoadGame, BadFilesAreRefusedAndTheGameStaysAsItWas) {
       {"material", patched(1, 8, "XX"), hbd},
       {"special", patched(1, 10, "P?"), hbd},
       {"loop", patched(2, 12, std::string("\x00\x00", 2)), hbd},
+      // What the recorder cannot have written.
+      {"from the border cell 98", patched(1, 4, std::string("\x62\0", 2)), hbd},
+      {"to the border cell 19", patched(2, 6, std::string("\x13\0", 2)), hbd},
+      {"next into another line", patched(0, 12, std::string("\x03\0", 2)), hbd},
+      {"numbers going back along a line", patched(1, 0, std::string("\x05\0", 2)), hbd},
+      {"a piece in the border cell 19", gam, std::string(hbd).replace(16, 2, "WP")},
+      {"KO on a playing square", gam, std::string(hbd).replace(0, 2, "KO")},
+      {"line file without line 2", gam, hbd.substr(0, 2 * 156)},
+      {"line file cut inside a record", gam, hbd + "W"},
   };
   for (const auto& c : cases) {
     FilesRig rig;

@@ -82,6 +82,14 @@ TEST(ParseGame, RefusesBadGameFiles) {
       {"a move leading to itself", [](N& n) { n[1].nextIndex = 1; }, nullptr, "Node 1: next loop"},
       {"two moves leading to each other", [](N& n) { n[1].nextIndex = 0; }, nullptr,
        "Node 0: next loop"},
+      // Nothing the recorder writes: a square off the board, a link into another line,
+      // numbers that do not grow along a line.
+      {"from the border cell 98", [](N& n) { n[1].fromSquare = 98; }, nullptr, "Node 1: bad square"},
+      {"to the border cell 10", [](N& n) { n[0].toSquare = 10; }, nullptr, "Node 0: bad square"},
+      {"a move of square 0", [](N& n) { n[2].fromSquare = 0; }, nullptr, "Node 2: bad square"},
+      {"next into another line", [](N& n) { n[0].nextIndex = 2; }, nullptr, "Node 0: bad next line"},
+      {"next with the same number", [](N& n) { n[1].nodeNum = 1; }, nullptr, "Node 0: bad next number"},
+      {"move number 0 beside node 0", [](N& n) { n[2].nodeNum = 0; }, nullptr, "Node 2: bad number"},
   };
   for (const BadGame& c : cases) {
     SCOPED_TRACE(c.name);
@@ -140,20 +148,18 @@ TEST(ParseGame, FreshStoreLoadsWithoutLineFile) {
   for (int line = 0; line < kLineCount; ++line) EXPECT_EQ(out.lineCells[line], InitialLineCells());
 }
 
-TEST(ParseGame, ShortLineFileFillsFromInitialPosition) {
+// A save writes every recorded line: a line file without them is the old file beside a newer
+// node file (a save cut off), not this game's.
+TEST(ParseGame, LineFileShorterThanTheGameIsRefused) {
   NodeArray nodes = SmallGame();
   std::vector<uint8_t> hbd = InitialHbd(1);
-  hbd[(45 - 11) * 2] = 'W';  // line 0: a pawn on e4
-  hbd[(45 - 11) * 2 + 1] = 'P';
   hbd.push_back('B');  // line 1 cut off after one and a half records
   hbd.push_back('R');
   hbd.push_back('M');
   GameImage out;
-  ASSERT_EQ(ParseGame(Encode(nodes), hbd, true, out), std::nullopt);
-  EXPECT_EQ(out.Cell(0, 45), PieceCode("WP"));
-  EXPECT_EQ(out.Cell(1, 11), PieceCode("BR"));
-  EXPECT_EQ(out.Cell(1, 12), PieceCode("WN"));  // the half record and the rest: initial
-  EXPECT_EQ(out.Cell(1, 88), PieceCode("BR"));
+  EXPECT_EQ(ParseGame(Encode(nodes), hbd, true, out), "Line file does not fit");
+  hbd.pop_back();
+  EXPECT_EQ(ParseGame(Encode(nodes), hbd, true, out), "Line file does not fit");
 }
 
 // What a take-back leaves: a freed node keeps its squares and codes, and a
