@@ -52,7 +52,7 @@ int16_t Program::*FlagFor(int code) {
 
 // Opens the node file; on a failure the handler let pass, the flag it raised is cleared so
 // that the caller asks for the name again. A flag set earlier by anything else stays.
-bool OpenNodeFile(Program& p, RandomFile& file, const std::string& name, OpenMode mode) {
+bool OpenNodeFile(Program& p, RandomFile& file, const std::string& name, OpenMode mode, int* failed = nullptr) {
   int code = 0;
   const bool opened = Attempt(p, [&] {
     code = p.m.OpenRandom(file, name, kNodeRecordBytes, mode);
@@ -61,6 +61,7 @@ bool OpenNodeFile(Program& p, RandomFile& file, const std::string& name, OpenMod
   if (!opened) {
     if (auto flag = FlagFor(code)) p.*flag = 0;
   }
+  if (failed) *failed = opened ? 0 : code;
   return opened;
 }
 
@@ -402,7 +403,16 @@ void LoadGame(Program& p) {
     bool hbdPresent = false;
     {
       RandomFile gam;
-      if (!OpenNodeFile(p, gam, base + "GAM", OpenMode::Existing)) continue;
+      int failed = 0;
+      if (!OpenNodeFile(p, gam, base + "GAM", OpenMode::Existing, &failed)) {
+        // Refused without a word by the handler (a link, a FIFO, no permission): said here,
+        // so the prompt does not just come back.
+        if (failed == 75) {
+          Notice(p, "Game not loaded:", base + "GAM is not a plain file it may read");
+          return;
+        }
+        continue;
+      }
       if (!ReadWholeFile(p, gam, kNodeRecordBytes, kGameReadRecords, gamBytes)) {
         Notice(p, "Game not loaded:", "cannot read " + base + "GAM");
         return;

@@ -1,11 +1,14 @@
 // Loads a node file and a line file made of the input, then uses the game as a user would:
-// shows its lines, steps through line 0 and lists it.
+// runs turns of the main loop (the move table is built for the loaded position) with the keys
+// F, L and B and a drag on the board, shows its lines, steps through line 0 and lists it.
 //
 // Input: one byte of flags, then the files. Flag 1: there is a line file. Flag 2: the node file
 // is the next 16016 bytes (padded with zeros), the rest the line file; otherwise two bytes give
 // the node file's length.
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
+#include <tuple>
 
 #include "files/game_file.h"
 #include "files/listing.h"
@@ -13,6 +16,7 @@
 #include "input/dispatcher.h"
 #include "platform/errors.h"
 #include "record/stepping.h"
+#include "shell/startup.h"
 
 using namespace chessrec;
 
@@ -47,6 +51,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     s.host.keys.push_back("\r");  // asked again: give up
     LoadGame(p);
     if (p.gameName.empty()) return 0;
+
+    // Over the panel, each key is one command of a turn.
+    p.m.mouse().Set(600, 195, false, false);
+    for (const char* k : {"F", "F", "L", "B", "F", "B", "B", "L"}) {
+      s.Keys(k);
+      MainLoopTurn(p);
+    }
+    // A drag from the square of the last move's target towards the board's middle.
+    const NodeRecord& last = p.nodes[p.currentNode];
+    const int from = last.toSquare >= 11 && last.toSquare <= 88 ? last.toSquare : 25;
+    const int fx = 60 * (from % 10) - 30, fy = 25 * (8 - from / 10) + 12;
+    s.host.keys.clear();
+    for (auto [x, y, left] : {std::tuple{fx, fy, true}, {fx, fy + 25, true}, {fx + 60, fy + 25, true},
+                              {fx + 60, fy + 25, false}, {fx + 60, fy + 25, false}}) {
+      p.m.mouse().Set(std::clamp(x, 0, 479), std::clamp(y, 0, 199), left, false);
+      MainLoopTurn(p);
+    }
+    s.Keys(" ", 4);
 
     RunToEnd(p);
     for (int i = 0; i < 4; ++i) StepBack(p);

@@ -1,0 +1,342 @@
+// Whole sessions in which the user's game must survive: the close button, an end the user did
+// not choose, a save under another game's name, a save under a new name with notes, a save cut
+// off half-way, and files planted where the program reads or writes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "script_runner.h"
+
+namespace chessrec {
+namespace {
+
+using test::RunScript;
+using test::ScriptRun;
+namespace fs = std::filesystem;
+
+const std::string kDragE2E4 =
+    "mouse 270 162\nmouse 270 162 left\nmouse 270 137 left\nmouse 270 112 left\nmouse 270 112\n";
+const std::string kDragD2D4 =
+    "mouse 210 162\nmouse 210 162 left\nmouse 210 137 left\nmouse 210 112 left\nmouse 210 112\n";
+const std::string kDragE7E5 = "mouse 270 37\nmouse 270 37 left\nmouse 270 62 left\nmouse 270 87 left\nmouse 270 87\n";
+const std::string kPanel = "mouse 600 195\n";
+const std::string kOneMove = "wait 3\n" + kDragE2E4 + kPanel;
+
+// Node 0 holding e2-e4, as the first 8 bytes of a node file.
+const std::string kE2E4Node(std::string("\x01\0\0\0\x19\0\x2d\0", 8));
+
+std::vector<std::string> Files(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    const std::string n = e.path().filename().string();
+    if (n == "session.script" || n == "trace.txt" || n.find(".txt") != std::string::npos) continue;
+    names.push_back(fs::relative(e.path(), dir).string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string Panel(const ScriptRun& run, const std::string& dump, int row) { return run.Row(dump, row).substr(61); }
+
+struct Game {
+  std::string gam, hbd;
+};
+
+// A game the program saved: e2-e4 under the name given.
+Game SavedGame(const std::string& name, const std::string& moves = kDragE2E4) {
+  auto run = RunScript("wait 3\n" + moves + kPanel + "key S\ntype " + name + "\nkey enter\nwait 1\n");
+  return {run.Read(name + ".GAM"), run.Read(name + ".HBD")};
+}
+
+TEST(CloseButton, WithNothingUnsavedEndsAtOnce) {
+  auto run = RunScript("wait 3\nclose\nwait 5\ntext after.txt\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NEAR(run.TraceTime("exit 0"), 36003.0, 0.1);
+  EXPECT_FALSE(run.Read("after.txt").size()) << "the script did not go on";
+  EXPECT_TRUE(Files(run.dir).empty());
+}
+
+// The close question with the game's moves unsaved, answered each way.
+TEST(CloseButton, WithUnsavedMovesAsksLikeTheExitCommand) {
+  const struct {
+    const char* what;
+    std::string answer;
+    bool ends, restarts, kept;
+  } cases[] = {
+      {"N ends, keeping the game", "key N\n", true, false, true},
+      {"Y starts a new game", "key Y\n", false, true, false},
+      {"another key goes on", "key A\n", false, false, false},
+      {"a second close ends, keeping the game", "close\n", true, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::internal::CaptureStderr();
+    auto run = RunScript(kOneMove + "text before.txt\nclose\nwait 1\ntext ask.txt\n" + c.answer +
+                         "wait 1\ntext after.txt\nwait 3\ntext later.txt\n");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(Panel(run, "ask.txt", 22).substr(0, 14), "another (Y/N) ");
+    EXPECT_EQ(run.Row("ask.txt", 1), run.Row("before.txt", 1)) << "the board stays";
+    EXPECT_EQ(fs::exists(run.dir / "after.txt"), !c.ends);
+    EXPECT_EQ(fs::exists(run.dir / "RECOVER.GAM"), c.kept);
+    if (c.kept) {
+      EXPECT_EQ(run.Read("RECOVER.GAM").substr(0, 8), kE2E4Node);
+      EXPECT_EQ(run.Read("RECOVER.GAM").size(), 16016u);
+      EXPECT_EQ(run.Read("RECOVER.HBD").size(), 156u);
+      EXPECT_NE(err.find("kept as RECOVER"), std::string::npos) << err;
+    }
+    if (c.restarts) {
+      EXPECT_EQ(run.Row("after.txt", 12).substr(19, 43), "I N I T I A L I Z I N G   V A R I A B L E S");
+      EXPECT_EQ(Panel(run, "later.txt", 3), "Curr NodeNum:   0  ") << "a new game";
+    }
+    if (!c.ends && !c.restarts) {
+      EXPECT_EQ(run.Read("after.txt"), run.Read("before.txt")) << "the panel row is given back";
+    }
+  }
+}
+
+// Asked in the middle of a dialogue, another key goes back to it: the name entry goes on.
+TEST(CloseButton, InsideADialogueGoesBackToIt) {
+  auto run = RunScript(kOneMove + "key S\ntype AB\nclose\nwait 1\ntext ask.txt\nkey Q\ntype C\nkey enter\nwait 1\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(Panel(run, "ask.txt", 22).substr(0, 14), "another (Y/N) ");
+  EXPECT_EQ(Files(run.dir), (std::vector<std::string>{"ABC.GAM", "ABC.HBD"}));
+  EXPECT_EQ(run.Read("ABC.GAM").substr(0, 8), kE2E4Node);
+}
+
+// Ends the program did not ask about keep the game; the next start says where it is, and G
+// loads it.
+TEST(RecoveryGame, AfterAnEndByAnErrorTheStartScreenNamesItAndItLoads) {
+  testing::internal::CaptureStderr();
+  auto first = RunScript(kOneMove + "fault print 24\nkey D\ntype 0\nkey enter\nkey P\nkey enter\nwait 7\nkey X\nwait 2\n",
+                         {"--printer", "printer.txt"});
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(first.status, 0);
+  ASSERT_EQ(first.Read("RECOVER.GAM").substr(0, 8), kE2E4Node);
+  EXPECT_NE(err.find("kept as RECOVER"), std::string::npos) << err;
+
+  auto next = RunScript("wait 1\ntext start.txt\nwait 2\n" + kPanel + "key G\ntype RECOVER\nkey enter\nwait 1\ntext loaded.txt\n",
+                        {}, {{"RECOVER.GAM", first.Read("RECOVER.GAM")}, {"RECOVER.HBD", first.Read("RECOVER.HBD")}});
+  EXPECT_EQ(next.Row("start.txt", 18).substr(17, 45), "Unsaved game kept as RECOVER - load it with G");
+  EXPECT_EQ(Panel(next, "loaded.txt", 3), "Curr NodeNum:   1  ");
+
+  auto none = RunScript("wait 1\ntext start.txt\n");
+  EXPECT_EQ(none.Row("start.txt", 18), std::string(80, ' ')) << "no line without a recovery game";
+}
+
+TEST(RecoveryGame, NoSaveOfTheUsersIsCalledSo) {
+  auto run = RunScript(kOneMove + "key S\ntype recover\nkey enter\nwait 1\ntext notice.txt\nwait 3\n");
+  EXPECT_EQ(Panel(run, "notice.txt", 17).substr(0, 15), "Game not saved:");
+  EXPECT_TRUE(Files(run.dir).empty());
+}
+
+TEST(ReplaceQuestion, AnotherGamesNameIsReplacedOnlyOnY) {
+  const Game kept = SavedGame("KEEP", kDragD2D4);
+  const std::vector<std::pair<std::string, std::string>> files = {{"KEEP.GAM", kept.gam}, {"KEEP.HBD", kept.hbd}};
+  {
+    auto run = RunScript(kOneMove + "key S\ntype KEEP\nkey enter\nwait 1\ntext ask.txt\nkey N\nwait 1\ntext again.txt\nkey enter\n",
+                         {}, files);
+    EXPECT_EQ(Panel(run, "ask.txt", 20).substr(0, 14), "replace (Y/N) ");
+    EXPECT_EQ(Panel(run, "again.txt", 14).substr(0, 2), "? ") << "the name is asked again";
+    EXPECT_EQ(run.Read("KEEP.GAM"), kept.gam);
+    EXPECT_EQ(run.Read("KEEP.HBD"), kept.hbd);
+  }
+  {
+    auto run = RunScript(kOneMove + "key S\ntype keep\nkey enter\nkey Y\nwait 1\n", {}, files);
+    EXPECT_EQ(run.Read("KEEP.GAM").substr(0, 8), kE2E4Node);
+    EXPECT_EQ(Files(run.dir), (std::vector<std::string>{"KEEP.GAM", "KEEP.HBD"}));
+  }
+  {
+    // The game's own name: saved again without a question.
+    auto run = RunScript("wait 3\n" + kPanel + "key G\ntype KEEP\nkey enter\nwait 1\n" + kDragE7E5 + kPanel +
+                             "key S\nkey enter\nwait 1\ntext saved.txt\n",
+                         {}, files);
+    EXPECT_NE(Panel(run, "saved.txt", 20).substr(0, 14), "replace (Y/N) ");
+    EXPECT_NE(run.Read("KEEP.GAM"), kept.gam);
+  }
+}
+
+// Notes typed before the first save go with the game to the name it is saved under; the
+// folder of a game it replaces takes them in place of its own.
+TEST(SaveAs, NotesComeAlong) {
+  const std::string notes =
+      kOneMove + "mouse 100 100 right\nmouse 100 100\ntype FIRST\nkey enter\ntype hello\nkey ctrl-Q\n" + kPanel;
+  {
+    auto run = RunScript(notes + "key S\ntype GAME\nkey enter\nwait 1\n");
+    const std::string typed = "hello" + std::string(11, '*');
+    EXPECT_EQ(run.Read("FIRST/TXT00001.DAT"), typed);
+    EXPECT_EQ(run.Read("GAME/TXT00001.DAT"), typed);
+    EXPECT_EQ(Files(run.dir), (std::vector<std::string>{"FIRST", "FIRST/TXT00001.DAT", "GAME", "GAME.GAM",
+                                                        "GAME.HBD", "GAME/TXT00001.DAT"}));
+  }
+  {
+    auto run = RunScript(notes + "key S\ntype OLD\nkey enter\nkey Y\nwait 1\n", {},
+                         {{"OLD.GAM", std::string(16016, '\0')}, {"OLD/TXT00007.DAT", std::string(16, 'o')}});
+    EXPECT_EQ(run.Read("OLD/TXT00001.DAT"), "hello" + std::string(11, '*'));
+    EXPECT_FALSE(fs::exists(run.dir / "OLD/TXT00007.DAT")) << "the replaced game's notes went with it";
+  }
+}
+
+// What a save cut off at each point leaves; the next load finds the old game or the new one,
+// and nothing staged stays.
+TEST(InterruptedSave, TheNextLoadFinishesOrUndoesIt) {
+  const Game oldGame = SavedGame("KEEP");
+  const Game newGame = SavedGame("KEEP", kDragE2E4 + kDragE7E5);
+  ASSERT_NE(oldGame.gam, newGame.gam);
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;
+    const Game& loaded;
+  } cases[] = {
+      {"cut while the node file was staged",
+       {{"KEEP.GAM", oldGame.gam}, {"KEEP.HBD", oldGame.hbd}, {"KEEP.GAM.new~", newGame.gam.substr(0, 900)}},
+       oldGame},
+      {"cut before the first rename",
+       {{"KEEP.GAM", oldGame.gam}, {"KEEP.HBD", oldGame.hbd}, {"KEEP.GAM.new~", newGame.gam},
+        {"KEEP.HBD.new~", newGame.hbd.substr(0, 10)}},
+       oldGame},
+      {"cut between the renames",
+       {{"KEEP.GAM", newGame.gam}, {"KEEP.HBD", oldGame.hbd}, {"KEEP.HBD.new~", newGame.hbd}},
+       newGame},
+      {"cut between the renames of a new game", {{"KEEP.GAM", newGame.gam}, {"KEEP.HBD.new~", newGame.hbd}}, newGame},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto run = RunScript("wait 3\n" + kPanel + "key G\ntype KEEP\nkey enter\nwait 1\ntext loaded.txt\n", {}, c.files);
+    EXPECT_EQ(run.Read("KEEP.GAM"), c.loaded.gam);
+    EXPECT_EQ(run.Read("KEEP.HBD"), c.loaded.hbd);
+    EXPECT_EQ(Files(run.dir), (std::vector<std::string>{"KEEP.GAM", "KEEP.HBD"}));
+    EXPECT_EQ(Panel(run, "loaded.txt", 3), "Curr NodeNum:   1  ");
+    EXPECT_EQ(Panel(run, "loaded.txt", 17).substr(0, 10), "Move Tree:") << "loaded, no notice";
+  }
+}
+
+// The old line file beside a newer node file with more lines, nothing staged: refused.
+TEST(InterruptedSave, MixedPairWithoutStagedFilesIsRefused) {
+  const Game oldGame = SavedGame("KEEP");
+  auto lines = RunScript("wait 3\n" + kDragE2E4 + kPanel + "key up\nwait 1\nmouse 100 100\n" + kDragE7E5 + kPanel +
+                         "key S\ntype KEEP\nkey enter\nwait 1\n");
+  ASSERT_EQ(lines.Read("KEEP.HBD").size(), 2u * 156);
+  auto run = RunScript("wait 3\n" + kPanel + "key G\ntype KEEP\nkey enter\nwait 1\ntext refused.txt\nwait 3\n", {},
+                       {{"KEEP.GAM", lines.Read("KEEP.GAM")}, {"KEEP.HBD", oldGame.hbd}});
+  EXPECT_EQ(Panel(run, "refused.txt", 17).substr(0, 16), "Game not loaded:");
+  EXPECT_EQ(Panel(run, "refused.txt", 18).substr(0, 18), "Line file does not");
+}
+
+bool Planted(const fs::path& dir, const std::string& what) {
+  std::error_code ec;
+  if (what == "notes link") {
+    fs::create_directories(dir / "KINGS");
+    fs::create_symlink(dir / "outside.dat", dir / "KINGS/TXT00000.DAT");
+  } else if (what == "notes folder link") {
+    fs::create_directories(dir / "away");
+    fs::create_directory_symlink(dir / "away", dir / "KINGS");
+  } else if (what == "notes FIFO") {
+    fs::create_directories(dir / "KINGS");
+    return ::mkfifo((dir / "KINGS/TXT00000.DAT").c_str(), 0644) == 0;
+  }
+  return true;
+}
+
+// A link or a FIFO planted as the notes file or folder: nothing is written through it, nothing
+// blocks, and the panel says the notes cannot be opened.
+TEST(PlantedFiles, NotesAreNeverWrittenThroughThem) {
+  for (const std::string what : {"notes link", "notes folder link", "notes FIFO"}) {
+    SCOPED_TRACE(what);
+    char tmpl[] = "/tmp/chessrec-run-XXXXXX";
+    const fs::path dir = ::mkdtemp(tmpl);
+    std::ofstream(dir / "outside.dat") << "outside";
+    ASSERT_TRUE(Planted(dir, what));
+    auto run = RunScript("wait 3\nmouse 100 100 right\nmouse 100 100\ntype KINGS\nkey enter\nwait 1\ntext notes.txt\n"
+                         "key A\nwait 1\n",
+                         {}, {}, dir);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(Panel(run, "notes.txt", 1).substr(0, 13), "No notes: the");
+    EXPECT_EQ(run.Read("outside.dat"), "outside");
+    EXPECT_TRUE(!fs::exists(dir / "away") || fs::is_empty(dir / "away"));
+  }
+}
+
+// Help and pictures: a link to a device, a huge file without a line end, a FIFO: read with a
+// bound or refused, never waited on.
+TEST(PlantedFiles, HelpAndPicturesAreReadWithABound) {
+  {
+    char tmpl[] = "/tmp/chessrec-run-XXXXXX";
+    const fs::path dir = ::mkdtemp(tmpl);
+    fs::create_symlink("/dev/zero", dir / "NOTE.HLP");
+    auto run = RunScript("wait 3\n" + kPanel + "key ?\nwait 1\ntext help.txt\nkey Q\nwait 1\n", {}, {}, dir);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.Row("help.txt", 1).substr(0, 38), "The help text NOTE.HLP cannot be read.");
+  }
+  {
+    char tmpl[] = "/tmp/chessrec-run-XXXXXX";
+    const fs::path dir = ::mkdtemp(tmpl);
+    {
+      std::ofstream big(dir / "NOTE.HLP", std::ios::binary);
+      big << std::string(100, 'h');
+    }
+    fs::resize_file(dir / "NOTE.HLP", std::uintmax_t{1} << 30);  // 1 GiB, sparse, no line end
+    auto run = RunScript("wait 3\n" + kPanel + "key ?\nwait 1\ntext help.txt\nkey Q\nwait 1\n", {}, {}, dir);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.Row("help.txt", 1), std::string(80, 'h'));
+    EXPECT_EQ(run.Row("help.txt", 2), std::string(80, ' '));
+  }
+  {
+    char tmpl[] = "/tmp/chessrec-run-XXXXXX";
+    const fs::path dir = ::mkdtemp(tmpl);
+    ASSERT_EQ(::mkfifo((dir / "board.grh").c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo((dir / "NOTE.HLP").c_str(), 0644), 0);
+    auto run = RunScript("wait 3\n" + kPanel + "key ?\nwait 1\ntext help.txt\nkey Q\nwait 1\ntext board.txt\n", {}, {}, dir);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.Row("help.txt", 1).substr(0, 38), "The help text NOTE.HLP cannot be read.");
+    EXPECT_EQ(Panel(run, "board.txt", 13), "Save Game:      S  ");
+  }
+}
+
+TEST(PlantedFiles, AGameFileThatIsNoPlainFileIsSaidAndNotWaitedOn) {
+  char tmpl[] = "/tmp/chessrec-run-XXXXXX";
+  const fs::path dir = ::mkdtemp(tmpl);
+  ASSERT_EQ(::mkfifo((dir / "KEEP.GAM").c_str(), 0644), 0);
+  auto run = RunScript("wait 3\n" + kPanel + "key G\ntype KEEP\nkey enter\nwait 1\ntext notice.txt\nwait 3\n", {}, {}, dir);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(Panel(run, "notice.txt", 17).substr(0, 16), "Game not loaded:");
+}
+
+// Script files go only inside the folder the script runs in; one that cannot be written ends
+// the run naming its step.
+TEST(ScriptFiles, OnlyInsideTheFolderAndAFailedWriteEndsTheRun) {
+  const struct {
+    std::string step;
+    std::string message;
+  } cases[] = {
+      {"shot /tmp/chessrec-escape.png", "line 2: shot writes only inside the folder"},
+      {"text ../escape.txt", "line 2: text writes only inside the folder"},
+      {"text a/../../escape.txt", "line 2: text writes only inside the folder"},
+      {"text missing/folder.txt", "line 2: text missing/folder.txt: cannot write"},
+      {"shot missing/folder.png", "line 2: shot missing/folder.png: cannot write"},
+      {"text link.txt", "line 2: text link.txt: a link is in the way"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    char tmpl[] = "/tmp/chessrec-run-XXXXXX";
+    const fs::path dir = ::mkdtemp(tmpl);
+    fs::create_symlink(dir / "outside.txt", dir / "link.txt");
+    testing::internal::CaptureStderr();
+    auto run = RunScript("wait 1\n" + c.step + "\nwait 1\n", {}, {}, dir);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(dir / "outside.txt"));
+    EXPECT_FALSE(fs::exists(dir.parent_path() / "escape.txt"));
+  }
+  EXPECT_FALSE(fs::exists("/tmp/chessrec-escape.png"));
+}
+
+}  // namespace
+}  // namespace chessrec
