@@ -1,0 +1,168 @@
+// Print jobs piped to a command: one that exits at once, one that never reads, one that reads
+// everything; what the command inherits; and the listing's word when there is no printer.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "files/listing.h"
+#include "files_test_rig.h"
+#include "platform/printer.h"
+
+namespace chessrec {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct JobDir {
+  JobDir() {
+    char tmpl[] = "/tmp/chessrec-print-XXXXXX";
+    dir = ::mkdtemp(tmpl);
+  }
+  ~JobDir() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  // An executable shell script as the print command.
+  std::string Command(const std::string& body) const {
+    const fs::path script = dir / "print.sh";
+    std::ofstream(script) << "#!/bin/sh\n" << body << "\n";
+    fs::permissions(script, fs::perms::owner_all);
+    return "|" + script.string();
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(dir / name);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  fs::path dir;
+};
+
+std::vector<std::string> Lines(int n, std::size_t width) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < n; ++i) lines.push_back(std::to_string(i) + std::string(width, 'x'));
+  return lines;
+}
+
+struct Outcome {
+  int code;
+  std::vector<std::string> taken;
+  int busy;
+  double seconds;
+};
+
+Outcome Print(Printer& printer, const std::vector<std::string>& lines) {
+  std::vector<std::string> taken;
+  for (const std::string& l : lines) EXPECT_EQ(printer.PrintLine(l, taken), 0);
+  EXPECT_TRUE(taken.empty()) << "a job's lines are not taken before it runs";
+  int busy = 0;
+  const auto start = std::chrono::steady_clock::now();
+  const int code = printer.Finish([&] { ++busy; }, taken);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return {code, taken, busy, seconds};
+}
+
+// A command that goes away without reading neither kills the program (SIGPIPE) nor counts as
+// printed; a big job and a small one, whatever the pipe holds.
+TEST(PrintJob, CommandThatExitsAtOnce) {
+  for (int lines : {2, 5000}) {
+    Printer printer;
+    printer.SetDestination("|true");
+    const Outcome o = Print(printer, Lines(lines, 40));
+    EXPECT_EQ(o.code, 68) << lines;
+    EXPECT_TRUE(o.taken.empty()) << lines;
+  }
+}
+
+// One that never reads and never ends: given up as a device timeout, the window kept alive
+// meanwhile; the job stays for a retry.
+TEST(PrintJob, CommandThatNeverReadsTimesOut) {
+  JobDir d;
+  Printer printer;
+  printer.SetDestination(d.Command("exec sleep 60"));
+  printer.SetTimeout(1);
+  const Outcome o = Print(printer, Lines(3, 10));
+  EXPECT_EQ(o.code, 24);
+  EXPECT_TRUE(o.taken.empty());
+  EXPECT_LT(o.seconds, 5);
+  EXPECT_GT(o.busy, 5) << "the host was called while the job waited";
+  printer.SetDestination("|cat");
+  std::vector<std::string> taken;
+  EXPECT_EQ(printer.Finish([] {}, taken), 0);
+  EXPECT_EQ(taken, Lines(3, 10)) << "the retry sends the same job";
+}
+
+// A command that reads it all is given the pipe as its input and nothing else of the program:
+// no other descriptor stays open in it.
+TEST(PrintJob, CommandGetsOnlyThePipe) {
+  JobDir d;
+  std::ofstream(d.dir / "planted") << "x";
+  const int planted = ::open((d.dir / "planted").c_str(), O_RDONLY);  // open in the program, not close-on-exec
+  ASSERT_GE(planted, 3);
+  Printer printer;
+  printer.SetDestination(d.Command("ls -l /proc/$$/fd > " + (d.dir / "fds").string() + "\ncat > " +
+                                   (d.dir / "job").string()));
+  const Outcome o = Print(printer, Lines(200, 30));
+  ::close(planted);
+  EXPECT_EQ(o.code, 0);
+  EXPECT_EQ(o.taken, Lines(200, 30));
+  std::string want;
+  for (const std::string& l : Lines(200, 30)) want += l + "\n";
+  EXPECT_EQ(d.Read("job"), want);
+  // The shell's own are its script and the pipe; nothing the program had open.
+  const std::string fds = d.Read("fds");
+  EXPECT_NE(fds.find("0 -> pipe:"), std::string::npos) << fds;
+  EXPECT_EQ(fds.find("planted"), std::string::npos) << fds;
+  EXPECT_EQ(fds.find("socket:"), std::string::npos) << fds;
+  std::istringstream lines(fds);
+  int pipes = 0;
+  for (std::string line; std::getline(lines, line);) pipes += line.find("pipe:") != std::string::npos;
+  EXPECT_EQ(pipes, 1) << fds;
+}
+
+// Only what the command took is traced as printed.
+TEST(PrintJob, TraceNamesOnlyTakenLines) {
+  for (const char* destination : {"|true", "|cat"}) {
+    test::FilesRig rig;
+    test::SmallGame(rig.prog());
+    rig.prog().m.printer().SetDestination(destination);
+    rig.Type("0\rP\r");
+    rig.Type("  ");
+    rig.Type(" ");
+    rig.Type("n");  // the answer to a device-unavailable message
+    ListMoves(rig.prog());
+    const bool took = std::string(destination) == "|cat";
+    EXPECT_EQ(rig.Count("print Printing line number 0"), took ? 1 : 0) << destination;
+    EXPECT_EQ(rig.Count("error 68 continue"), took ? 0 : 1) << destination;
+  }
+}
+
+TEST(PrintJob, NoPrinterAtAllIsSaidAtTheChoice) {
+  test::FilesRig rig;
+  test::SmallGame(rig.prog());
+  rig.prog().m.printer().SetDestination("");
+  const char* path = std::getenv("PATH");
+  const std::string saved = path ? path : "";
+  ::setenv("PATH", "/nonexistent", 1);  // no lp to find
+  rig.Type("0\rP\r");
+  rig.ShotAtKey();
+  rig.Type("S\r");
+  rig.Type("   ");
+  ListMoves(rig.prog());
+  ::setenv("PATH", saved.c_str(), 1);
+  const test::Snapshot& s = rig.shot(0);
+  EXPECT_EQ(s.Panel(4) + " " + s.Panel(5) + " " + s.Panel(6), "No printer: start chessrec with --printer FILE");
+  EXPECT_EQ(s.Panel(3), "(S/P):") << "asked again";
+  EXPECT_EQ(rig.Count("error 68 continue"), 0);
+}
+
+}  // namespace
+}  // namespace chessrec
