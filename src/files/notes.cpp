@@ -191,11 +191,12 @@ void EditPositionNotes(Program& p) {
   p.m.MouseHide();
   AskForGameName(p);
   const std::string dir = NotesDirectory(p.gameName);
-  Attempt(p, [&] { return p.m.MakeDirectory(dir); });
+  // No folder (read-only, a file or a link of that name): no file in it to open either.
+  const bool folder = Attempt(p, [&] { return p.m.MakeDirectory(dir); });
 
   RandomFile file;
   const std::string name = NotesFileName(p.gameName, p.currentLine, p.nodes[p.currentNode].nodeNum);
-  if (!Attempt(p, [&] { return p.m.OpenRandom(file, name, kNoteBytes, OpenMode::Create); })) {
+  if (!folder || !Attempt(p, [&] { return p.m.OpenRandom(file, name, kNoteBytes, OpenMode::Create); })) {
     ShowNotOpened(p);
   } else {
     NotesEditor editor{p, file, {}, 0, kRows};

@@ -206,12 +206,11 @@ TEST(Notes, WithoutAGameNameTheUserIsAskedForOne) {
 TEST(Notes, FolderThatIsAFileIsReportedAndNothingIsWritten) {
   NotesRig rig;
   rig.Write("KINGS", "not a folder");
-  rig.Key("k");  // the handler's "any key" after "Path Not Found..."
   rig.ShotAtKey();
   rig.Type("A");  // returns
   rig.Edit();
   EXPECT_EQ(rig.Count("error 75 continue"), 1);
-  EXPECT_EQ(rig.Count("error 76 continue"), 1);
+  EXPECT_EQ(rig.Count("error 76 continue"), 0) << "no file is looked for in a folder that is not there";
   EXPECT_EQ(rig.shot(0).Panel(1) + " " + rig.shot(0).Panel(2) + " " + rig.shot(0).Panel(3),
             "No notes: the notes file cannot be opened.");
   EXPECT_EQ(rig.shot(0).Panel(5), "Any key returns");

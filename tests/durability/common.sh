@@ -1,0 +1,67 @@
+# Shared by the durability tests: scripts that make an old game and save a new one over it,
+# and the check that a folder holds exactly one of the two after the next load.
+old_script='wait 3
+mouse 210 162
+mouse 210 162 left
+mouse 210 137 left
+mouse 210 112 left
+mouse 210 112
+mouse 600 195
+key S
+type KEEP
+key enter
+wait 1
+'
+# e2-e4 and e7-e5, saved over KEEP (the question answered Y), with a note typed first so that
+# the notes folder goes along.
+new_script='wait 3
+mouse 270 162
+mouse 270 162 left
+mouse 270 137 left
+mouse 270 112 left
+mouse 270 112
+mouse 270 37
+mouse 270 37 left
+mouse 270 62 left
+mouse 270 87 left
+mouse 270 87
+mouse 100 100 right
+mouse 100 100
+type FIRST
+key enter
+type hi
+key ctrl-Q
+mouse 600 195
+key S
+type KEEP
+key enter
+key Y
+wait 1
+'
+load_script='wait 3
+mouse 600 195
+key G
+type KEEP
+key enter
+wait 1
+text loaded.txt
+'
+# Usage: check_pair DIR OLD NEW -> 0 when DIR holds OLD's pair or NEW's, nothing staged beside.
+check_pair() {
+  local dir="$1" old="$2" new="$3"
+  (cd "$dir" && printf '%s' "$load_script" > load.script && ASAN_OPTIONS=detect_leaks=0 "$bin" --script load.script) || return 1
+  if grep -q 'Game not loaded' "$dir/loaded.txt"; then echo "the load refused the pair"; return 1; fi
+  local left
+  left="$(cd "$dir" && ls -A | grep -v -x -e KEEP.GAM -e KEEP.HBD -e KEEP -e FIRST -e load.script -e loaded.txt -e new.script || true)"
+  if [ -n "$left" ]; then echo "left beside the pair: $left"; return 1; fi
+  # The old game has no notes; the new one has its note in its own folder.
+  if cmp -s "$dir/KEEP.GAM" "$old/KEEP.GAM" && cmp -s "$dir/KEEP.HBD" "$old/KEEP.HBD" && [ ! -e "$dir/KEEP" ]; then
+    echo old; return 0
+  fi
+  if cmp -s "$dir/KEEP.GAM" "$new/KEEP.GAM" && cmp -s "$dir/KEEP.HBD" "$new/KEEP.HBD" &&
+    diff -r "$dir/KEEP" "$new/KEEP" >/dev/null 2>&1; then
+    echo new; return 0
+  fi
+  echo "a pair that is neither the old game nor the new one"
+  return 1
+}
