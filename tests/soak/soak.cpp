@@ -208,6 +208,10 @@ class Generator {
       Add("wait 3.5");  // an illegal promotion is taken back and its targets marked
       return true;
     }
+    if (PanelStarts(20, "replace (Y/N) ")) {
+      Key(Chance(50) ? "Y" : "n");
+      return true;
+    }
     if (PanelStarts(22, "another (Y/N) ")) {
       Key(Chance(60) ? "escape" : "Y");
       return true;
@@ -266,6 +270,12 @@ class Generator {
 
   void Plan() {
     if (Answer()) return;
+    // A game just loaded is used at once: steps through it and its listing.
+    if (loading_ && p_.gameName != gameBefore_ && !p_.gameName.empty()) {
+      loading_ = false;
+      for (const char* k : {"F", "L", "B", "F", "B", "D"}) Key(k);
+      return;
+    }
     const int r = Pick(100);
     if (r < 45) return Drag();
     if (r < 63) return Key(std::string(1, "FBTLFBFL"[Pick(8)]));
@@ -285,7 +295,11 @@ class Generator {
       Key("S");
       return;
     }
-    if (r < 85) return Key("G");
+    if (r < 85) {
+      loading_ = true;
+      gameBefore_ = p_.gameName;
+      return Key("G");
+    }
     if (r < 89) return Notes();
     if (r < 91) return Key("D");
     if (r < 92) return Key("I");
@@ -315,6 +329,8 @@ class Generator {
   bool atPanel_ = false;
   bool notesOpen_ = false;
   bool printing_ = false;
+  bool loading_ = false;
+  std::string gameBefore_;
 };
 
 // The script host's rules for mouse, key and wait steps, with the steps made as they are needed.
