@@ -151,6 +151,8 @@ void ShowMessage(Program& p, std::string_view text) {
   }
   s.SetGraphicsMode();
   DrawImage(p, 0, 0, save);
+  // A dialogue that reads back what it wrote (the notes) finds its text again.
+  s.RestoreCells(textSave);
   s.SetBoardWindow(0, 0, 480, 199);
   p.m.MouseShow();
 }

@@ -78,7 +78,11 @@ struct NotesEditor {
     lines[static_cast<std::size_t>(line)] = text;
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
     p.writing = "note";
+    // A message about the write leaves the cursor elsewhere; typing goes on where it was.
+    const auto cursor = screen().GetTextCursor();
     const bool written = Attempt(p, [&] { return p.m.WriteRecord(file, line, bytes); });
+    screen().MoveTextCursor(cursor.first, cursor.second);
+    screen().SetCursorVisible(true);
     p.writing = nullptr;
     if (written) p.notesChanged = true;
   }

@@ -46,6 +46,8 @@ class Surface {
   void SetCursorVisible(bool visible);
   // Text mode: puts back the cells of a saved text screen.
   void RestoreText(const TextGrid& grid);
+  // The characters the cells hold, for reading back, after the pixels came back as a picture.
+  void RestoreCells(const TextGrid& grid) { grid_ = grid; }
 
   // For the hosts: what is on the screen now.
   bool Pixel(int x, int y) const { return (pixels_[Offset(x, y)] >> (7 - x % 8)) & 1; }

@@ -110,6 +110,21 @@ TEST(CloseButton, InsideADialogueGoesBackToIt) {
   EXPECT_EQ(run.Read("ABC.GAM").substr(0, 8), kE2E4Node);
 }
 
+// A full disk while a note is typed: told, the editor goes on, the game stays, and the line
+// is written once there is room.
+TEST(FullDisk, DuringANoteKeepsTheGameAndTheNotes) {
+  auto run = RunScript(kOneMove + "mouse 100 100 right\nmouse 100 100\ntype KINGS\nkey enter\nwait 1\n" +
+                       "fault write 61\nkey A\nwait 1\ntext full.txt\nwait 5\ntext back.txt\nkey B\nkey ctrl-Q\n" + kPanel +
+                       "wait 1\ntext board.txt\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.Row("full.txt", 12).substr(19, 27), "DISK FULL - note not saved.");
+  EXPECT_EQ(Panel(run, "back.txt", 1).substr(0, 16), "A" + std::string(15, '*')) << "the notes are back";
+  EXPECT_EQ(run.Read("KINGS/TXT00001.DAT"), "AB" + std::string(14, '*'));
+  EXPECT_EQ(Panel(run, "board.txt", 3), "Curr NodeNum:   1  ");
+  const auto events = run.TraceEvents();
+  EXPECT_NE(std::find(events.begin(), events.end(), "error 61 continue"), events.end());
+}
+
 // Ends the program did not ask about keep the game; the next start says where it is, and G
 // loads it.
 TEST(RecoveryGame, AfterAnEndByAnErrorTheStartScreenNamesItAndItLoads) {
