@@ -65,3 +65,11 @@ check_pair() {
   echo "a pair that is neither the old game nor the new one"
   return 1
 }
+export ASAN_OPTIONS=detect_leaks=0
+# Tests that mount their own folders skip (77) where no mount namespace can be made.
+need_mount_namespace() {
+  if ! unshare -m --propagation private true 2>/dev/null; then
+    echo "skipped: no mount namespace here"
+    exit 77
+  fi
+}

@@ -7,11 +7,7 @@ set -euo pipefail
 bin="$(realpath "$1")"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 . "$here/common.sh"
-export ASAN_OPTIONS=detect_leaks=0
-if ! unshare -m --propagation private true 2>/dev/null; then
-  echo "skipped: no mount namespace here"
-  exit 77
-fi
+need_mount_namespace
 work="$(mktemp -d /tmp/chessrec-full-XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 save_script="${new_script%%mouse 100 100 right*}mouse 600 195

@@ -8,7 +8,6 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 command -v strace >/dev/null || { echo "strace is not installed"; exit 1; }
 work="$(mktemp -d /tmp/chessrec-kill-XXXXXX)"
 trap 'rm -rf "$work"' EXIT
-export ASAN_OPTIONS=detect_leaks=0
 
 mkdir "$work/old" "$work/new"
 (cd "$work/old" && printf '%s' "$old_script" > old.script && "$bin" --script old.script && rm old.script)

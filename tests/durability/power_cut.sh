@@ -7,7 +7,6 @@ set -euo pipefail
 bin="$(realpath "$1")"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 . "$here/common.sh"
-export ASAN_OPTIONS=detect_leaks=0
 if [ "$(id -u)" != 0 ] || ! command -v mkfs.ext4 >/dev/null || ! command -v losetup >/dev/null; then
   echo "skipped: needs root, mkfs.ext4 and losetup"
   exit 77

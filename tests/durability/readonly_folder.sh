@@ -6,11 +6,7 @@ set -euo pipefail
 bin="$(realpath "$1")"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 . "$here/common.sh"
-export ASAN_OPTIONS=detect_leaks=0
-if ! unshare -m --propagation private true 2>/dev/null; then
-  echo "skipped: no mount namespace here"
-  exit 77
-fi
+need_mount_namespace
 work="$(mktemp -d /tmp/chessrec-ro-XXXXXX)"
 trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 mkdir -p "$work/games/out" "$work/result"
