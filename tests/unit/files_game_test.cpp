@@ -96,6 +96,24 @@ TEST(SaveGame, OverLongerFilesTheNodeFileIsWholeAndTheLineFileKeepsItsTail) {
   EXPECT_EQ(hbd.substr(3 * 156), std::string(7 * 156, 'y'));
 }
 
+// A huge (sparse) line file under the name: what lies past 100 lines means nothing and is not
+// carried along, so the save neither copies nor reads a gigabyte.
+TEST(SaveGame, OverAHugeLineFileKeepsOnlyItsHundredLines) {
+  FilesRig rig;
+  Program& p = rig.prog();
+  SmallGame(p);
+  p.gameName = "ABC.HBD";
+  rig.Write("ABC.GAM", std::string(16016, '\0'));
+  rig.Write("ABC.HBD", std::string(100 * 156, 'y'));
+  std::filesystem::resize_file(rig.dir / "ABC.HBD", std::uintmax_t{1} << 30);
+  rig.Type("\r");
+  SaveGame(p);
+  const std::string hbd = rig.Read("ABC.HBD");
+  ASSERT_EQ(hbd.size(), 100u * 156);
+  EXPECT_EQ(hbd.substr(0, 3 * 156), LineBytes(p, 2));
+  EXPECT_EQ(hbd.substr(3 * 156), std::string(97 * 156, 'y'));
+}
+
 TEST(SaveGame, NameEntry) {
   const struct {
     std::vector<std::string> keys;
