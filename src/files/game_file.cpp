@@ -191,6 +191,7 @@ void TakeGame(Program& p, const GameImage& g, const std::string& base) {
   SetSideFromCurrentNode(p);
 
   p.gameName = base + "HBD";
+  p.filesBase = UpperText(base);
   MarkSaved(p);
   BlankPanel(p);
   DrawPanel(p);
@@ -334,14 +335,14 @@ void SaveGame(Program& p) {
       return;
     }
     // Another game's files are replaced only when the user says so.
-    const bool sameGame = !p.gameName.empty() && UpperText(FileBase(p.gameName)) == UpperText(base);
+    const bool sameGame = p.filesBase == UpperText(base);
     if (!sameGame && (p.m.Exists(base + "GAM") || p.m.Exists(base + "HBD")) && !ConfirmReplace(p)) {
       BlankPanelRow(p, 14, 17);
       continue;
     }
     // Saved under a new name, the game takes its notes along.
     std::string notesFrom, notesTo;
-    if (!sameGame && !p.gameName.empty()) {
+    if (!p.gameName.empty() && UpperText(FileBase(p.gameName)) != UpperText(base)) {
       notesFrom = NotesDirectory(p.gameName);
       notesTo = NotesDirectory(base);
       if (!p.m.Exists(notesFrom) && !p.m.Exists(notesTo)) notesFrom = notesTo = "";
@@ -371,6 +372,7 @@ void SaveGame(Program& p) {
     BlankPanel(p);
     DrawPanel(p);
     p.gameName = base + "HBD";
+    p.filesBase = UpperText(base);
     MarkSaved(p);
     return;
   }

@@ -48,6 +48,9 @@ struct Program {
   // What was last saved or loaded (the bytes of both files), and whether a note was typed
   // since: the game is unsaved when either differs.
   std::string savedRecord;
+  // The file base ("KEEP.") the game was last saved as or loaded from, "" for none: a save
+  // there replaces no other game. gameName alone may come from the notes' question.
+  std::string filesBase;
   bool notesChanged = false;
   // The close question is on the screen.
   bool askingOnClose = false;

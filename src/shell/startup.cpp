@@ -119,6 +119,7 @@ void RunProgram(Program& p, std::string_view commandLine) {
   for (;;) {
     try {
       p.gameName.clear();
+      p.filesBase.clear();
       p.savedRecord.clear();
       s.ClearScreen();
       s.MoveTextCursor(12, 20);

@@ -175,6 +175,14 @@ TEST(ReplaceQuestion, AnotherGamesNameIsReplacedOnlyOnY) {
     EXPECT_NE(Panel(run, "saved.txt", 20).substr(0, 14), "replace (Y/N) ");
     EXPECT_NE(run.Read("KEEP.GAM"), kept.gam);
   }
+  {
+    // A name given only to the notes is not the game's own files: Enter still asks.
+    auto run = RunScript(kOneMove + "mouse 100 100 right\nmouse 100 100\ntype KEEP\nkey enter\nkey ctrl-Q\n" + kPanel +
+                             "key S\nkey enter\nwait 1\ntext ask.txt\nkey N\nkey enter\nwait 1\n",
+                         {}, files);
+    EXPECT_EQ(Panel(run, "ask.txt", 20).substr(0, 14), "replace (Y/N) ");
+    EXPECT_EQ(run.Read("KEEP.GAM"), kept.gam);
+  }
 }
 
 // Notes typed before the first save go with the game to the name it is saved under; the

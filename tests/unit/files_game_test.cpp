@@ -103,6 +103,7 @@ TEST(SaveGame, OverAHugeLineFileKeepsOnlyItsHundredLines) {
   Program& p = rig.prog();
   SmallGame(p);
   p.gameName = "ABC.HBD";
+  p.filesBase = "ABC.";  // the game's own files: no question
   rig.Write("ABC.GAM", std::string(16016, '\0'));
   rig.Write("ABC.HBD", std::string(100 * 156, 'y'));
   std::filesystem::resize_file(rig.dir / "ABC.HBD", std::uintmax_t{1} << 30);
