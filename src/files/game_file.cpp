@@ -410,7 +410,7 @@ void LoadGame(Program& p) {
         // Refused without a word by the handler (a link, a FIFO, no permission): said here,
         // so the prompt does not just come back.
         if (failed == 75) {
-          Notice(p, "Game not loaded:", base + "GAM is not a plain file it may read");
+          Notice(p, "Game not loaded:", base + "GAM: not a plain file");
           return;
         }
         continue;
