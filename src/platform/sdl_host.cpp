@@ -277,7 +277,13 @@ class SdlHost : public Host {
   void Handle(Machine& m, const SDL_Event& ev) {
     switch (ev.type) {
       // The program decides at its next read of the input (it may ask first).
-      case SDL_QUIT: m.RequestClose(); break;
+      case SDL_QUIT:
+        m.RequestClose();
+        if (record_) {
+          FlushRecordedMouse();
+          record_ << "close\n";
+        }
+        break;
       case SDL_WINDOWEVENT: dirty_ = true; break;
       case SDL_MOUSEMOTION:
       case SDL_MOUSEBUTTONDOWN:
