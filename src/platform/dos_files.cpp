@@ -300,7 +300,10 @@ SaveResult SaveFiles(const fs::path& folder, const std::vector<StagedFile>& file
 
   for (const StagedFile& f : files) {
     staged.push_back(StagedName(f.target));
-    if (SaveResult r = StageFile(staged.back(), f.bytes.data(), f.bytes.size(), 0644); r.code) {
+    // A file saved again keeps who may read it.
+    struct stat st {};
+    const mode_t mode = ::lstat(f.target.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0644;
+    if (SaveResult r = StageFile(staged.back(), f.bytes.data(), f.bytes.size(), mode); r.code) {
       undo();
       return r;
     }

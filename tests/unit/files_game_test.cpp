@@ -235,6 +235,22 @@ TEST(SaveGame, WriteTheHandlerLetsPassLeavesTheOldPairAndSaysSo) {
   EXPECT_EQ(rig.Screen().Panel(13), "Save Game:      S");  // the command list is back
 }
 
+// A game saved again keeps its permissions: one only its owner may read stays so.
+TEST(SaveGame, SavedAgainKeepsItsMode) {
+  FilesRig rig;
+  Program& p = rig.prog();
+  SmallGame(p);
+  rig.Type("ABC\r");
+  SaveGame(p);
+  const auto own = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+  std::filesystem::permissions(rig.dir / "ABC.GAM", own);
+  p.nodes[2].toSquare = 33;
+  rig.Type("\r");
+  SaveGame(p);
+  EXPECT_EQ(rig.Read("ABC.GAM"), GameBytes(p));
+  EXPECT_EQ(std::filesystem::status(rig.dir / "ABC.GAM").permissions(), own);
+}
+
 // A game file the user made read-only, or something planted in its place, is never replaced:
 // the panel says why and nothing on disk changes (mode bits bind root too).
 TEST(SaveGame, ReadOnlyOrPlantedTargetIsRefused) {
