@@ -119,21 +119,6 @@ int DosFolder::Resolve(std::string_view dosName, fs::path& out) const {
 
 namespace {
 
-// No link between root and the file: a planted link would lead a write out of the folder.
-bool LinkOnTheWay(const fs::path& root, const fs::path& path) {
-  if (root.empty()) return false;
-  const fs::path rel = path.lexically_relative(root);
-  if (rel.empty() || *rel.begin() == "..") return false;
-  fs::path at = root;
-  auto last = std::prev(rel.end());
-  for (auto it = rel.begin(); it != last; ++it) {
-    at /= *it;
-    struct stat st {};
-    if (::lstat(at.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return true;
-  }
-  return false;
-}
-
 // Writes all of bytes; false with errno set.
 bool WriteAll(int fd, const uint8_t* data, std::size_t size) {
   while (size > 0) {
@@ -250,9 +235,23 @@ bool Present(const fs::path& p) {
 
 }  // namespace
 
+bool LinkOnTheWay(const fs::path& root, const fs::path& path, bool itself) {
+  if (root.empty()) return false;
+  const fs::path rel = path.lexically_relative(root);
+  if (rel.empty() || *rel.begin() == "..") return false;
+  fs::path at = root;
+  const auto end = itself ? rel.end() : std::prev(rel.end());
+  for (auto it = rel.begin(); it != end; ++it) {
+    at /= *it;
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return true;
+  }
+  return false;
+}
+
 int OpenPlainFile(const fs::path& root, const fs::path& path, int flags, int& fd) {
   fd = -1;
-  if (LinkOnTheWay(root, path)) return 75;
+  if (LinkOnTheWay(root, path, false)) return 75;
   const int f = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
   if (f < 0) {
     // A link as the name itself, or a FIFO with nobody at its other end.

@@ -41,6 +41,10 @@ enum class OpenMode {
   Existing,  // read only, 53 when missing
 };
 
+// A symbolic link among the folders between root and path (and path itself when asked): a
+// planted link would lead a write out of the folder.
+bool LinkOnTheWay(const std::filesystem::path& root, const std::filesystem::path& path, bool itself);
+
 // Only plain files are opened: never through a symbolic link (in the name or in a folder below
 // root), never a FIFO or a device, never blocking, never inherited by a child process. 0 and
 // the descriptor, or the error code (75 for anything that is not a plain file).

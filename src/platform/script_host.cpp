@@ -6,8 +6,7 @@
 #include <sstream>
 #include <filesystem>
 
-#include <sys/stat.h>
-
+#include "platform/dos_files.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
 #include "platform/png_writer.h"
@@ -64,17 +63,6 @@ std::string Utf8(uint8_t ch) {
   }
   if (ch >= 32 && ch < 127) return std::string(1, static_cast<char>(ch));
   return "\u00b7";
-}
-
-// No link on the way: a planted link would carry the write out of the folder.
-bool LinkOnTheWay(const std::string& path) {
-  std::filesystem::path at;
-  for (const auto& part : std::filesystem::path(path)) {
-    at /= part;
-    struct stat st {};
-    if (::lstat(at.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -244,7 +232,7 @@ void ScriptHost::Advance(Machine& machine) {
           break;
         }
         case ScriptStep::Shot: {
-          if (LinkOnTheWay(s.file)) StepFailed(s, "a link is in the way");
+          if (LinkOnTheWay(".", s.file, true)) StepFailed(s, "a link is in the way");
           std::vector<uint32_t> rgb;
           machine.screen().Render(rgb);
           std::string err = WritePng(s.file, Surface::kWidth, Surface::kHeight, rgb);
@@ -252,7 +240,7 @@ void ScriptHost::Advance(Machine& machine) {
           break;
         }
         case ScriptStep::Text: {
-          if (LinkOnTheWay(s.file)) StepFailed(s, "a link is in the way");
+          if (LinkOnTheWay(".", s.file, true)) StepFailed(s, "a link is in the way");
           std::ofstream out(s.file, std::ios::binary);
           out << TextDump(machine.screen());
           out.close();
