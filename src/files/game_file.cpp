@@ -358,6 +358,8 @@ void SaveGame(Program& p) {
         result = p.m.SaveFiles(files, notesFrom, notesTo, opening);
         return result.code;
       });
+      // A host that keeps the folder elsewhere stores it now.
+      if (saved) Attempt(p, [&] { return p.m.FilesChanged(); });
     }
     if (!saved) {
       // The name could not be used: asked again, as for a failed opening.

@@ -81,6 +81,7 @@ struct NotesEditor {
     // A message about the write leaves the cursor elsewhere; typing goes on where it was.
     const auto cursor = screen().GetTextCursor();
     const bool written = Attempt(p, [&] { return p.m.WriteRecord(file, line, bytes); });
+    if (written) Attempt(p, [&] { return p.m.FilesChanged(); });
     screen().MoveTextCursor(cursor.first, cursor.second);
     screen().SetCursorVisible(true);
     p.writing = nullptr;

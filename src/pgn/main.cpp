@@ -11,10 +11,7 @@
 #include <system_error>
 #include <vector>
 
-#include "files/game_image.h"
-#include "pgn/exporter.h"
-#include "pgn/game_files.h"
-#include "platform/dos_files.h"
+#include "pgn/saved_game.h"
 
 namespace fs = std::filesystem;
 using namespace chessrec;
@@ -103,64 +100,16 @@ int main(int argc, char** argv) {
     std::cerr << kUsage;
     return 2;
   }
-  // A folder may lead to the game; the name rule holds for the game's own name.
-  const size_t slash = name.rfind('/');
-  const fs::path folder =
-      slash == std::string::npos ? fs::path(".") : fs::path(name.substr(0, slash == 0 ? 1 : slash));
-  const std::string gameName = slash == std::string::npos ? name : name.substr(slash + 1);
-  if (auto why = pgn::CheckGameName(gameName)) return Fail("bad game name \"" + gameName + "\": " + *why);
-  // Files are named as the user named the folder: KINGS.GAM, games/KINGS.GAM.
-  auto shown = [&](const fs::path& file) {
-    return slash == std::string::npos ? file.filename().string() : (folder / file.filename()).string();
-  };
-
-  const std::string base = pgn::GameBase(gameName);
-  std::error_code ec;
-  if (!fs::is_directory(folder, ec)) return Fail(folder.string() + ": no such folder");
-  const auto gamFile = FindNoCase(folder, base + ".GAM");
-  if (!gamFile) return Fail(shown(folder / (Upper(base) + ".GAM")) + ": no such game file");
-  if (!fs::is_regular_file(*gamFile, ec)) return Fail(shown(*gamFile) + ": not a regular file");
-  // One byte more than a game file holds tells a longer file from a good one.
-  errno = 0;
-  const auto gam = pgn::ReadBytes(*gamFile, kGameFileBytes + 1);
-  if (!gam) return Fail(shown(*gamFile) + ": cannot be read: " + Reason(errno));
-
-  std::vector<std::string> warnings;
-  std::vector<uint8_t> hbd;
-  const auto hbdFile = FindNoCase(folder, base + ".HBD");
-  const bool hbdPresent = hbdFile && fs::is_regular_file(*hbdFile, ec);
-  if (hbdPresent) {
-    errno = 0;
-    auto bytes = pgn::ReadBytes(*hbdFile, static_cast<size_t>(kLineCount) * kLineCells * kLineFileRecordBytes);
-    if (!bytes) return Fail(shown(*hbdFile) + ": cannot be read: " + Reason(errno));
-    hbd = std::move(*bytes);
-  } else {
-    warnings.push_back("no line file " + shown(folder / (Upper(base) + ".HBD")) +
-                       ": every line starts from the initial position");
-  }
-
-  auto game = std::make_unique<GameImage>();
-  if (auto err = ParseGame(*gam, hbd, hbdPresent, *game)) {
-    return Fail(shown(*gamFile) + " is not a good game: " + *err);
-  }
-
-  pgn::NotesMap notes;
-  if (const auto dir = FindNoCase(folder, base)) {
-    if (fs::is_directory(*dir, ec)) {
-      notes = pgn::ReadNotes(*dir, warnings);
-    } else {
-      warnings.push_back("notes directory " + shown(*dir) + " is not a directory");
-    }
-  }
-
-  const pgn::ExportResult result = pgn::ExportPgn(*game, notes);
-  warnings.insert(warnings.end(), result.warnings.begin(), result.warnings.end());
+  pgn::SavedGame saved;
+  if (auto why = pgn::ExportSavedGame(name, saved)) return Fail(*why);
+  const pgn::ExportResult& result = saved.result;
 
   if (haveOutput) {
+    std::error_code ec;
     const bool sameFile = fs::exists(output, ec) &&
-                          (fs::equivalent(output, *gamFile, ec) ||
-                           (hbdPresent && fs::equivalent(output, *hbdFile, ec)));
-    if (sameFile || IsGameFile(output, folder, base)) {
+                          (fs::equivalent(output, saved.gamFile, ec) ||
+                           (saved.hbdFile && fs::equivalent(output, *saved.hbdFile, ec)));
+    if (sameFile || IsGameFile(output, saved.folder, saved.base)) {
       return Fail("will not write over the game's own files: " + output);
     }
     errno = 0;
@@ -173,6 +122,6 @@ int main(int argc, char** argv) {
     std::cout.flush();
     if (!std::cout) return Fail("standard output: cannot write: " + Reason(errno));
   }
-  for (const std::string& w : warnings) std::cerr << "chessrec-pgn: warning: " << w << "\n";
+  for (const std::string& w : result.warnings) std::cerr << "chessrec-pgn: warning: " << w << "\n";
   return 0;
 }

@@ -31,6 +31,9 @@ class Host {
   virtual int TakeFault(FaultOp /*op*/) { return 0; }
   // Where printed lines go; empty for the system spooler.
   virtual std::string PrinterDestination() const { return {}; }
+  // Game files or notes were written: a host that keeps the folder elsewhere stores it now.
+  // 0, or the error code of a failed write.
+  virtual int FilesChanged() { return 0; }
 };
 
 }  // namespace chessrec

@@ -64,6 +64,8 @@ class Machine {
   // True when a file or folder of this DOS name exists.
   bool Exists(std::string_view name);
   int MakeDirectory(std::string_view name);
+  // After a save or a notes record: the host stores the folder where it keeps it.
+  int FilesChanged() { return host_.FilesChanged(); }
   // A data file (picture, help text): the current directory first, then the data folders.
   int OpenDataText(TextFile& file, std::string_view name);
   int ReadDataFile(std::string_view name, std::vector<uint8_t>& bytes, std::size_t limit);

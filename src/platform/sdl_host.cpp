@@ -16,6 +16,7 @@
 
 #include "platform/errors.h"
 #include "platform/machine.h"
+#include "platform/shown_picture.h"
 
 namespace chessrec {
 
@@ -217,15 +218,7 @@ class SdlHost : public Host {
 
   void Present(Machine& m) {
     const Surface& s = m.screen();
-    s.Render(rgb_);
-    if (s.cursorVisible()) {
-      auto [row, col] = s.GetTextCursor();
-      if (row >= 1 && row <= 25 && col >= 1 && col <= 80) {
-        for (int x = 0; x < 8; ++x) {
-          rgb_[static_cast<std::size_t>(8 * row - 1) * 640 + static_cast<std::size_t>(8 * (col - 1) + x)] = 0xFFFFFF;
-        }
-      }
-    }
+    RenderShown(s, rgb_);
     SDL_UpdateTexture(sdl_.texture, nullptr, rgb_.data(), 640 * 4);
     uint32_t border = s.mode() == DisplayMode::Text ? TextColourRGB(s.borderColour()) : 0;
     SDL_SetRenderDrawColor(sdl_.renderer, static_cast<Uint8>(border >> 16), static_cast<Uint8>(border >> 8),

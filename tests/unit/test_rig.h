@@ -31,6 +31,14 @@ class ManualHost : public Host {
     q.pop_front();
     return c;
   }
+  // Where the folder is stored after a save or a notes record; a fault makes that fail.
+  int FilesChanged() override {
+    ++filesChanged;
+    if (syncFaults.empty()) return 0;
+    int c = syncFaults.front();
+    syncFaults.pop_front();
+    return c;
+  }
   int Bells() const {
     int n = 0;
     for (const auto& t : trace) n += t == "bell";
@@ -44,6 +52,8 @@ class ManualHost : public Host {
   std::deque<std::string> keys;
   std::vector<std::string> trace;
   std::map<FaultOp, std::deque<int>> faults;
+  int filesChanged = 0;
+  std::deque<int> syncFaults;
 };
 
 // A fresh program on the graphics screen with its board window, as start-up leaves it.

@@ -1,0 +1,88 @@
+#include "pgn/saved_game.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+#include "files/game_image.h"
+#include "pgn/game_files.h"
+#include "platform/dos_files.h"
+
+namespace chessrec::pgn {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Why a file could not be read, from the failed call's errno.
+std::string Reason(int err) { return err ? std::strerror(err) : "read error"; }
+
+}  // namespace
+
+std::optional<std::string> ExportSavedGame(const std::string& name, SavedGame& out) {
+  // A folder may lead to the game; the name rule holds for the game's own name.
+  const size_t slash = name.rfind('/');
+  const fs::path folder =
+      slash == std::string::npos ? fs::path(".") : fs::path(name.substr(0, slash == 0 ? 1 : slash));
+  const std::string gameName = slash == std::string::npos ? name : name.substr(slash + 1);
+  if (auto why = CheckGameName(gameName)) return "bad game name \"" + gameName + "\": " + *why;
+  // Files are named as the user named the folder: KINGS.GAM, games/KINGS.GAM.
+  auto shown = [&](const fs::path& file) {
+    return slash == std::string::npos ? file.filename().string() : (folder / file.filename()).string();
+  };
+
+  const std::string base = GameBase(gameName);
+  out.folder = folder;
+  out.base = base;
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return folder.string() + ": no such folder";
+  const auto gamFile = FindNoCase(folder, base + ".GAM");
+  if (!gamFile) return shown(folder / (Upper(base) + ".GAM")) + ": no such game file";
+  if (!fs::is_regular_file(*gamFile, ec)) return shown(*gamFile) + ": not a regular file";
+  out.gamFile = *gamFile;
+  // One byte more than a game file holds tells a longer file from a good one.
+  errno = 0;
+  const auto gam = ReadBytes(*gamFile, kGameFileBytes + 1);
+  if (!gam) return shown(*gamFile) + ": cannot be read: " + Reason(errno);
+
+  std::vector<std::string> warnings;
+  std::vector<uint8_t> hbd;
+  const auto hbdFile = FindNoCase(folder, base + ".HBD");
+  const bool hbdPresent = hbdFile && fs::is_regular_file(*hbdFile, ec);
+  if (hbdPresent) {
+    out.hbdFile = *hbdFile;
+    errno = 0;
+    auto bytes = ReadBytes(*hbdFile, static_cast<size_t>(kLineCount) * kLineCells * kLineFileRecordBytes);
+    if (!bytes) return shown(*hbdFile) + ": cannot be read: " + Reason(errno);
+    hbd = std::move(*bytes);
+  } else {
+    warnings.push_back("no line file " + shown(folder / (Upper(base) + ".HBD")) +
+                       ": every line starts from the initial position");
+  }
+
+  auto game = std::make_unique<GameImage>();
+  if (auto err = ParseGame(*gam, hbd, hbdPresent, *game)) return shown(*gamFile) + " is not a good game: " + *err;
+
+  NotesMap notes;
+  if (const auto dir = FindNoCase(folder, base)) {
+    if (fs::is_directory(*dir, ec)) {
+      notes = ReadNotes(*dir, warnings);
+    } else {
+      warnings.push_back("notes directory " + shown(*dir) + " is not a directory");
+    }
+  }
+
+  out.result = ExportPgn(*game, notes);
+  warnings.insert(warnings.end(), out.result.warnings.begin(), out.result.warnings.end());
+  out.result.warnings = std::move(warnings);
+  return std::nullopt;
+}
+
+}  // namespace chessrec::pgn

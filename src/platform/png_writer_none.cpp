@@ -1,0 +1,8 @@
+#include "platform/png_writer.h"
+
+namespace chessrec {
+// A build without libpng (the page) writes no pictures; nothing there asks for one.
+std::string WritePng(const std::string& path, int, int, const std::vector<uint32_t>&) {
+  return "cannot write " + path + ": this build has no PNG support";
+}
+}  // namespace chessrec

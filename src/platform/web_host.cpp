@@ -1,0 +1,324 @@
+#include "platform/web_host.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cerrno>
+#include <cmath>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/dos_files.h"
+#include "platform/machine.h"
+#include "platform/shown_picture.h"
+#include "platform/web_input.h"
+
+namespace chessrec {
+
+namespace {
+
+constexpr const char* kCanvas = "#screen";
+constexpr const char* kGamesFolder = "/games";
+constexpr const char* kPrinterDevice = "/dev/printer";
+constexpr double kFrameMs = 1000.0 / 60.0;
+constexpr int kPumpsPerTurn = 4;
+// Pumps at rest without a clock read before a wait may last until the next event: the
+// program is polling input, not timing a pause.
+constexpr int kRestPumpsBeforeBlocking = 16;
+// A pause reads the clock over and over; it is woken this often to see the time move on.
+constexpr int kClockWaitMs = 20;
+
+EM_ASYNC_JS(int, MountGames, (const char* folder), {
+  const path = UTF8ToString(folder);
+  FS.mkdir(path);
+  let kept = 0;
+  try {
+    FS.mount(IDBFS, {}, path);
+    kept = await new Promise(done => FS.syncfs(true, err => done(err ? 0 : 1)));
+  } catch (e) {
+  }
+  return kept;
+});
+
+EM_ASYNC_JS(int, SyncGames, (), {
+  const ok = await new Promise(done => FS.syncfs(false, err => done(!err)));
+  if (Module.onFilesChanged) Module.onFilesChanged(ok);
+  return ok ? 1 : 0;
+});
+
+// Resolves on the next input event, or after ms (below 0: no deadline; 0: just a turn of the
+// browser's event loop, so it paints and delivers events).
+EM_ASYNC_JS(void, WaitForEvent, (int ms), {
+  await new Promise(resume => {
+    let done = false;
+    const finish = () => {
+      if (done) return;
+      done = true;
+      Module.chessrecWake = null;
+      resume();
+    };
+    Module.chessrecWake = () => queueMicrotask(finish);
+    if (ms === 0) {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = finish;
+      channel.port2.postMessage(0);
+    } else if (ms > 0) {
+      setTimeout(finish, ms);
+    }
+  });
+});
+
+EM_JS(void, WakeWaiter, (), {
+  if (Module.chessrecWake) Module.chessrecWake();
+});
+
+EM_JS(void, DrawCanvas, (const uint8_t* rgba, int width, int height, uint32_t border), {
+  const canvas = Module.canvas;
+  if (!canvas) return;
+  if (!Module.chessrecContext) Module.chessrecContext = canvas.getContext('2d');
+  const pixels = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4).slice(), width, height);
+  Module.chessrecContext.putImageData(pixels, 0, 0);
+  const colour = '#' + border.toString(16).padStart(6, '0');
+  if (Module.setBorder) Module.setBorder(colour);
+  Module.presents = (Module.presents || 0) + 1;
+});
+
+EM_JS(void, CanvasRect, (double* out), {
+  const r = Module.canvas.getBoundingClientRect();
+  HEAPF64[out >> 3] = r.left;
+  HEAPF64[(out >> 3) + 1] = r.top;
+  HEAPF64[(out >> 3) + 2] = r.width;
+  HEAPF64[(out >> 3) + 3] = r.height;
+});
+
+EM_JS(void, ShowPointer, (int visible), {
+  if (Module.canvas) Module.canvas.style.cursor = visible ? 'default' : 'none';
+});
+
+EM_JS(void, ToggleFullscreen, (), {
+  if (Module.toggleFullscreen) Module.toggleFullscreen();
+});
+
+EM_JS(void, Beep, (), {
+  const AudioContext = window.AudioContext || window.webkitAudioContext;
+  if (!AudioContext) return;
+  // Until the user has done something on the page the browser keeps it silent.
+  if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return;
+  if (!Module.chessrecAudio) Module.chessrecAudio = new AudioContext();
+  const audio = Module.chessrecAudio;
+  if (audio.state === 'suspended') audio.resume();
+  const tone = audio.createOscillator();
+  const volume = audio.createGain();
+  tone.type = 'square';
+  tone.frequency.value = 800;
+  volume.gain.value = 0.05;
+  tone.connect(volume).connect(audio.destination);
+  // A running audio context keeps the browser's sound service busy: it rests between bells.
+  Module.chessrecTones = (Module.chessrecTones || 0) + 1;
+  tone.onended = () => {
+    if (--Module.chessrecTones === 0) audio.suspend();
+  };
+  tone.start();
+  tone.stop(audio.currentTime + 0.1);
+});
+
+EM_JS(double, LocalTimeOfDay, (), {
+  const d = new Date();
+  return d.getHours() * 3600 + d.getMinutes() * 60 + d.getSeconds() + d.getMilliseconds() / 1000;
+});
+
+EM_JS(void, MakePrinterDevice, (const char* path), {
+  const device = FS.makedev(64, 0);
+  FS.registerDevice(device, {
+    open: stream => {},
+    close: stream => {},
+    read: () => 0,
+    // Lines are appended to the printer: an append asks where the end is.
+    llseek: () => 0,
+    write: (stream, buffer, offset, length) => {
+      const text = new TextDecoder('latin1').decode(buffer.subarray(offset, offset + length));
+      if (Module.onPrinted) Module.onPrinted(text);
+      return length;
+    },
+  });
+  FS.mkdev(UTF8ToString(path), device);
+});
+
+EM_JS(void, SayFolderReady, (int kept), {
+  if (Module.onFolderReady) Module.onFolderReady(kept);
+});
+
+EM_JS(void, SayEnded, (int status), {
+  if (Module.onEnded) Module.onEnded(status);
+});
+
+class WebHost;
+WebHost* active = nullptr;
+// False when the browser keeps nothing for the page: there is then nothing to store.
+bool folderKept = false;
+
+class WebHost : public Host {
+ public:
+  WebHost() {
+    active = this;
+    emscripten_set_mousedown_callback(kCanvas, this, true, &WebHost::OnMouse);
+    // Moves and releases anywhere on the page, so a drag that leaves the canvas still ends.
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebHost::OnMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebHost::OnMouse);
+    emscripten_set_keydown_callback(kCanvas, this, true, &WebHost::OnKey);
+    emscripten_set_focus_callback(kCanvas, this, true, &WebHost::OnFocus);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebHost::OnResize);
+  }
+
+  ~WebHost() override {
+    emscripten_html5_remove_all_event_listeners();
+    active = nullptr;
+  }
+
+  Machine* machine() { return machine_; }
+
+  void Pump(Machine& m) override {
+    machine_ = &m;
+    const bool delivered = input_.Feed(m);
+    if (delivered) {
+      busyPumps_ = kPumpsPerTurn;
+      restPumps_ = 0;
+    }
+    const double now = emscripten_get_now();
+    if (Changed(m) && now - lastPresent_ >= kFrameMs * 0.5) Present(m);
+    if (delivered || input_.pending() || busyPumps_ > 0) {
+      if (busyPumps_ > 0) --busyPumps_;
+      // Busy: still give the browser a turn every frame, so it paints and delivers events.
+      if (now - lastYield_ >= kFrameMs) Yield(m, 0);
+      return;
+    }
+    ++restPumps_;
+    Yield(m, restPumps_ > kRestPumpsBeforeBlocking ? -1 : (clockRead_ ? kClockWaitMs : 0));
+  }
+
+  double TimeOfDay() override {
+    clockRead_ = true;
+    restPumps_ = 0;
+    return std::fmod(startTimeOfDay_ + (emscripten_get_now() - startMs_) / 1000.0, 86400.0);
+  }
+
+  void Bell() override { Beep(); }
+  void PointerVisible(bool visible) override { ShowPointer(visible ? 1 : 0); }
+  std::string PrinterDestination() const override { return kPrinterDevice; }
+
+  int FilesChanged() override {
+    if (!folderKept) return 0;
+    return SyncGames() ? 0 : ErrorCodeFromErrno(EIO, false);
+  }
+
+ private:
+  bool Changed(Machine& m) const {
+    return m.screen().version() != shownVersion_ || m.screen().mode() != shownMode_ || dirty_;
+  }
+
+  void Yield(Machine& m, int ms) {
+    if (Changed(m)) Present(m);
+    clockRead_ = false;
+    WaitForEvent(ms);
+    lastYield_ = emscripten_get_now();
+  }
+
+  void Present(Machine& m) {
+    const Surface& s = m.screen();
+    RenderShown(s, rgb_);
+    rgba_.resize(rgb_.size() * 4);
+    for (std::size_t i = 0; i < rgb_.size(); ++i) {
+      rgba_[4 * i] = static_cast<uint8_t>(rgb_[i] >> 16);
+      rgba_[4 * i + 1] = static_cast<uint8_t>(rgb_[i] >> 8);
+      rgba_[4 * i + 2] = static_cast<uint8_t>(rgb_[i]);
+      rgba_[4 * i + 3] = 255;
+    }
+    const uint32_t border = s.mode() == DisplayMode::Text ? TextColourRGB(s.borderColour()) : 0;
+    DrawCanvas(rgba_.data(), Surface::kWidth, Surface::kHeight, border);
+    shownVersion_ = s.version();
+    shownMode_ = s.mode();
+    dirty_ = false;
+    lastPresent_ = emscripten_get_now();
+  }
+
+  void Arrived() {
+    WakeWaiter();
+  }
+
+  // A press on the canvas holds the pointer until every button is up, as the window host's
+  // capture does; otherwise only the pointer over the canvas counts.
+  static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* self) {
+    auto* host = static_cast<WebHost*>(self);
+    double rect[4];
+    CanvasRect(rect);
+    const double cx = e->clientX - rect[0], cy = e->clientY - rect[1];
+    const bool over = cx >= 0 && cy >= 0 && cx < rect[2] && cy < rect[3];
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) host->captured_ = true;
+    if (!host->captured_ && !over) return false;
+    if (type == EMSCRIPTEN_EVENT_MOUSEUP && (e->buttons & 3) == 0) host->captured_ = false;
+    int x = 0, y = 0;
+    MapToScreen(cx, cy, rect[2], rect[3], x, y);
+    host->input_.Pointer(x, y, (e->buttons & 1) != 0, (e->buttons & 2) != 0);
+    host->Arrived();
+    return false;
+  }
+
+  static EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* e, void* self) {
+    auto* host = static_cast<WebHost*>(self);
+    const std::string_view key = e->key;
+    if (key == "F11" || (key == "Enter" && e->altKey)) {
+      ToggleFullscreen();
+      return true;
+    }
+    std::string k = KeyFromDom(key, e->ctrlKey, e->altKey, e->metaKey);
+    if (k.empty()) return false;
+    host->input_.Key(std::move(k));
+    host->Arrived();
+    return true;
+  }
+
+  static EM_BOOL OnFocus(int, const EmscriptenFocusEvent*, void* self) {
+    static_cast<WebHost*>(self)->dirty_ = true;
+    static_cast<WebHost*>(self)->Arrived();
+    return false;
+  }
+
+  static EM_BOOL OnResize(int, const EmscriptenUiEvent*, void* self) {
+    static_cast<WebHost*>(self)->dirty_ = true;
+    static_cast<WebHost*>(self)->Arrived();
+    return false;
+  }
+
+  Machine* machine_ = nullptr;
+  WebInput input_;
+  bool captured_ = false;
+  int busyPumps_ = kPumpsPerTurn;
+  int restPumps_ = 0;
+  bool clockRead_ = false;
+  const double startTimeOfDay_ = LocalTimeOfDay();
+  const double startMs_ = emscripten_get_now();
+  double lastPresent_ = 0, lastYield_ = 0;
+  std::vector<uint32_t> rgb_;
+  std::vector<uint8_t> rgba_;
+  uint64_t shownVersion_ = ~uint64_t{0};
+  DisplayMode shownMode_ = DisplayMode::Text;
+  bool dirty_ = true;
+};
+
+}  // namespace
+
+bool PrepareWebFolder() {
+  MakePrinterDevice(kPrinterDevice);
+  folderKept = MountGames(kGamesFolder) != 0;
+  if (::chdir(kGamesFolder) != 0) folderKept = false;
+  SayFolderReady(folderKept ? 1 : 0);
+  return folderKept;
+}
+
+std::unique_ptr<Host> MakeWebHost(const HostOptions&, std::string&) { return std::make_unique<WebHost>(); }
+
+Machine* WebMachine() { return active ? active->machine() : nullptr; }
+
+void WebProgramEnded(int status) { SayEnded(status); }
+
+}  // namespace chessrec

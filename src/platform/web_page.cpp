@@ -1,0 +1,126 @@
+// What the page's own controls ask of the program: the screen as text, the saved games, a
+// game as a zip, and files brought in from the user's computer.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "files/game_archive.h"
+#include "platform/dos_files.h"
+#include "platform/machine.h"
+#include "platform/script_host.h"
+#include "platform/web_host.h"
+#ifdef CHESSREC_WEB_PGN
+#include "pgn/saved_game.h"
+#endif
+
+namespace fs = std::filesystem;
+using namespace chessrec;
+
+namespace {
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The answer of the last call, kept until the next one.
+std::string& Text() {
+  static std::string text;
+  return text;
+}
+
+std::vector<uint8_t>& Bytes() {
+  static std::vector<uint8_t> bytes;
+  return bytes;
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* chessrec_screen_text() {
+  Machine* m = WebMachine();
+  Text() = m ? TextDump(m->screen()) : std::string();
+  return Text().c_str();
+}
+
+// The saved games of the folder, one base name a line.
+EMSCRIPTEN_KEEPALIVE const char* chessrec_saved_games() {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& f : fs::directory_iterator(".", ec)) {
+    const std::string name = Upper(f.path().filename().string());
+    if (name.size() > 4 && name.ends_with(".GAM") && f.is_regular_file(ec)) names.push_back(name.substr(0, name.size() - 4));
+  }
+  std::sort(names.begin(), names.end());
+  Text().clear();
+  for (const std::string& n : names) Text() += n + "\n";
+  return Text().c_str();
+}
+
+// The zip of a saved game; its size in *size, 0 with the reason as chessrec_message() when none.
+EMSCRIPTEN_KEEPALIVE const uint8_t* chessrec_game_zip(const char* name, int* size) {
+  std::string why;
+  const std::vector<ArchiveEntry> files = GameFiles(".", name, why);
+  Text() = why;
+  Bytes() = files.empty() ? std::vector<uint8_t>() : ZipArchive(files);
+  *size = static_cast<int>(Bytes().size());
+  return Bytes().data();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* chessrec_message() { return Text().c_str(); }
+
+#ifdef CHESSREC_WEB_PGN
+// A saved game as PGN, by the exporter of chessrec-pgn; "" with the reason as
+// chessrec_message() when it cannot be exported.
+EMSCRIPTEN_KEEPALIVE const char* chessrec_game_pgn(const char* name) {
+  static std::string pgn;
+  pgn::SavedGame saved;
+  // Only the page's own folder.
+  if (std::string(name).find('/') != std::string::npos) {
+    Text() = std::string(name) + " is not a game name";
+    pgn.clear();
+  } else if (auto why = pgn::ExportSavedGame(name, saved)) {
+    Text() = *why;
+    pgn.clear();
+  } else {
+    Text().clear();
+    pgn = std::move(saved.result.pgn);
+  }
+  return pgn.c_str();
+}
+#endif
+
+// A PGN file brought in becomes a game once the page has an importer: it is to be exported
+// here as chessrec_import_pgn(name, bytes, size), answering "" or why not, as
+// chessrec_store_upload does. The page offers PGN files to it when it is there.
+
+// A game file brought in: only a node or line file with a DOS name lands in the folder, in
+// upper case, so nothing from outside reaches past it. "" when stored, else why not.
+EMSCRIPTEN_KEEPALIVE const char* chessrec_store_upload(const char* name, const uint8_t* bytes, int size) {
+  const std::string upper = Upper(name);
+  const auto dot = upper.rfind('.');
+  const std::string ext = dot == std::string::npos ? "" : upper.substr(dot + 1);
+  Text().clear();
+  fs::path target;
+  if ((ext != "GAM" && ext != "HBD") || !ValidDosComponent(upper) || DosFolder(".").Resolve(upper, target) != 0) {
+    Text() = std::string(name) + ": only a game's .GAM and .HBD files can be opened";
+    return Text().c_str();
+  }
+  // An existing file of another case is replaced, so the pair stays one game.
+  std::error_code ec;
+  fs::remove(target, ec);
+  std::ofstream out(fs::path(".") / upper, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes), size);
+  out.close();
+  if (!out) Text() = "cannot store " + upper;
+  return Text().c_str();
+}
+
+}  // extern "C"

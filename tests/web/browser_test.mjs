@@ -1,0 +1,264 @@
+// The page in headless Chromium, driven with real input events (CDP), checked against the
+// headless host's pictures and files of the same steps.
+// Usage: node browser_test.mjs PAGE_DIR REFERENCE_DIR CHROMIUM SERVE_MJS
+import {readFile} from 'node:fs/promises';
+import path from 'node:path';
+import {pathToFileURL} from 'node:url';
+import {createRequire} from 'node:module';
+
+const [pageDir, refDir, chromium, serveModule] = process.argv.slice(2);
+const require = createRequire(path.join(process.env.NODE_PATH, 'x.js'));
+const puppeteer = require('puppeteer-core');
+const {serve} = await import(pathToFileURL(serveModule).href);
+
+const port = 18160 + (process.pid % 10);
+let failures = 0, passes = 0;
+function check(ok, what, detail = '') {
+  if (ok) {
+    ++passes;
+    console.log(`ok: ${what}`);
+  } else {
+    ++failures;
+    console.log(`FAILED: ${what}${detail ? ': ' + detail : ''}`);
+  }
+}
+const sleep = ms => new Promise(r => setTimeout(r, ms));
+
+const server = await serve(pageDir, port, refDir);
+const browser = await puppeteer.launch({
+  executablePath: chromium,
+  headless: true,
+  args: ['--no-sandbox', '--disable-dev-shm-usage', '--mute-audio'],
+});
+
+// Screen pixel (sx, sy) of the 640 x 200 screen to the page's CSS pixels.
+class Screen {
+  constructor(page) {
+    this.page = page;
+  }
+  async open(url) {
+    this.page.on('pageerror', e => console.log('page error:', e.message));
+    await this.page.setViewport({width: 1000, height: 900});
+    await this.page.goto(url, {waitUntil: 'load'});
+    await this.ready();
+  }
+  async ready() {
+    await this.page.waitForFunction(
+      () => typeof Module !== 'undefined' && Module.calledRun && Module._chessrec_screen_text &&
+        Module.UTF8ToString(Module._chessrec_screen_text()).includes('Curr Linenum'),
+      {timeout: 30000});
+    this.rect = await this.page.evaluate(() => {
+      const r = document.getElementById('screen').getBoundingClientRect();
+      return {x: r.left, y: r.top, w: r.width, h: r.height};
+    });
+    this.cdp = await this.page.createCDPSession();
+    this.buttons = 0;
+  }
+  point(sx, sy) {
+    return {x: this.rect.x + (sx + 0.5) * this.rect.w / 640, y: this.rect.y + (sy + 0.5) * this.rect.h / 200};
+  }
+  // One mouse event; buttons as a bit mask (1 left, 2 right). Not awaited when burst.
+  mouse(type, sx, sy, buttons, button = 'none') {
+    const p = this.point(sx, sy);
+    return this.cdp.send('Input.dispatchMouseEvent', {type, x: p.x, y: p.y, buttons, button, clickCount: 1});
+  }
+  async move(sx, sy) {
+    await this.mouse('mouseMoved', sx, sy, 0);
+    await sleep(60);
+  }
+  // A drag square by square, with the browser's turn between every step.
+  async drag(from, to) {
+    await this.move(...from);
+    await this.mouse('mousePressed', ...from, 1, 'left');
+    await sleep(60);
+    const steps = Math.max(Math.abs(to[0] - from[0]) / 60, Math.abs(to[1] - from[1]) / 25) * 2;
+    for (let i = 1; i <= steps; ++i) {
+      await this.mouse('mouseMoved', Math.round(from[0] + (to[0] - from[0]) * i / steps),
+        Math.round(from[1] + (to[1] - from[1]) * i / steps), 1, 'left');
+      await sleep(40);
+    }
+    await this.mouse('mouseReleased', ...to, 0, 'left');
+    await sleep(300);
+  }
+  async keys(text) {
+    await this.page.evaluate(() => document.getElementById('screen').focus());
+    for (const k of text) {
+      await this.page.keyboard.press(k);
+      await sleep(20);
+    }
+  }
+  text() {
+    return this.page.evaluate(() => Module.UTF8ToString(Module._chessrec_screen_text()));
+  }
+  async waitText(fragment, present = true) {
+    await this.page.waitForFunction(
+      (f, want) => Module.UTF8ToString(Module._chessrec_screen_text()).includes(f) === want,
+      {timeout: 15000}, fragment, present);
+  }
+  // How many pixels of the canvas differ from the reference picture, once it has settled.
+  async differsFrom(picture, settleMs = 400) {
+    await sleep(settleMs);
+    return this.page.evaluate(async url => {
+      const image = new Image();
+      image.src = url;
+      await image.decode();
+      const scratch = document.createElement('canvas');
+      scratch.width = 640;
+      scratch.height = 200;
+      const context = scratch.getContext('2d');
+      context.drawImage(image, 0, 0);
+      const want = context.getImageData(0, 0, 640, 200).data;
+      const have = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 200).data;
+      let differ = 0, first = -1;
+      for (let i = 0; i < want.length; i += 4) {
+        if (want[i] !== have[i] || want[i + 1] !== have[i + 1] || want[i + 2] !== have[i + 2]) {
+          if (first < 0) first = i / 4;
+          ++differ;
+        }
+      }
+      return differ ? `${differ} pixels differ, the first at (${first % 640}, ${Math.floor(first / 640)})` : '';
+    }, `/extra/${picture}`);
+  }
+  async same(picture, what) {
+    const diff = await this.differsFrom(picture);
+    check(diff === '', what, diff);
+  }
+  nodeNumber() {
+    return this.text().then(t => (t.match(/Curr NodeNum:\s+(\d+)/) || [])[1]);
+  }
+}
+
+const square = (file, rank) => [60 * (file - 1) + 30, 25 * (8 - rank) + 12];
+const panel = [540, 190];
+
+try {
+  // Play, save, and look at the help.
+  const page = await browser.newPage();
+  const s = new Screen(page);
+  await s.open(`http://127.0.0.1:${port}/`);
+  await s.drag(square(5, 2), square(5, 4));
+  await s.drag(square(5, 7), square(5, 5));
+  await s.same('moves.png', 'e2-e4 and e7-e5 dragged show what the headless host shows');
+  await s.move(...panel);
+  await s.keys('SWEBTEST');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => [...document.getElementById('games').options].some(o => o.value === 'WEBTEST'),
+    {timeout: 15000});
+  await s.same('saved.png', 'the saved game shows as in the headless host');
+  // The game as the page's download gives it, by a name in any case.
+  const zip = Buffer.from(await page.evaluate(() => {
+    const sizeAt = Module._malloc(4);
+    const at = withString('webtest', name => Module._chessrec_game_zip(name, sizeAt));
+    const size = Module.HEAP32[sizeAt >> 2];
+    Module._free(sizeAt);
+    return Array.from(Module.HEAPU8.slice(at, at + size));
+  }));
+  const gam = await readFile(path.join(refDir, 'WEBTEST.GAM'));
+  const hbd = await readFile(path.join(refDir, 'WEBTEST.HBD'));
+  check(zip.includes(gam) && zip.includes(hbd) && zip.includes(Buffer.from('WEBTEST.GAM')),
+    'the downloaded zip holds the very GAM and HBD files the headless host saves');
+  const pgn = await readFile(path.join(refDir, 'WEBTEST.PGN'), 'latin1').catch(() => null);
+  if (pgn !== null) {
+    const exported = await page.evaluate(() => answer(withString('WEBTEST', n => Module._chessrec_game_pgn(n))));
+    check(exported === pgn, 'the PGN the page exports is what chessrec-pgn writes for the same game', exported);
+  }
+  await s.keys('?');
+  await s.same('help.png', 'the help viewer opens');
+  await s.keys('q');
+  await s.same('back.png', 'the help viewer closes onto the board as it was');
+  // The move listing on the printer lands in the page's printer box.
+  await s.keys('D0');
+  await page.keyboard.press('Enter');
+  await s.keys('P');
+  await page.keyboard.press('Enter');
+  await sleep(1200);
+  await page.keyboard.press('Space');
+  await sleep(1200);
+  await page.keyboard.press('Space');
+  await s.same('printed.png', 'the screen after printing shows as in the headless host');
+  const printed = await page.evaluate(() => document.getElementById('printer').value);
+  const printout = await readFile(path.join(refDir, 'printout.txt'), 'latin1');
+  check(printed === printout, 'the printer box holds what the headless host prints', JSON.stringify(printed));
+
+  // A reload keeps the game; loading it shows the same board.
+  await page.reload({waitUntil: 'load'});
+  await s.ready();
+  const listed = await page.evaluate(() => [...document.getElementById('games').options].map(o => o.value));
+  check(listed.includes('WEBTEST'), 'the saved game is still there after a reload', listed.join(','));
+  await s.move(...panel);
+  await s.keys('GWEBTEST');
+  await page.keyboard.press('Enter');
+  await s.waitText('Curr NodeNum:   1');
+  await s.same('loaded.png', 'the game loaded after the reload shows as in the headless host');
+  await page.close();
+
+  // The gesture table, each on a fresh page with nothing kept.
+  const context = await browser.createBrowserContext();
+  const fresh = async () => {
+    const p = await context.newPage();
+    const g = new Screen(p);
+    await g.open(`http://127.0.0.1:${port}/`);
+    return g;
+  };
+  {
+    // Fast drag-release: the last motion and the release arrive together.
+    const g = await fresh();
+    await g.move(...square(5, 2));
+    await g.mouse('mousePressed', ...square(5, 2), 1, 'left');
+    await sleep(60);
+    await g.mouse('mouseMoved', ...square(5, 3), 1, 'left');
+    await sleep(60);
+    await Promise.all([g.mouse('mouseMoved', ...square(5, 4), 1, 'left'),
+      g.mouse('mouseReleased', ...square(5, 4), 0, 'left')]);
+    await sleep(400);
+    check(await g.nodeNumber() === '1', 'a fast drag-release records one move', await g.nodeNumber());
+    await g.same('e4.png', 'a fast drag-release records the full move e2-e4');
+    await g.page.close();
+  }
+  {
+    // A quick click on a panel letter runs its command.
+    const g = await fresh();
+    await g.move(620, 50);
+    await Promise.all([g.mouse('mousePressed', 620, 50, 1, 'left'), g.mouse('mouseReleased', 620, 50, 0, 'left')]);
+    await g.waitText('Curr Linenum', false).then(() => check(true, 'a quick click on "Help:" opens the help'),
+      () => check(false, 'a quick click on "Help:" opens the help'));
+    await g.keys('q');
+    await g.waitText('Curr Linenum');
+    check(await g.nodeNumber() === '0', 'the click ran the help once and nothing else', await g.nodeNumber());
+    await g.page.close();
+  }
+  {
+    // A right click on the board opens the notes.
+    const g = await fresh();
+    await g.move(...square(4, 4));
+    await Promise.all([g.mouse('mousePressed', ...square(4, 4), 2, 'right'),
+      g.mouse('mouseReleased', ...square(4, 4), 0, 'right')]);
+    await g.waitText('There is no').then(() => check(true, 'a quick right click on the board opens the notes'),
+      () => check(false, 'a quick right click on the board opens the notes'));
+    await g.page.close();
+  }
+  {
+    // Open game: a game's two files from the computer, in any case, load as the saved game does.
+    const g = await fresh();
+    const upload = await g.page.$('#upload');
+    await upload.uploadFile(path.join(refDir, 'upload.gam'), path.join(refDir, 'Upload.Hbd'), path.join(refDir, 'notes.txt'));
+    await g.page.waitForFunction(() => [...document.getElementById('games').options].some(o => o.value === 'UPLOAD'),
+      {timeout: 15000});
+    const said = await g.page.evaluate(() => document.getElementById('status').textContent);
+    check(/notes\.txt: only a game's \.GAM and \.HBD files/.test(said), 'a file that is no game file is refused', said);
+    await g.move(...panel);
+    await g.keys('GUPLOAD');
+    await g.page.keyboard.press('Enter');
+    await g.waitText('Curr NodeNum:   1');
+    await g.same('loaded.png', 'a game opened from the computer loads as the saved one');
+    await g.page.close();
+  }
+  await context.close();
+} catch (e) {
+  check(false, 'the browser session ran to its end', e.stack || String(e));
+} finally {
+  await browser.close();
+  server.close();
+}
+console.log(`${passes} passed, ${failures} failed`);
+process.exit(failures ? 1 : 0);

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The page in headless Chromium against the headless host's pictures of the same steps.
+# Usage: browser_test.sh CHESSREC PAGE_DIR WORK_DIR. Exit 77 when it cannot run here.
+set -euo pipefail
+chessrec=$(realpath "$1") page=$(realpath "$2") work=$(realpath -m "$3")
+here=$(cd "$(dirname "$0")" && pwd)
+chromium=${CHESSREC_CHROMIUM:-/usr/bin/chromium}
+if [ ! -x "$chromium" ]; then
+  echo "web test skipped: chromium is not installed (scripts/setup.sh web)"
+  exit 77
+fi
+if [ ! -f "$page/chessrec.wasm" ]; then
+  if ! command -v emcc >/dev/null; then
+    echo "web test skipped: emscripten is not installed, so there is no page (scripts/setup.sh web)"
+    exit 77
+  fi
+  echo "web test: no page in $page: build it with scripts/build-web" >&2
+  exit 1
+fi
+"$here/setup.sh" "$work"
+
+# The headless host's pictures and files of the same steps.
+ref="$work/reference"
+rm -rf "$ref" && mkdir -p "$ref"
+(cd "$ref" && "$chessrec" --printer printout.txt --script "$here/reference_play.txt" && "$chessrec" --script "$here/reference_load.txt" &&
+  "$chessrec" --script "$here/reference_gestures.txt")
+# Files to open in the page, named as a user's computer might name them.
+cp "$ref/WEBTEST.GAM" "$ref/upload.gam" && cp "$ref/WEBTEST.HBD" "$ref/Upload.Hbd" && echo text >"$ref/notes.txt"
+pgn="$(dirname "$chessrec")/chessrec-pgn"
+if [ -x "$pgn" ]; then (cd "$ref" && "$pgn" WEBTEST -o WEBTEST.PGN); fi
+
+NODE_PATH="$work/node_modules" node "$here/browser_test.mjs" "$page" "$ref" "$chromium" "$here/../../tools/web/serve.mjs"
