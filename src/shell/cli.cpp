@@ -36,6 +36,10 @@ const char kUsage[] =
 
 // Found from where the program is, so an installed tree works wherever it is copied.
 std::vector<fs::path> DataFolders() {
+#ifdef CHESSREC_PAGE_DATA_DIR
+  // The page carries its data inside it.
+  return {CHESSREC_PAGE_DATA_DIR};
+#endif
   std::vector<fs::path> folders;
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
