@@ -9,7 +9,7 @@ import {createRequire} from 'node:module';
 const [pageDir, chromium, serveModule, seconds = '10'] = process.argv.slice(2);
 const require = createRequire(path.join(process.env.NODE_PATH, 'x.js'));
 const puppeteer = require('puppeteer-core');
-const {serve} = await import(pathToFileURL(serveModule).href);
+const {serveOnFree} = await import(pathToFileURL(serveModule).href);
 const sleep = ms => new Promise(r => setTimeout(r, ms));
 
 // Processor seconds of a process and everything it started, from /proc.
@@ -39,8 +39,8 @@ function treeSeconds(root) {
   return total / hz;
 }
 
-const port = 18165 + (process.pid % 5);
-const server = await serve(pageDir, port);
+const server = await serveOnFree(pageDir, [18169, 18168, 18167, 18166, 18165]);
+const port = server.address().port;
 const browser = await puppeteer.launch({
   executablePath: chromium,
   headless: true,

@@ -9,9 +9,8 @@ import {createRequire} from 'node:module';
 const [pageDir, refDir, chromium, serveModule] = process.argv.slice(2);
 const require = createRequire(path.join(process.env.NODE_PATH, 'x.js'));
 const puppeteer = require('puppeteer-core');
-const {serve} = await import(pathToFileURL(serveModule).href);
+const {serveOnFree} = await import(pathToFileURL(serveModule).href);
 
-const port = 18160 + (process.pid % 10);
 let failures = 0, passes = 0;
 function check(ok, what, detail = '') {
   if (ok) {
@@ -24,7 +23,8 @@ function check(ok, what, detail = '') {
 }
 const sleep = ms => new Promise(r => setTimeout(r, ms));
 
-const server = await serve(pageDir, port, refDir);
+const server = await serveOnFree(pageDir, [18160, 18161, 18162, 18163, 18164, 18165, 18166, 18167, 18168, 18169], refDir);
+const port = server.address().port;
 const browser = await puppeteer.launch({
   executablePath: chromium,
   headless: true,

@@ -46,6 +46,18 @@ export function serve(root, port, extra) {
   });
 }
 
+// The first of ports that is free: other runs may hold some of them.
+export async function serveOnFree(root, ports, extra) {
+  for (const port of ports) {
+    try {
+      return await serve(root, port, extra);
+    } catch (e) {
+      if (e.code !== 'EADDRINUSE') throw e;
+    }
+  }
+  throw new Error(`none of the ports ${ports[0]}..${ports[ports.length - 1]} is free`);
+}
+
 if (import.meta.url === `file://${process.argv[1]}`) {
   const [dir, port = '8080'] = process.argv.slice(2);
   if (!dir) {
