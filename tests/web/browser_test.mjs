@@ -238,6 +238,36 @@ try {
     await g.page.close();
   }
   {
+    // The browser failing to store the folder is an I/O error of the error table; the retry
+    // stores it.
+    const g = await fresh();
+    const menuKept = await g.page.evaluate(() => {
+      const e = new MouseEvent('contextmenu', {bubbles: true, cancelable: true, button: 2});
+      return document.getElementById('screen').dispatchEvent(e);
+    });
+    check(menuKept === false, "the right button does not open the browser's menu over the screen");
+    await g.page.evaluate(() => {
+      const store = FS.syncfs;
+      FS.syncfs = (populate, done) => {
+        FS.syncfs = store;
+        done(new Error('storage refused'));
+      };
+    });
+    await g.move(...panel);
+    await g.keys('SFAILING');
+    await g.page.keyboard.press('Enter');
+    await g.waitText('Device I/O error').then(() => check(true, 'a failed store shows "Device I/O error"'),
+      () => check(false, 'a failed store shows "Device I/O error"'));
+    // The message stays five seconds, then the store is tried again.
+    await g.waitText('Device I/O error', false);
+    await sleep(1000);
+    await g.page.reload({waitUntil: 'load'});
+    await g.ready();
+    const kept = await g.page.evaluate(() => [...document.getElementById('games').options].map(o => o.value));
+    check(kept.includes('FAILING'), 'the retry after a failed store keeps the game over a reload', kept.join(','));
+    await g.page.close();
+  }
+  {
     // Open game: a game's two files from the computer, in any case, load as the saved game does.
     const g = await fresh();
     const upload = await g.page.$('#upload');
