@@ -136,6 +136,13 @@ try {
   const page = await browser.newPage();
   const s = new Screen(page);
   await s.open(`http://127.0.0.1:${port}/`);
+  const look = await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    const r = c.getBoundingClientRect();
+    return {rendering: getComputedStyle(c).imageRendering, shape: r.width / r.height, focused: document.activeElement === c};
+  });
+  check(look.rendering === 'pixelated' && Math.abs(look.shape - 4 / 3) < 0.01 && look.focused,
+    'the screen is shown at 4:3 with sharp pixels and has the keyboard', JSON.stringify(look));
   await s.drag(square(5, 2), square(5, 4));
   await s.drag(square(5, 7), square(5, 5));
   await s.same('moves.png', 'e2-e4 and e7-e5 dragged show what the headless host shows');
