@@ -55,6 +55,8 @@ void KeepUnsavedGame(Program& p) {
               << (r.reason.empty() ? "error " + std::to_string(r.code) : r.reason) << '\n';
     return;
   }
+  // A host that keeps the folder elsewhere stores it too; this is the last word, so only said.
+  if (p.m.FilesChanged() != 0) std::cerr << "chessrec: the folder with " << name << " could not be stored\n";
   std::cerr << "chessrec: the unsaved game is kept as " << name << " (load it with G)";
   if (p.notesChanged && !p.gameName.empty()) std::cerr << "; its notes are in " << NotesDirectory(p.gameName);
   std::cerr << '\n';

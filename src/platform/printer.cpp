@@ -71,6 +71,11 @@ class PrintJob {
 
   // The command gets the pipe as its input and nothing else of the program.
   bool Start(const std::vector<std::string>& argv) {
+#ifdef __EMSCRIPTEN__
+    // A page starts no programs.
+    (void)argv;
+    return false;
+#else
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return false;
     posix_spawn_file_actions_t actions;
@@ -94,6 +99,7 @@ class PrintJob {
     fd_ = fds[1];
     ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
     return true;
+#endif
   }
 
   // 0 when the command read all of text and succeeded; 24 when it took nothing for timeout

@@ -47,7 +47,7 @@ TEST(FilesKept, AFailedStoreIsAnIoErrorAndIsTriedAgain) {
 TEST(FilesKept, ASaveThatWroteNothingStoresNothing) {
   FilesRig rig;
   Program& p = rig.prog();
-  rig.host.faults[FaultOp::Write] = {0, 0, 75};
+  rig.host.faults[FaultOp::Write] = {75};
   rig.Type("ABC\r");
   SaveGame(p);
   EXPECT_EQ(rig.host.filesChanged, 0);
