@@ -1,10 +1,18 @@
 #include "chess/move_gen.h"
 
+#include "record/node_store.h"
 #include "shell/program.h"
 
 namespace chessrec {
 
 namespace {
+
+// The move that led to the position shown; at a line's start with none, a record whose squares
+// allow no en passant.
+const NodeRecord& LastMove(const Program& p) {
+  static const NodeRecord kNone{};
+  return HasCurrentMove(p) ? p.nodes[p.currentNode] : kNone;
+}
 
 void Append(Program& p, int row, int target) {
   uint8_t& count = p.moveCount[row];
@@ -57,7 +65,7 @@ void GenerateWhitePawnMoves(Program& p, int s) {
   }
   if (Occupied(p.board[s + 9])) Append(p, s, s + 9);
   if (Occupied(p.board[s + 11])) Append(p, s, s + 11);
-  const NodeRecord& last = p.nodes[p.currentNode];
+  const NodeRecord& last = LastMove(p);
   bool ranks = Rank(last.fromSquare) == 7 && Rank(last.toSquare) == 5 && Rank(s) == 5;
   if (p.board[s - 1] == PieceCode("BP") && ranks && File(last.toSquare) == File(s) - 1) Append(p, s, s + 9);
   if (p.board[s + 1] == PieceCode("BP") && ranks && File(last.toSquare) == File(s) + 1) Append(p, s, s + 11);
@@ -70,7 +78,7 @@ void GenerateBlackPawnMoves(Program& p, int s) {
   }
   if (Occupied(p.board[s - 9])) Append(p, s, s - 9);
   if (Occupied(p.board[s - 11])) Append(p, s, s - 11);
-  const NodeRecord& last = p.nodes[p.currentNode];
+  const NodeRecord& last = LastMove(p);
   bool ranks = Rank(last.fromSquare) == 2 && Rank(last.toSquare) == 4 && Rank(s) == 4;
   if (p.board[s - 1] == PieceCode("WP") && ranks && File(last.toSquare) == File(s) - 1) Append(p, s, s - 11);
   if (p.board[s + 1] == PieceCode("WP") && ranks && File(last.toSquare) == File(s) + 1) Append(p, s, s - 9);

@@ -79,7 +79,9 @@ void DrawPanel(Program& p) {
     Label(p, 19, "Line Info:", 78, "I");
     Label(p, 21, "Exit Program:", 78, "X");
   } else {
-    const NodeRecord& n = p.nodes[p.currentNode];
+    // At the game's start node 0 only stands in (it may hold the first move): the cache shows
+    // the start as it is.
+    const NodeRecord& n = p.nodeCache.nodeNum == 0 ? p.nodeCache : p.nodes[p.currentNode];
     LabelNumber(p, 1, "Curr Linenum:", n.lineNum);
     LabelNumber(p, 3, "Curr NodeNum:", n.nodeNum);
     WriteAt(p, 5, 62, "From Square: ");

@@ -200,7 +200,7 @@ void EditPositionNotes(Program& p) {
   const bool folder = Attempt(p, [&] { return p.m.MakeDirectory(dir); });
 
   RandomFile file;
-  const std::string name = NotesFileName(p.gameName, p.currentLine, p.nodes[p.currentNode].nodeNum);
+  const std::string name = NotesFileName(p.gameName, p.currentLine, p.currentNodeNumber());
   if (!folder || !Attempt(p, [&] { return p.m.OpenRandom(file, name, kNoteBytes, OpenMode::Create); })) {
     ShowNotOpened(p);
   } else {

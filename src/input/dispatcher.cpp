@@ -74,6 +74,7 @@ void Carry(Program& p, const std::string& key) {
     case 'F': StepForward(p); break;
     case 'T': TakeBack(p); break;
     case 'L': RunToEnd(p); break;
+    case 'V': RecordNewLine(p); break;
     case 'M': DispatchCommand(p); break;
     default: break;
   }
@@ -98,7 +99,8 @@ void DispatchCommand(Program& p) {
 }
 
 void SetSideFromCurrentNode(Program& p) {
-  p.whiteToMove = p.nodes[p.currentNode].nodeNum % 2 == 0 ? -1 : 0;
+  // The shown position's number: at a line's start with no node behind it, node 0 only stands in.
+  p.whiteToMove = p.currentNodeNumber() % 2 == 0 ? -1 : 0;
   p.movesStale = -1;
 }
 
@@ -118,23 +120,18 @@ void RedrawBoard(Program& p, const LineCells& cells, bool modeCalls) {
 
 void ShowLine(Program& p, int line, bool modeCalls) {
   RedrawBoard(p, p.lineStarts[line], modeCalls);
-  p.nodeCache.nodeNum = static_cast<int16_t>(ReadLineNodeNumber(p.lineStarts[line]));
+  const int16_t number = static_cast<int16_t>(ReadLineNodeNumber(p.lineStarts[line]));
   // The node a line starts after lies in the line it branched from.
-  p.nodeCache.lineNum = line == 0 ? 0 : p.lineInfo[line].parentLine;
-  const int16_t n = FindNode(p, p.nodeCache.nodeNum, p.nodeCache.lineNum);
-  p.currentNode = n == kNoNode ? 0 : n;
-  // A line that starts at the game's start and whose first move is node 0's: node 0 has no
-  // state before its move, so the line is shown with that move made, as a load shows a game.
-  // Else the record would stand one move ahead of the board, and stepping on would skip it.
-  const NodeRecord& n0 = p.nodes[0];
-  if (p.nodeCache.nodeNum == 0 && n0.nodeNum == 1 && n0.lineNum == line) {
-    CarryOutFirstMove(p);
-  } else if (n == kNoNode) {
-    // No node stands for the line's start (node 0 is only a stand-in): the side follows the
-    // number of moves made before it.
-    p.whiteToMove = p.nodeCache.nodeNum % 2 == 0 ? -1 : 0;
-    p.movesStale = -1;
-    return;
+  const int16_t parent = line == 0 ? 0 : p.lineInfo[line].parentLine;
+  const int16_t n = number == 0 ? kNoNode : FindNode(p, number, parent);
+  if (n == kNoNode) {
+    // The game's start, or a line whose branch move is gone: no move stands behind the board.
+    ClearCurrentMove(p);
+    p.nodeCache.nodeNum = number;
+    p.nodeCache.lineNum = parent;
+  } else {
+    p.currentNode = n;
+    CopyNodeToCache(p, n);
   }
   SetSideFromCurrentNode(p);
 }
@@ -142,13 +139,23 @@ void ShowLine(Program& p, int line, bool modeCalls) {
 void RecordLine(Program& p) {
   LineInfo& info = p.lineInfo[p.currentLine];
   info.recorded = -1;
-  info.branchNodeNumber = p.nodes[p.currentNode].nodeNum;
-  info.parentLine = p.nodes[p.currentNode].lineNum;
+  info.branchNodeNumber = p.currentNodeNumber();
+  info.parentLine = p.currentNodeLine();
   p.highestLine = p.currentLine;
   LineCells& cells = p.lineStarts[p.currentLine];
   for (int i = 11; i <= 88; ++i) cells[i] = p.board[i];
   WriteLineNodeNumber(cells, p.currentNodeNumber());
   SetSideFromCurrentNode(p);
+}
+
+void RecordNewLine(Program& p) {
+  // Line 99 is the last the table holds.
+  if (p.highestLine >= kLineCount - 1) {
+    SetSideFromCurrentNode(p);
+    return;
+  }
+  p.currentLine = static_cast<int16_t>(p.highestLine + 1);
+  RecordLine(p);
 }
 
 void LineForward(Program& p) {

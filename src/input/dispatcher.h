@@ -13,6 +13,8 @@ void DispatchCommand(Program& p);
 void RedrawBoard(Program& p, const LineCells& cells, bool modeCalls);
 void ShowLine(Program& p, int line, bool modeCalls);
 void RecordLine(Program& p);
+// A new line, numbered after the highest, starting at the position shown on whatever line.
+void RecordNewLine(Program& p);
 void LineForward(Program& p);
 void LineBack(Program& p);
 void JumpToLine(Program& p);

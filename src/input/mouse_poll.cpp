@@ -14,6 +14,38 @@
 
 namespace chessrec {
 
+namespace {
+
+// One step of a drag: the picture moves from the previous square to the pointer's, and a piece
+// of the same code whose picture the moving one cancelled is shown again.
+void DragStep(Program& p, int fromX, int fromY, int toX, int toY, PieceCode code, int pressSquare) {
+  const int from = SquareAt(fromX, fromY), to = SquareAt(toX, toY);
+  MovePieceImage(p, fromX, fromY, toX, toY, code, false);
+  if (p.board[to] == code && to != pressSquare) MovePieceImage(p, kNoPosition, kNoPosition, toX, toY, code, false);
+  if (p.board[from] == code && pressSquare != from) {
+    MovePieceImage(p, kNoPosition, kNoPosition, fromX, fromY, code, false);
+  }
+}
+
+// A drag that makes no move: the picture goes back to the square it was lifted from, and the
+// screen, `board` and `shadowBoard` are as before the drag.
+void CancelDrag(Program& p, PieceCode code, int pressSquare) {
+  DragStep(p, p.lastMouseX, p.lastMouseY, SquareX(pressSquare), SquareY(pressSquare), code, pressSquare);
+}
+
+// The movement rules allow the drop: not on a piece of the mover's colour, and listed.
+bool DropAllowed(const Program& p, int from, int to, char draggedColour, char targetColour) {
+  return targetColour != draggedColour && !TargetNotListed(p, from, to);
+}
+
+// The picture of a lifted piece stands away from its square while the button is up.
+bool DragInProgress(const Program& p, int pressSquare) {
+  const int previousSquare = SquareAt(p.lastMouseX, p.lastMouseY);
+  return IsPlayingSquare(pressSquare) && p.board[previousSquare] != p.shadowBoard[previousSquare];
+}
+
+}  // namespace
+
 void PollMouse(Program& p) {
   const MouseReading mouse = p.m.MouseRead();
   if (mouse.right) {
@@ -21,6 +53,15 @@ void PollMouse(Program& p) {
     return;
   }
   if (mouse.x > 480) {
+    // Let go over the panel (or outside the window): the drag makes no move.
+    if (!mouse.left) {
+      int pressX = 0, pressY = 0;
+      p.m.MouseLastPress(pressX, pressY);
+      const int pressSquare = SquareAt(pressX, pressY);
+      if (pressX < 480 && DragInProgress(p, pressSquare)) {
+        CancelDrag(p, p.shadowBoard[SquareAt(p.lastMouseX, p.lastMouseY)], pressSquare);
+      }
+    }
     DispatchCommand(p);
     return;
   }
@@ -36,28 +77,25 @@ void PollMouse(Program& p) {
 
   if (pointerSquare == previousSquare) {
     if (!mouse.left && p.board[pointerSquare] != p.shadowBoard[pointerSquare]) {
-      MovePieceImage(p, p.lastMouseX, p.lastMouseY, x, y, draggedCode, true);
-      p.board[pressSquare] = p.shadowBoard[pressSquare];
-      p.board[pointerSquare] = p.shadowBoard[pointerSquare];
-      if (RecordMove(p, pressSquare, pointerSquare)) {
-        p.whiteToMove = static_cast<int16_t>(~p.whiteToMove);
-        if (targetColour == draggedColour || TargetNotListed(p, pressSquare, pointerSquare)) {
-          TakeBack(p);
-          RestoreReplacedLink(p);
-          ShowTargets(p, pressSquare);
-        }
+      // Judged before anything is recorded, so a refused drop changes nothing but the picture,
+      // which goes back; the marks are those of the origin with its piece on it.
+      if (!DropAllowed(p, pressSquare, pointerSquare, draggedColour, targetColour)) {
+        CancelDrag(p, draggedCode, pressSquare);
+        ShowTargets(p, pressSquare);
+      } else if (!RoomForMove(p)) {
+        CancelDrag(p, draggedCode, pressSquare);
+        ShowRefusal(p, kRecordFull);
+      } else {
+        MovePieceImage(p, p.lastMouseX, p.lastMouseY, x, y, draggedCode, true);
+        p.board[pressSquare] = p.shadowBoard[pressSquare];
+        p.board[pointerSquare] = p.shadowBoard[pointerSquare];
+        if (RecordMove(p, pressSquare, pointerSquare)) p.whiteToMove = static_cast<int16_t>(~p.whiteToMove);
       }
     }
   } else if (mouse.left && pressX < 480) {
     // Only a press on a square of the board lifts a piece: one on the panel or the border column
     // names no origin, and its drop would write into the wrong cells.
-    MovePieceImage(p, p.lastMouseX, p.lastMouseY, x, y, draggedCode, false);
-    if (p.board[pointerSquare] == draggedCode && pointerSquare != pressSquare) {
-      MovePieceImage(p, kNoPosition, kNoPosition, x, y, draggedCode, false);
-    }
-    if (p.board[previousSquare] == draggedCode && pressSquare != previousSquare) {
-      MovePieceImage(p, kNoPosition, kNoPosition, p.lastMouseX, p.lastMouseY, draggedCode, false);
-    }
+    DragStep(p, p.lastMouseX, p.lastMouseY, x, y, draggedCode, pressSquare);
     if (pointerSquare == pressSquare) ShowTargets(p, pressSquare);
   }
 

@@ -12,6 +12,15 @@
 
 namespace chessrec {
 
+const char* const kRecordFull = "Game record full";
+
+void ShowRefusal(Program& p, const char* text) {
+  BlankPanelRow(p, 6, 17);
+  WriteAt(p, 6, 62, text);
+  WaitSeconds(p, 3);
+  BlankPanelRow(p, 6, 17);
+}
+
 namespace {
 
 // Puts the dropped piece back and the captured one with it; the board and screen are as
@@ -29,61 +38,84 @@ void UndoDrop(Program& p, int from, int to) {
 
 void Refuse(Program& p, int from, int to, const char* text) {
   UndoDrop(p, from, to);
-  BlankPanelRow(p, 6, 17);
-  WriteAt(p, 6, 62, text);
-  WaitSeconds(p, 3);
-  BlankPanelRow(p, 6, 17);
+  ShowRefusal(p, text);
 }
 
-// The current node is node 0 as a reset leaves it: the game's first move goes there.
-bool AtResetPlaceholder(const Program& p) {
-  const NodeRecord& n0 = p.nodes[0];
-  return p.currentNode == 0 && n0.nodeNum == 0 && n0.lineNum == 0;
+// Gives a line's first move the index `to` in place of `from`: the record moves, and every
+// link naming it follows.
+void Relocate(Program& p, int from, int to) {
+  p.nodes[to] = p.nodes[from];
+  for (int i = 0; i < kNodeCount; ++i) {
+    NodeRecord& n = p.nodes[i];
+    if (n.lineNum == -1 || i == to) continue;
+    if (n.prevIndex == from) n.prevIndex = static_cast<int16_t>(to);
+    if (n.nextIndex == from) n.nextIndex = static_cast<int16_t>(to);
+  }
 }
+
+// Where a line's new first move goes, so that it, not the first move it replaces, is the
+// line's first node: line 0's is always node 0; another line's takes the lower of a free index
+// and its present first move's index. A first move moved out of the way keeps its
+// continuation behind it, out of reach, as a replaced continuation does.
+int16_t FirstMoveIndex(Program& p) {
+  const int16_t free = FindFreeNode(p);
+  if (p.currentLine == 0) {
+    if (p.nodes[0].lineNum != -1 && p.nodes[0].nodeNum != 0) Relocate(p, 0, free);
+    return 0;
+  }
+  const int16_t first = FirstMoveOfLine(p, p.currentLine);
+  if (first == kNoNode || free < first) return free;
+  Relocate(p, first, free);
+  return first;
+}
+
+void StoreNodeAfter(Program& p, bool afterMove);
 
 }  // namespace
 
+bool RoomForMove(const Program& p) {
+  // Line 0's first move goes into node 0 when line 0 is empty: no free node is needed.
+  const bool intoPlaceholder = !HasCurrentMove(p) && p.currentLine == 0 && p.nodes[0].nodeNum == 0 &&
+                               p.nodes[0].lineNum == 0;
+  return intoPlaceholder || FindFreeNode(p) != kStoreFull;
+}
+
 bool RecordMove(Program& p, int fromSquare, int toSquare) {
   if (fromSquare == 0) return true;
-  const int number = p.nodeCache.nodeNum + 1;
-  const NodeRecord& n0 = p.nodes[0];
-  const bool placeholder = AtResetPlaceholder(p);
-  // A first move of another line than node 0's has no predecessor: it goes into a free node
-  // that names none. A second first move of node 0's own line has no place; a refused move
-  // changes nothing, so the store never loses a recorded move.
-  if (number == 1 && !placeholder && n0.lineNum == p.currentLine) {
-    Refuse(p, fromSquare, toSquare, "Start a new line");
+  if (!RoomForMove(p)) {
+    Refuse(p, fromSquare, toSquare, kRecordFull);
     return false;
   }
-  if ((number != 1 || !placeholder) && FindFreeNode(p) == kStoreFull) {
-    Refuse(p, fromSquare, toSquare, "Game record full");
-    return false;
-  }
-  p.nodeCache.nodeNum = static_cast<int16_t>(number);
+  const bool afterMove = HasCurrentMove(p);
+  p.nodeCache.nodeNum = static_cast<int16_t>(p.nodeCache.nodeNum + 1);
   p.nodeCache.lineNum = p.currentLine;
   p.nodeCache.fromSquare = static_cast<int16_t>(fromSquare);
   p.nodeCache.toSquare = static_cast<int16_t>(toSquare);
   p.nodeCache.material = p.capturedPiece;
-  StoreNode(p);
+  StoreNodeAfter(p, afterMove);
   return true;
 }
 
 void StoreNode(Program& p) {
-  p.replacedPrev = -1;
-  if (p.nodeCache.nodeNum == 1 && !AtResetPlaceholder(p)) {
+  const NodeRecord& current = p.nodes[p.currentNode];
+  StoreNodeAfter(p, p.nodeCache.nodeNum != 1 && current.lineNum != -1 && current.nodeNum == p.nodeCache.nodeNum - 1);
+}
+
+namespace {
+
+void StoreNodeAfter(Program& p, bool afterMove) {
+  // Without a move behind the position (the game's start, or a line whose branch move is
+  // gone) the move names no predecessor; after another line's move it starts this line.
+  const bool fromStart = !afterMove;
+  const int16_t prev = fromStart ? kNoPrev : p.currentNode;
+  if (fromStart || p.nodes[prev].lineNum != p.currentLine) {
+    p.currentNode = FirstMoveIndex(p);
+  } else {
     p.currentNode = FindFreeNode(p);
-    p.nodes[p.currentNode].prevIndex = kNoPrev;
-  } else if (p.nodeCache.nodeNum != 1) {
-    const int16_t prev = p.currentNode;
-    p.currentNode = FindFreeNode(p);
-    p.nodes[p.currentNode].prevIndex = prev;
-    if (p.nodes[prev].lineNum == p.currentLine) {
-      p.replacedPrev = prev;
-      p.replacedNext = p.nodes[prev].nextIndex;
-      p.nodes[prev].nextIndex = p.currentNode;
-    }
+    p.nodes[prev].nextIndex = p.currentNode;
   }
   NodeRecord& n = p.nodes[p.currentNode];
+  n.prevIndex = prev;
   n.nodeNum = p.nodeCache.nodeNum;
   n.lineNum = p.nodeCache.lineNum;
   n.fromSquare = p.nodeCache.fromSquare;
@@ -94,6 +126,8 @@ void StoreNode(Program& p) {
   ApplySpecialMove(p);
   p.nodes[p.currentNode].nextIndex = kNoNext;
 }
+
+}  // namespace
 
 void ApplySpecialMove(Program& p) {
   NodeRecord& n = p.nodes[p.currentNode];
@@ -178,13 +212,6 @@ PieceCode ChoosePromotion(Program& p, PieceCode pawnCode) {
   clearPanel();
   DrawPanel(p);
   return chosen;
-}
-
-void RestoreReplacedLink(Program& p) {
-  if (p.replacedPrev < 0) return;
-  NodeRecord& prev = p.nodes[p.replacedPrev];
-  if (prev.lineNum != -1 && prev.nextIndex == kNoNext) prev.nextIndex = p.replacedNext;
-  p.replacedPrev = -1;
 }
 
 }  // namespace chessrec

@@ -13,6 +13,10 @@ void ResetNodeStore(Program& p) {
   n0.toSquare = 0;
   n0.nextIndex = kNoNext;
   n0.prevIndex = kNoPrev;
+  ClearCurrentMove(p);
+}
+
+void ClearCurrentMove(Program& p) {
   NodeRecord& c = p.nodeCache;
   c.nodeNum = 0;
   c.lineNum = 0;
@@ -21,6 +25,18 @@ void ResetNodeStore(Program& p) {
   c.nextIndex = kNoNext;
   c.prevIndex = kNoPrev;
   p.currentNode = 0;
+}
+
+bool HasCurrentMove(const Program& p) {
+  const NodeRecord& n = p.nodes[p.currentNode];
+  return p.nodeCache.nodeNum != 0 && n.lineNum != -1 && n.nodeNum == p.nodeCache.nodeNum &&
+         n.lineNum == p.nodeCache.lineNum;
+}
+
+int16_t FirstMoveOfLine(const Program& p, int line) {
+  const int16_t first = FindNode(p, -1, line);
+  if (first == kNoNode || p.nodes[first].nodeNum == 0) return kNoNode;
+  return first;
 }
 
 int16_t FindFreeNode(const Program& p) {

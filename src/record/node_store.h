@@ -17,4 +17,13 @@ int16_t FindNode(const Program& p, int number, int line);
 // The current-node cache takes a node's numbers and links (its codes stay as they are).
 void CopyNodeToCache(Program& p, int index);
 
+// The shown position has a recorded move behind it: the current node's, which the cache
+// mirrors. At a line's start with nothing recorded before it (the game's start, or a line
+// whose branch move is gone) there is none, and node 0 only stands in as the current node.
+bool HasCurrentMove(const Program& p);
+// The game's start: no move made, node 0 standing in, the cache as a reset leaves it.
+void ClearCurrentMove(Program& p);
+// The first move of a line, or kNoNode when it has none (node 0's placeholder is no move).
+int16_t FirstMoveOfLine(const Program& p, int line);
+
 }  // namespace chessrec

@@ -22,8 +22,13 @@ void MoveAndSettle(Program& p, PieceCode piece, int from, int to) {
   MovePieceImage(p, SquareX(to), SquareY(to), SquareX(to), SquareY(to), piece, true);
 }
 
+// The square of the pawn an en passant capture takes: beside the capturing pawn's origin.
+int EnPassantVictim(const NodeRecord& n) { return 10 * Rank(n.fromSquare) + File(n.toSquare); }
+
 // Undoes the current node's move on board and screen, the captured piece put back, and makes
-// its predecessor current; the node undone is returned.
+// its predecessor current; the node undone is returned. The shown line stays the undone move's
+// line: over a line's first move the step stops at that line's start, so stepping forward
+// again replays the same move.
 NodeRecord UndoMove(Program& p) {
   const NodeRecord n = p.nodes[p.currentNode];
   const PieceCode piece = p.board[n.toSquare];
@@ -37,14 +42,17 @@ NodeRecord UndoMove(Program& p) {
   p.board[n.fromSquare] = piece;
   if (!ep) {
     p.board[n.toSquare] = n.material;
-    p.currentNode = n.prevIndex;
   } else {
     p.board[n.toSquare] = kEmpty;
-    p.currentNode = n.prevIndex;
-    p.board[p.nodes[p.currentNode].toSquare] = n.material;
+    p.board[EnPassantVictim(n)] = n.material;
   }
-  CopyNodeToCache(p, p.currentNode);
-  if (p.currentLine != p.nodes[p.currentNode].lineNum) p.currentLine = p.nodes[p.currentNode].lineNum;
+  if (n.prevIndex == kNoPrev) {
+    ClearCurrentMove(p);
+  } else {
+    p.currentNode = n.prevIndex;
+    CopyNodeToCache(p, p.currentNode);
+  }
+  p.currentLine = n.lineNum;
   p.whiteToMove = static_cast<int16_t>(~p.whiteToMove);
   return n;
 }
@@ -68,7 +76,7 @@ void UndoSpecial(Program& p, const NodeRecord& n) {
   }
   SyncShadow(p, {n.fromSquare, n.toSquare});
   // The pawn an en passant capture took is back on the square of its double step.
-  if (n.special == PieceCode("EP")) SyncShadow(p, {p.nodes[p.currentNode].toSquare});
+  if (n.special == PieceCode("EP")) SyncShadow(p, {EnPassantVictim(n)});
 }
 
 }  // namespace
@@ -88,8 +96,9 @@ bool CastlingRookFor(int kingFrom, PieceCode special, CastlingRook& rook) {
 }
 
 void StepForward(Program& p) {
-  int next = p.nodes[p.currentNode].lineNum == p.currentLine ? p.nodes[p.currentNode].nextIndex
-                                                             : FindNode(p, -1, p.currentLine);
+  // At a line's start (no move yet, or the branch move of another line) the line's first move.
+  const bool inLine = HasCurrentMove(p) && p.nodes[p.currentNode].lineNum == p.currentLine;
+  const int next = inLine ? p.nodes[p.currentNode].nextIndex : FirstMoveOfLine(p, p.currentLine);
   if (next == kNoNext || next == kNoNode) return;
   p.currentNode = static_cast<int16_t>(next);
   CopyNodeToCache(p, next);
@@ -112,7 +121,7 @@ void StepForward(Program& p) {
     TogglePiece(p, promoted, n.toSquare);
     p.board[n.toSquare] = promoted;
   } else if (n.special == PieceCode("EP")) {
-    const int taken = 10 * Rank(n.fromSquare) + File(n.toSquare);
+    const int taken = EnPassantVictim(n);
     p.board[taken] = kEmpty;
     TogglePiece(p, n.material, taken);
     SyncShadow(p, {taken});
@@ -121,44 +130,66 @@ void StepForward(Program& p) {
 }
 
 namespace {
-// The first move of a game has nothing before it to go back to; neither has a variation's first
-// move whose branch move was taken back since (its predecessor is a free node).
-bool AtFirstMove(const Program& p) {
-  if (p.currentNode == 0) return true;
-  const int prev = p.nodes[p.currentNode].prevIndex;
-  return prev < 0 || prev >= kNodeCount || p.nodes[prev].lineNum == -1;
+// Nothing to undo at a line's start. A move whose predecessor was taken back since, or that
+// names none though it is not a first move, has no position recorded before it.
+bool NothingBefore(const Program& p) {
+  if (!HasCurrentMove(p)) return true;
+  const NodeRecord& n = p.nodes[p.currentNode];
+  if (n.prevIndex == kNoPrev) return n.nodeNum != 1;
+  return n.prevIndex < 0 || n.prevIndex >= kNodeCount || p.nodes[n.prevIndex].lineNum == -1;
 }
 }  // namespace
 
 void StepBack(Program& p) {
-  if (AtFirstMove(p)) return;
+  if (NothingBefore(p)) return;
   NodeRecord n = UndoMove(p);
   UndoSpecial(p, n);
 }
 
 void TakeBack(Program& p) {
-  if (AtFirstMove(p)) return;
+  if (NothingBefore(p)) return;
   const int16_t undone = p.currentNode;
   const int16_t s = p.nodes[undone].nextIndex;
   const NodeRecord n = UndoMove(p);
-  const int16_t c = p.currentNode;
   NodeRecord& freed = p.nodes[undone];
-  freed.nodeNum = 0;
-  freed.lineNum = -1;
-  freed.nextIndex = kNoNext;
-  freed.prevIndex = kNoPrev;
-  if (p.nodes[c].lineNum == n.lineNum) p.nodes[c].nextIndex = s;
-  if (s != kNoNext) p.nodes[s].prevIndex = c;
+  if (n.prevIndex == kNoPrev) {
+    if (undone == 0) {
+      // Line 0 is empty again: node 0 is the placeholder a reset leaves, and what followed the
+      // move stays in the store out of reach, as a replaced continuation does.
+      freed.nodeNum = 0;
+      freed.lineNum = 0;
+      freed.fromSquare = 0;
+      freed.toSquare = 0;
+      freed.nextIndex = kNoNext;
+      freed.prevIndex = kNoPrev;
+    } else {
+      freed.nodeNum = 0;
+      freed.lineNum = -1;
+      freed.nextIndex = kNoNext;
+      freed.prevIndex = kNoPrev;
+      if (s != kNoNext) p.nodes[s].prevIndex = kNoPrev;
+    }
+  } else {
+    const int16_t c = p.currentNode;
+    freed.nodeNum = 0;
+    freed.lineNum = -1;
+    freed.nextIndex = kNoNext;
+    freed.prevIndex = kNoPrev;
+    if (p.nodes[c].lineNum == n.lineNum) p.nodes[c].nextIndex = s;
+    if (s != kNoNext) p.nodes[s].prevIndex = c;
+  }
   UndoSpecial(p, n);
 }
 
 void RunToEnd(Program& p) {
   bool replayed = false;
-  while (p.nodes[p.currentNode].nextIndex != kNoNext) {
+  for (;;) {
     const int16_t before = p.currentNode;
+    const int16_t number = p.nodeCache.nodeNum;
     StepForward(p);
-    if (p.currentNode == before) break;
+    if (p.currentNode == before && p.nodeCache.nodeNum == number) break;
     replayed = true;
+    if (p.nodes[p.currentNode].nextIndex == kNoNext) break;
   }
   if (replayed) p.movesStale = -1;
 }

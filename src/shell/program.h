@@ -76,9 +76,6 @@ struct Program {
   int16_t currentNode = 0;
   NodeRecord nodeCache{};
   PieceCode capturedPiece{};
-  // The successor link the last recorded move took over (-1: none), given back if it is illegal.
-  int16_t replacedPrev = -1;
-  int16_t replacedNext = kNoNext;
   int16_t currentNodeNumber() const { return nodeCache.nodeNum; }
   int16_t currentNodeLine() const { return nodeCache.lineNum; }
 

@@ -158,6 +158,16 @@ bool OnlyMarksDiffer(const Picture& a, const Picture& b, const std::vector<int>&
   return true;
 }
 
+// The board area of two shots is the same; the panel may differ.
+bool SameBoard(const ScriptRun& run, const std::string& a, const std::string& b) {
+  const Picture pa = ReadPicture(run.Read(a)), pb = ReadPicture(run.Read(b));
+  if (!pa.ok || !pb.ok) return false;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < 480; ++x)
+      if (pa.Lit(x, y) != pb.Lit(x, y)) return false;
+  return true;
+}
+
 int Bells(const ScriptRun& run) {
   int n = 0;
   for (const auto& e : run.TraceEvents()) n += e == "bell";
@@ -366,56 +376,62 @@ TEST(Moves, SpecialMovesAreMadeReplayedAndUndone) {
   }
 }
 
-TEST(Moves, TakingBackAVariationsFirstMoveKeepsTheParentLine) {
+TEST(Moves, TakingBackAVariationsFirstMoveStopsAtItsStartAndKeepsTheParentLine) {
   Session s;
   s.Drags({{25, 45}, {75, 55}, {24, 44}}).Shot("d4.png");
   // Back to the position after 1...e5 and a new line from there, where 2.Nf3 is played.
-  s.PanelKey("B").PanelKey("up").Drag(17, 36).Line("mouse 600 195").Line("text nf3.txt");
+  s.PanelKey("B").Line("mouse 600 195").Shot("e5.png").PanelKey("up").Drag(17, 36).Line("mouse 600 195").Line("text nf3.txt");
   s.PanelKey("T").Line("text taken.txt").Shot("taken.png");
   // Line 0 goes on with 2.d4 as before.
-  s.PanelKey("F").Shot("again.png").Line("text again.txt");
+  s.PanelKey("down").PanelKey("L").Shot("again.png").Line("text again.txt");
   auto run = RunScript(s.str());
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(PanelText(run, "nf3.txt", 1), "Curr Linenum:   1");
   EXPECT_EQ(PanelText(run, "nf3.txt", 3), "Curr NodeNum:   3");
-  // Stepping back over a line's first move returns to the line it branched from.
-  EXPECT_EQ(PanelText(run, "taken.txt", 1), "Curr Linenum:   0");
+  // Taking back a line's first move stops at the line's start: the next move made is its own.
+  EXPECT_EQ(PanelText(run, "taken.txt", 1), "Curr Linenum:   1");
   EXPECT_EQ(PanelText(run, "taken.txt", 3), "Curr NodeNum:   2");
-  EXPECT_EQ(run.Read("again.png"), run.Read("d4.png"));
+  EXPECT_TRUE(SameBoard(run, "taken.png", "e5.png"));
+  EXPECT_TRUE(run.Read("again.png") == run.Read("d4.png"));
   EXPECT_EQ(PanelText(run, "again.txt", 3), "Curr NodeNum:   3");
 }
 
-TEST(Moves, LineZeroShownAgainShowsItsFirstMove) {
+TEST(Moves, LineZeroShownAgainShowsItsStart) {
   Session s;
-  // 1.e4, a new line after it, then line 0 shown again: the board is the one after 1.e4, as a
-  // load shows it, and Black's reply is the game's second move.
+  // 1.e4, a new line after it, then line 0 shown again: its start, before 1.e4; F replays it,
+  // and Black's reply is the game's second move.
   s.Drag(25, 45).Line("mouse 600 100").Shot("after-e4.png").Line("text after-e4.txt");
   s.PanelKey("up").PanelKey("down").Line("mouse 600 100").Shot("line0.png").Line("text line0.txt");
+  s.PanelKey("F").Line("mouse 600 100").Shot("forward.png").Line("text forward.txt");
   s.Drag(75, 55).Line("mouse 600 100").Line("text reply.txt");
   auto run = RunScript(s.str(), {"1"});
   ASSERT_EQ(run.status, 0);
-  EXPECT_EQ(run.Read("line0.png"), run.Read("after-e4.png"));
-  EXPECT_EQ(run.Read("line0.txt"), run.Read("after-e4.txt"));
+  EXPECT_TRUE(SameBoard(run, "line0.png", "initial.png"));
+  EXPECT_EQ(PanelText(run, "line0.txt", 1), "Curr Linenum:   0");
+  EXPECT_EQ(PanelText(run, "line0.txt", 3), "Curr NodeNum:   0");
+  EXPECT_TRUE(run.Read("forward.png") == run.Read("after-e4.png"));
+  EXPECT_EQ(run.Read("forward.txt"), run.Read("after-e4.txt"));
   EXPECT_EQ(PanelText(run, "reply.txt", 3), "Curr NodeNum:   2");
   EXPECT_EQ(PanelText(run, "reply.txt", 5), "From Square:  75");
   EXPECT_EQ(PanelText(run, "reply.txt", 17), "Prev Index:      0");
 }
 
-TEST(Moves, AFirstMoveOfAnotherLineThanNodeZerosGoesIntoAFreeNode) {
+TEST(Moves, LineZeroKeepsNodeZeroForItsFirstMove) {
   Session s;
-  // Line 1 recorded at the start holds 1.e4 in node 0; line 0 then gets 1.d4 of its own.
-  s.PanelKey("up").Drag(25, 45).PanelKey("down").Line("mouse 600 100").Shot("start.png");
-  s.Drag(24, 44).Line("mouse 600 100").Line("text d4.txt").Shot("d4.png");
-  // Nothing stands before 1.d4; line 1 is shown with its 1.e4 made.
-  s.PanelKey("B").Line("mouse 600 100").Shot("back.png");
-  s.PanelKey("up").Line("mouse 600 100").Line("text line1.txt");
+  // Line 1 recorded at the start holds 1.e4 in a free node; line 0 then gets 1.d4 in node 0.
+  s.Line("mouse 600 100").Shot("start.png").PanelKey("up").Drag(25, 45).Line("mouse 600 100").Line("text e4.txt");
+  s.PanelKey("down").Drag(24, 44).Line("mouse 600 100").Line("text d4.txt").Shot("d4.png");
+  // B goes back to the start before 1.d4; line 1 is shown at its start, and F replays 1.e4.
+  s.PanelKey("B").Line("mouse 600 100").Shot("back.png").Line("text back.txt");
+  s.PanelKey("up").PanelKey("F").Line("mouse 600 100").Line("text line1.txt");
   auto run = RunScript(s.str(), {"1"});
   ASSERT_EQ(run.status, 0);
-  EXPECT_NE(run.Read("d4.png"), run.Read("start.png"));
+  EXPECT_EQ(PanelText(run, "e4.txt", 17), "Prev Index:     -1");
   EXPECT_EQ(PanelText(run, "d4.txt", 1), "Curr Linenum:   0");
   EXPECT_EQ(PanelText(run, "d4.txt", 5), "From Square:  24");
   EXPECT_EQ(PanelText(run, "d4.txt", 17), "Prev Index:     -1");
-  EXPECT_EQ(run.Read("back.png"), run.Read("d4.png"));
+  EXPECT_TRUE(SameBoard(run, "back.png", "start.png"));
+  EXPECT_EQ(PanelText(run, "back.txt", 3), "Curr NodeNum:   0");
   EXPECT_EQ(PanelText(run, "line1.txt", 1), "Curr Linenum:   1");
   EXPECT_EQ(PanelText(run, "line1.txt", 5), "From Square:  25");
 }

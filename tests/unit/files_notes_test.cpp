@@ -170,7 +170,7 @@ TEST(Notes, NameOfTheFileFollowsLineAndNodeNumber) {
   NotesRig rig;
   Program& p = rig.prog();
   p.currentLine = 5;
-  p.nodes[p.currentNode].nodeNum = 7;
+  p.nodeCache.nodeNum = 7;
   rig.Type("x");
   rig.Key(kCtrlQ);
   rig.Edit();

@@ -118,7 +118,9 @@ TEST(MoveGen, EnPassant) {
     EmptyBoard(p, c.pieces);
     p.nodes[0].fromSquare = static_cast<int16_t>(c.lastFrom);
     p.nodes[0].toSquare = static_cast<int16_t>(c.lastTo);
+    p.nodes[0].nodeNum = 1;
     p.currentNode = 0;
+    CopyNodeToCache(p, 0);
     Build(p, c.white);
     EXPECT_EQ(Row(p, c.square), c.targets) << c.name;
   }

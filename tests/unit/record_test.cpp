@@ -13,83 +13,15 @@
 #include "record/node_store.h"
 #include "record/stepping.h"
 #include "shell/startup.h"
+#include "board_game.h"
 #include "test_rig.h"
 
 namespace chessrec {
 namespace {
 
-// Remembers every text that panel row 6 shows, with the time it appeared.
-class WatchHost : public test::ManualHost {
- public:
-  void Pump(Machine& m) override {
-    ManualHost::Pump(m);
-    std::string row;
-    for (int c = 62; c <= 79; ++c) row.push_back(static_cast<char>(m.screen().ReadCharacter(6, c)));
-    while (!row.empty() && (row.back() == ' ' || row.back() == '\0')) row.pop_back();
-    if (row6.empty() || row6.back().second != row) row6.emplace_back(ms, row);
-  }
-  std::vector<std::pair<long long, std::string>> row6;
-};
-
-// A new game on the board screen, played with the mouse.
-struct Game {
-  Game() : machine(host) {
-    machine.SetDataFolders({CHESSREC_TEST_DATA_DIR});
-    machine.screen().SetGraphicsMode();
-    machine.screen().SetBoardWindow(0, 0, 480, 199);
-    p = std::make_unique<Program>(machine);
-    NewGame(*p);
-    Poll(0, 0, false);
-  }
-  Program& prog() { return *p; }
-  void Poll(int x, int y, bool left) {
-    machine.mouse().Set(x, y, left, false);
-    MainLoopTurn(*p);
-  }
-  void PollAt(int square, bool left) { Poll(60 * (square % 10 - 1) + 30, 25 * (8 - square / 10) + 12, left); }
-  // Lifted, carried one square at a time, dropped.
-  void Drag(int from, int to) {
-    PollAt(from, false);
-    PollAt(from, true);
-    int f = from % 10, r = from / 10;
-    while (f != to % 10 || r != to / 10) {
-      f += (to % 10 > f) - (to % 10 < f);
-      r += (to / 10 > r) - (to / 10 < r);
-      PollAt(10 * r + f, true);
-    }
-    PollAt(to, false);
-  }
-  void Drags(const std::vector<std::pair<int, int>>& moves) {
-    for (auto [from, to] : moves) Drag(from, to);
-  }
-  std::vector<uint32_t> Screen() {
-    std::vector<uint32_t> rgb;
-    machine.screen().Render(rgb);
-    return rgb;
-  }
-
-  WatchHost host;
-  Machine machine;
-  std::unique_ptr<Program> p;
-};
-
-NodeRecord Node(int nodeNum, int lineNum, int from, int to, const char* material, const char* special, int next,
-                int prev) {
-  NodeRecord n;
-  n.nodeNum = static_cast<int16_t>(nodeNum);
-  n.lineNum = static_cast<int16_t>(lineNum);
-  n.fromSquare = static_cast<int16_t>(from);
-  n.toSquare = static_cast<int16_t>(to);
-  n.material = PieceCode(material[0], material[1]);
-  n.special = PieceCode(special[0], special[1]);
-  n.nextIndex = static_cast<int16_t>(next);
-  n.prevIndex = static_cast<int16_t>(prev);
-  return n;
-}
-
-void ExpectBoardsAgree(const Program& p) {
-  for (int s = 0; s <= 99; ++s) EXPECT_EQ(p.shadowBoard[s], p.board[s]) << "square " << s;
-}
+using test::ExpectBoardsAgree;
+using test::Game;
+using test::Node;
 
 TEST(Record, MovesBecomeLinkedNodes) {
   Game g;
@@ -114,22 +46,6 @@ TEST(Record, MovesBecomeLinkedNodes) {
   EXPECT_EQ(p.nodes[0].nextIndex, 1);
   EXPECT_EQ(p.currentNode, 2);
   EXPECT_EQ(p.whiteToMove, 0);
-}
-
-TEST(Record, IllegalFirstMoveStaysForNothingPrecedesIt) {
-  Game g;
-  Program& p = g.prog();
-  g.Drag(25, 55);
-  EXPECT_EQ(p.nodes[0], Node(1, 0, 25, 55, "MT", "RM", 1000, -1));
-  EXPECT_EQ(p.board[55], PieceCode("WP"));
-  EXPECT_EQ(p.whiteToMove, 0);
-  const auto screen = g.Screen();
-  StepBack(p);
-  TakeBack(p);
-  EXPECT_EQ(p.currentNode, 0);
-  EXPECT_EQ(p.board[55], PieceCode("WP"));
-  EXPECT_EQ(p.whiteToMove, 0);
-  EXPECT_EQ(g.Screen(), screen);
 }
 
 TEST(NodeStore, FindNodeTakesTheLowestFirstNodeOfALine) {
@@ -324,39 +240,6 @@ TEST(Record, RefusedMoveChangesNothing) {
   }
 }
 
-TEST(Record, EnPassantIsToldByTheSquares) {
-  // The black e5 pawn dragged to d6 out of turn is taken back with everything restored; what
-  // the freed node keeps tells whether it was recorded as taking en passant.
-  const struct {
-    const char* name;
-    std::vector<std::pair<int, int>> before;
-    const char* material;
-    const char* special;
-  } cases[] = {
-      // 1.a3 e5 2.a4 d5: the pawn beside it went two ranks down, so d5 is taken en passant.
-      {"after d7-d5", {{21, 31}, {75, 55}, {31, 41}, {74, 54}}, "BP", "EP"},
-      // 1.a3 e5 2.a4 Bd6: the last move ended on the target itself; the own bishop is no pawn
-      // taken beside it.
-      {"after Bf8-d6", {{21, 31}, {75, 55}, {31, 41}, {86, 64}}, "BB", "RM"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Game g;
-    Program& p = g.prog();
-    g.Drags(c.before);
-    g.PollAt(55, false);
-    const auto screen = g.Screen();
-    const Board board = p.board;
-    g.Drag(55, 64);
-    g.PollAt(64, false);
-    for (int s = 0; s <= 99; ++s) EXPECT_EQ(p.board[s], board[s]) << "square " << s;
-    ExpectBoardsAgree(p);
-    EXPECT_EQ(g.Screen(), screen);
-    EXPECT_EQ(p.currentNode, 3);
-    EXPECT_EQ(p.nodes[4], Node(0, -1, 55, 64, c.material, c.special, 1000, -1));
-  }
-}
-
 TEST(Stepping, StepsLeaveTheRecordOfASquareLeftBlank) {
   // The d2 pawn dropped on the c2 pawn: no move, d2 shows empty though the pawn is still there.
   Game g;
@@ -377,13 +260,18 @@ TEST(Stepping, StepsLeaveTheRecordOfASquareLeftBlank) {
 namespace chessrec {
 namespace {
 
+using test::ExpectBoardsAgree;
+using test::Game;
+using test::Node;
+
 TEST(Stepping, VariationWhoseBranchMoveWasTakenBackStopsStepsThere) {
   Game g;
   Program& p = g.prog();
   g.Drags({{25, 45}, {75, 55}});  // nodes 0 and 1
   LineForward(p);                 // line 1 starts after 1...e5
   g.Drag(17, 36);                 // node 2, the first move of line 1
-  LineBack(p);
+  LineBack(p);  // line 0's start
+  StepForward(p);
   StepForward(p);
   ASSERT_EQ(p.currentNode, 1);
   TakeBack(p);  // 1...e5 is gone; line 1's first move now follows a free node
