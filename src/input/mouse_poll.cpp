@@ -33,11 +33,6 @@ void CancelDrag(Program& p, PieceCode code, int pressSquare) {
   DragStep(p, p.lastMouseX, p.lastMouseY, SquareX(pressSquare), SquareY(pressSquare), code, pressSquare);
 }
 
-// The movement rules allow the drop: not on a piece of the mover's colour, and listed.
-bool DropAllowed(const Program& p, int from, int to, char draggedColour, char targetColour) {
-  return targetColour != draggedColour && !TargetNotListed(p, from, to);
-}
-
 // The picture of a lifted piece stands away from its square while the button is up.
 bool DragInProgress(const Program& p, int pressSquare) {
   const int previousSquare = SquareAt(p.lastMouseX, p.lastMouseY);
@@ -70,7 +65,6 @@ void PollMouse(Program& p) {
   const PieceCode draggedCode = p.shadowBoard[previousSquare];
   const int pointerSquare = SquareAt(x, y);
   const char draggedColour = draggedCode.colour();
-  const char targetColour = p.board[pointerSquare].colour();
   int pressX = 0, pressY = 0;
   p.m.MouseLastPress(pressX, pressY);
   const int pressSquare = SquareAt(pressX, pressY);
@@ -79,7 +73,7 @@ void PollMouse(Program& p) {
     if (!mouse.left && p.board[pointerSquare] != p.shadowBoard[pointerSquare]) {
       // Judged before anything is recorded, so a refused drop changes nothing but the picture,
       // which goes back; the marks are those of the origin with its piece on it.
-      if (!DropAllowed(p, pressSquare, pointerSquare, draggedColour, targetColour)) {
+      if (!MoveAllowed(p, pressSquare, pointerSquare, draggedColour)) {
         CancelDrag(p, draggedCode, pressSquare);
         ShowTargets(p, pressSquare);
       } else if (!RoomForMove(p)) {

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "chess/board.h"
+#include "chess/move_gen.h"
 #include "display/panel.h"
 #include "display/piece_move.h"
 #include "record/node_store.h"
@@ -72,6 +73,24 @@ int16_t FirstMoveIndex(Program& p) {
 void StoreNodeAfter(Program& p, bool afterMove);
 
 }  // namespace
+
+bool MoveAllowed(const Program& p, int from, int to, char moverColour) {
+  return p.board[to].colour() != moverColour && !TargetNotListed(p, from, to);
+}
+
+bool PlayMove(Program& p, int from, int to) {
+  GenerateMoves(p);
+  if (!IsPlayingSquare(from) || !IsPlayingSquare(to)) return false;
+  const PieceCode piece = p.board[from];
+  if (!IsPiece(piece) || !MoveAllowed(p, from, to, piece.colour()) || !RoomForMove(p)) return false;
+  MovePieceImage(p, SquareX(from), SquareY(from), SquareX(to), SquareY(to), piece, false);
+  MovePieceImage(p, SquareX(to), SquareY(to), SquareX(to), SquareY(to), piece, true);
+  p.board[from] = p.shadowBoard[from];
+  p.board[to] = p.shadowBoard[to];
+  if (!RecordMove(p, from, to)) return false;
+  p.whiteToMove = static_cast<int16_t>(~p.whiteToMove);
+  return true;
+}
 
 bool RoomForMove(const Program& p) {
   // Line 0's first move goes into node 0 when line 0 is empty: no free node is needed.

@@ -14,7 +14,8 @@
 
 namespace chessrec::test {
 
-// Remembers every text that panel row 6 shows, with the time it appeared.
+// Remembers every text that panel row 6 shows, with the time it appeared, and keeps one picture
+// of the screen taken once the clock has passed `shotAt`.
 class WatchHost : public ManualHost {
  public:
   void Pump(Machine& m) override {
@@ -23,8 +24,11 @@ class WatchHost : public ManualHost {
     for (int c = 62; c <= 79; ++c) row.push_back(static_cast<char>(m.screen().ReadCharacter(6, c)));
     while (!row.empty() && (row.back() == ' ' || row.back() == '\0')) row.pop_back();
     if (row6.empty() || row6.back().second != row) row6.emplace_back(ms, row);
+    if (shotAt >= 0 && ms >= shotAt && shot.empty()) m.screen().Render(shot);
   }
   std::vector<std::pair<long long, std::string>> row6;
+  long long shotAt = -1;
+  std::vector<uint32_t> shot;
 };
 
 // A new game on the board screen, played with the mouse.

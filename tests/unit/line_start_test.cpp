@@ -1,0 +1,306 @@
+// The start of a line as a position of its own: stepping back to it, forward from it, taking
+// back the first move, making a move there, a new line from any position, and loading games.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "files/game_file.h"
+#include "input/dispatcher.h"
+#include "record/make_move.h"
+#include "record/node_store.h"
+#include "record/stepping.h"
+#include "files_test_rig.h"
+
+namespace chessrec {
+namespace {
+
+using test::FilesRig;
+
+// "e2e4" -> {25, 45}.
+std::pair<int, int> Squares(const std::string& m) {
+  return {(m[1] - '0') * 10 + (m[0] - 'a' + 1), (m[3] - '0') * 10 + (m[2] - 'a' + 1)};
+}
+
+void Play(Program& p, std::initializer_list<const char*> moves) {
+  for (const char* m : moves) {
+    const auto [from, to] = Squares(m);
+    ASSERT_TRUE(PlayMove(p, from, to)) << m;
+  }
+}
+
+// The line shown as the line commands show it.
+void Show(Program& p, int line) {
+  p.currentLine = static_cast<int16_t>(line);
+  ShowLine(p, line, true);
+}
+
+// What the board area and the record show.
+struct Shown {
+  explicit Shown(FilesRig& r) {
+    const Program& p = r.prog();
+    r.machine.screen().Render(screen);
+    screen.resize(640 * 200);
+    for (int y = 0; y < 200; ++y)
+      for (int x = 480; x < 640; ++x) screen[static_cast<size_t>(y * 640 + x)] = 0;  // the panel aside
+    for (int s = 11; s <= 88; ++s) {
+      board.push_back(p.board[s]);
+      EXPECT_EQ(p.board[s], p.shadowBoard[s]) << "square " << s;
+    }
+    number = p.currentNodeNumber();
+    line = p.currentLine;
+    side = p.whiteToMove;
+  }
+  bool operator==(const Shown& o) const {
+    return screen == o.screen && board == o.board && number == o.number && line == o.line && side == o.side;
+  }
+  std::vector<uint32_t> screen;
+  std::vector<PieceCode> board;
+  int number, line, side;
+};
+
+TEST(LineStart, BackForwardAndTakeBackAtLineZerosFirstMove) {
+  FilesRig r;
+  Program& p = r.prog();
+  const Shown start(r);
+  Play(p, {"e2e4"});
+  const Shown e4(r);
+  StepBack(p);
+  EXPECT_TRUE(Shown(r) == start) << "B at move 1 shows the start";
+  EXPECT_EQ(p.whiteToMove, -1);
+  EXPECT_EQ(r.Screen().Panel(3), "Curr NodeNum:   0");
+  StepBack(p);
+  EXPECT_TRUE(Shown(r) == start) << "nothing before the start";
+  StepForward(p);
+  EXPECT_TRUE(Shown(r) == e4) << "F replays move 1";
+  TakeBack(p);
+  EXPECT_TRUE(Shown(r) == start);
+  // Line 0 is empty again: node 0 is the placeholder a new game leaves, and the next move is
+  // its first move, in node 0.
+  EXPECT_EQ(p.nodes[0].nodeNum, 0);
+  EXPECT_EQ(p.nodes[0].lineNum, 0);
+  EXPECT_EQ(p.nodes[0].nextIndex, kNoNext);
+  StepForward(p);
+  EXPECT_TRUE(Shown(r) == start) << "nothing to replay";
+  Play(p, {"d2d4"});
+  EXPECT_EQ(p.currentNode, 0);
+  EXPECT_EQ(p.nodes[0].fromSquare, 24);
+  EXPECT_EQ(FindFreeNode(p), 1);
+}
+
+TEST(LineStart, BackForwardAndTakeBackAtTheFirstMoveOfALineFromTheStart) {
+  FilesRig r;
+  Program& p = r.prog();
+  Play(p, {"e2e4", "e7e5"});
+  Show(p, 0);
+  const Shown start(r);
+  LineForward(p);  // line 1 starts at the game's start
+  ASSERT_EQ(p.currentLine, 1);
+  Play(p, {"d2d4"});
+  const int d4 = p.currentNode;
+  EXPECT_NE(d4, 0) << "node 0 is line 0's";
+  EXPECT_EQ(p.nodes[d4].prevIndex, kNoPrev);
+  const Shown afterD4(r);
+  StepBack(p);
+  Shown back(r);
+  EXPECT_EQ(back.line, 1) << "the line's start, not another line";
+  back.line = 0;
+  EXPECT_TRUE(back == start);
+  StepForward(p);
+  EXPECT_TRUE(Shown(r) == afterD4);
+  TakeBack(p);
+  EXPECT_EQ(p.nodes[d4].lineNum, -1);
+  EXPECT_EQ(FindNode(p, -1, 1), kNoNode);
+  EXPECT_EQ(p.currentLine, 1);
+  // Line 0 keeps its moves.
+  Show(p, 0);
+  RunToEnd(p);
+  EXPECT_EQ(p.currentNodeNumber(), 2);
+  EXPECT_EQ(p.currentNode, 1);
+}
+
+TEST(LineStart, AMoveAtTheStartOfAnExistingLineReplacesItsContinuation) {
+  struct Case {
+    const char* name;
+    int line;  // 0: line 0 at the game's start; 2: a variation after 2. Nf3
+  } cases[] = {{"line 0 at the game's start", 0}, {"a variation at its start", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FilesRig r;
+    Program& p = r.prog();
+    Play(p, {"e2e4", "e7e5", "g1f3", "b8c6"});
+    StepBack(p);
+    LineForward(p);  // line 1 after 2. Nf3: 2... d6
+    Play(p, {"d7d6"});
+    StepBack(p);
+    LineForward(p);  // line 2 after 2. Nf3: 2... Nf6 3. Nxe5
+    ASSERT_EQ(p.currentLine, 2);
+    Play(p, {"g8f6", "f3e5"});
+    LineBack(p);
+    LineForward(p);  // line 2's start again
+    ASSERT_EQ(p.currentNodeNumber(), 3);
+    if (c.line == 0) {
+      LineBack(p);
+      LineBack(p);
+      ASSERT_EQ(p.currentNodeNumber(), 0);
+    }
+    const Shown before(r);
+    Play(p, {c.line == 0 ? "d2d4" : "f7f5"});
+    const Shown made(r);
+    // Back and forward once return to the same position and node.
+    const int16_t node = p.currentNode;
+    StepBack(p);
+    EXPECT_TRUE(Shown(r) == before);
+    StepForward(p);
+    EXPECT_TRUE(Shown(r) == made);
+    EXPECT_EQ(p.currentNode, node);
+    // The line is the new move alone: shown again from its start, it runs to the new move.
+    Show(p, c.line);
+    RunToEnd(p);
+    EXPECT_TRUE(Shown(r) == made);
+    EXPECT_EQ(FindNode(p, -1, c.line), node);
+    // Saved and loaded, the line steps the same way.
+    r.Type("LOST\r");
+    SaveGame(p);
+    r.Type("LOST\r");
+    LoadGame(p);
+    Show(p, c.line);
+    RunToEnd(p);
+    EXPECT_TRUE(Shown(r) == made);
+    // The other lines still start where they did and go on as recorded.
+    Show(p, 1);
+    RunToEnd(p);
+    EXPECT_EQ(p.board[64], PieceCode("BP"));
+    EXPECT_EQ(p.currentNodeNumber(), 4);
+  }
+}
+
+TEST(LineStart, NewLineFromThePositionShownOnAnyLine) {
+  FilesRig r;
+  Program& p = r.prog();
+  Play(p, {"e2e4", "e7e5", "g1f3", "b8c6"});
+  StepBack(p);
+  LineForward(p);  // line 1 after 2. Nf3
+  Play(p, {"g8f6"});
+  LineForward(p);  // line 2 after 2... Nf6
+  Play(p, {"b1c3"});
+  Show(p, 0);
+  for (int i = 0; i < 3; ++i) StepForward(p);  // move 3 of line 0: 2. Nf3
+  ASSERT_EQ(p.currentNodeNumber(), 3);
+  const Shown at3(r);
+  const Board board = p.board;
+  const int16_t node = p.currentNode;
+  r.Key("V");
+  r.Shot();
+  p.m.MouseHide();
+  DispatchCommand(p);  // over the panel with the button up: the key is read
+  EXPECT_EQ(p.currentLine, 3);
+  EXPECT_EQ(p.highestLine, 3);
+  EXPECT_EQ(p.lineInfo[3].recorded, -1);
+  EXPECT_EQ(p.lineInfo[3].branchNodeNumber, 3);
+  EXPECT_EQ(p.lineInfo[3].parentLine, 0);
+  EXPECT_EQ(ReadLineNodeNumber(p.lineStarts[3]), 3);
+  for (int s = 11; s <= 88; ++s) EXPECT_EQ(p.lineStarts[3][s], board[s]) << s;
+  EXPECT_EQ(p.currentNode, node);
+  EXPECT_EQ(p.whiteToMove, 0);
+  Shown now(r);
+  EXPECT_EQ(now.line, 3);
+  now.line = 0;
+  EXPECT_TRUE(now == at3) << "the board is not redrawn";
+  // The line's first move branches from move 3 of line 0, whose own line goes on untouched.
+  Play(p, {"d7d6"});
+  EXPECT_EQ(p.nodes[p.currentNode].prevIndex, node);
+  EXPECT_EQ(p.nodes[p.currentNode].lineNum, 3);
+  EXPECT_EQ(p.nodes[node].nextIndex, 3);  // 2... Nc6 still follows
+  // The arrows keep their meaning: down from line 3 shows line 2.
+  LineBack(p);
+  EXPECT_EQ(p.currentLine, 2);
+  // At line 99 no line follows.
+  p.highestLine = 99;
+  RecordNewLine(p);
+  EXPECT_EQ(p.currentLine, 2);
+  EXPECT_EQ(p.highestLine, 99);
+}
+
+TEST(LineStart, SavedWithAnEmptyLineZeroLoadsAtTheStart) {
+  FilesRig r;
+  Program& p = r.prog();
+  LineForward(p);  // line 1 from the start
+  Play(p, {"e2e4", "e7e5"});
+  LineBack(p);
+  Play(p, {"d2d4"});
+  Show(p, 0);
+  StepForward(p);
+  TakeBack(p);  // line 0 empty again
+  r.Type("EMPTY0\r");
+  SaveGame(p);
+  const std::string gam = r.Read("EMPTY0.GAM");
+  ASSERT_EQ(gam.size(), 16016u);
+  // Node 0 is stored as a new game leaves it: number 0, line 0, no squares, no links.
+  const NodeRecord n0 = DecodeNode(reinterpret_cast<const uint8_t*>(gam.data()));
+  EXPECT_EQ(n0.nodeNum, 0);
+  EXPECT_EQ(n0.lineNum, 0);
+  EXPECT_EQ(n0.fromSquare, 0);
+  EXPECT_EQ(n0.toSquare, 0);
+  EXPECT_EQ(n0.nextIndex, kNoNext);
+  EXPECT_EQ(n0.prevIndex, kNoPrev);
+
+  FilesRig fresh;
+  Program& q = fresh.prog();
+  const Shown start(fresh);
+  fresh.Write("EMPTY0.GAM", gam);
+  fresh.Write("EMPTY0.HBD", r.Read("EMPTY0.HBD"));
+  fresh.Type("EMPTY0\r");
+  LoadGame(q);
+  EXPECT_TRUE(Shown(fresh) == start);
+  EXPECT_EQ(q.whiteToMove, -1);
+  StepForward(q);
+  EXPECT_TRUE(Shown(fresh) == start) << "line 0 has no move";
+  LineForward(q);
+  RunToEnd(q);
+  EXPECT_EQ(q.currentNodeNumber(), 2);
+  EXPECT_EQ(q.board[55], PieceCode("BP"));
+  StepBack(q);
+  StepBack(q);
+  EXPECT_EQ(q.currentLine, 1);
+  EXPECT_EQ(q.currentNodeNumber(), 0);
+  EXPECT_EQ(q.board[25], PieceCode("WP"));
+}
+
+TEST(LineStart, AGameSavedBeforeLoadsWithItsFirstMoveMadeAndStepsBackToTheStart) {
+  FilesRig saved;
+  test::SmallGame(saved.prog());  // the records as the recorder always left them
+  saved.Type("OLD\r");
+  SaveGame(saved.prog());
+
+  FilesRig r;
+  Program& p = r.prog();
+  const Shown start(r);
+  r.Write("OLD.GAM", saved.Read("OLD.GAM"));
+  r.Write("OLD.HBD", saved.Read("OLD.HBD"));
+  r.Type("OLD\r");
+  LoadGame(p);
+  EXPECT_EQ(p.currentNodeNumber(), 1);
+  EXPECT_EQ(p.board[45], PieceCode("WP"));
+  const Shown loaded(r);
+  StepBack(p);
+  EXPECT_TRUE(Shown(r) == start);
+  StepForward(p);
+  EXPECT_TRUE(Shown(r) == loaded);
+  RunToEnd(p);
+  EXPECT_EQ(p.currentNodeNumber(), 3);
+  EXPECT_EQ(p.board[36], PieceCode("WN"));
+  // Line 1 branches after 1. e4 with 1... c5; stepping back over it stops at its start.
+  LineForward(p);
+  StepForward(p);
+  EXPECT_EQ(p.board[53], PieceCode("BP"));
+  StepBack(p);
+  EXPECT_EQ(p.currentLine, 1);
+  EXPECT_EQ(p.currentNodeNumber(), 1);
+  StepBack(p);
+  EXPECT_EQ(p.currentLine, 0);
+  EXPECT_TRUE(Shown(r) == start);
+}
+
+}  // namespace
+}  // namespace chessrec
