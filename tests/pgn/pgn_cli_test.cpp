@@ -87,7 +87,7 @@ TEST_F(PgnProgram, MissingAndBadGamesFailClearly) {
 
   Recorder r;
   r.Move("e2", "e4");
-  NodeArray& nodes = r.nodes();
+  NodeStore& nodes = r.nodes();
   nodes[0].nextIndex = 0;  // a move leading to itself
   r.Save(dir_, "LOOP");
   run = Pgn({"LOOP", "-o", "loop.pgn"});

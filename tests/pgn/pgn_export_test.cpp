@@ -118,8 +118,8 @@ TEST(PgnExport, VariationsNestUnderTheMoveTheyReplace) {
   Play(r, {{"d7", "d6"}, {"d2", "d4"}});
   r.StepBack().LineUp();  // line 2 after 2... d6, inside line 1
   Play(r, {{"f1", "c4"}});
-  // Back to 2... d6: the up arrow shows line 2's start, once more records line 3 there.
-  r.StepBack().LineUp().LineUp();
+  // Back to line 2's start after 2... d6: the up arrow records line 3 there.
+  r.StepBack().LineUp();
   ASSERT_EQ(r.currentLine(), 3);
   Play(r, {{"b1", "c3"}, {"g8", "f6"}});
   EXPECT_EQ(Movetext(r),
@@ -268,7 +268,7 @@ TEST(PgnExport, LinesThatCannotStandAsVariations) {
        [](Recorder& r) {
          Play(r, {{"e2", "e4"}, {"e7", "e5"}});
          r.StepBack().LineUp().Move("c7", "c5");
-         r.start(1)[24 - 11] = kEmpty;  // a damaged line file: no pawn on d2
+         r.start(1)[24] = kEmpty;  // a damaged line file: no pawn on d2
        },
        {"1. e4 e5 *",
         "{Line 1, branching from line 0 after node 1, written as a game of its own: its start "
@@ -326,7 +326,7 @@ TEST(PgnExport, LinesThatCannotStandAsVariations) {
 TEST(PgnExport, LinesBranchingFromEachOther) {
   Recorder r;
   r.Move("e2", "e4");
-  NodeArray& n = r.nodes();
+  NodeStore& n = r.nodes();
   n[1] = NodeRecord{2, 1, 75, 55, kEmpty, PieceCode("RM"), 2, 4};  // line 1 follows node 4
   n[2] = NodeRecord{3, 1, 12, 33, kEmpty, PieceCode("RM"), kNoNext, 1};
   n[3] = NodeRecord{2, 2, 73, 53, kEmpty, PieceCode("RM"), 4, 2};  // line 2 follows node 2
@@ -346,7 +346,7 @@ TEST(PgnExport, LinesBranchingFromEachOther) {
 
 TEST(PgnExport, LineZeroFromAStoredBoard) {
   Recorder odds;
-  odds.start(0)[14 - 11] = kEmpty;  // queen odds
+  odds.start(0)[14] = kEmpty;  // queen odds
   odds.Move("e2", "e4");
   const auto games = Games(Export(odds).pgn);
   ASSERT_EQ(games.size(), 1u);
@@ -355,7 +355,7 @@ TEST(PgnExport, LineZeroFromAStoredBoard) {
   EXPECT_EQ(games[0].movetext, "1. e4 *");
 
   Recorder noKing;
-  noKing.start(0)[85 - 11] = kEmpty;
+  noKing.start(0)[85] = kEmpty;
   noKing.Move("e2", "e4");
   const auto bad = Games(Export(noKing).pgn);
   EXPECT_EQ(bad.at(0).tags.size(), 7u);  // no FEN of a board that is no chess position

@@ -170,7 +170,7 @@ TEST(ParseGame, AcceptsTakeBackLeftovers) {
   r.Move("e2", "e4").Move("e7", "e5").Move("g1", "f3");  // nodes 0, 1, 2
   r.StepBack().LineUp().Move("d2", "d4");                 // line 1 after 1... e5: node 3
   r.StepBack().TakeBack();  // frees node 1 (1... e5); 2. Nf3 now follows 1. e4
-  NodeArray nodes = r.nodes();
+  NodeArray nodes = r.Nodes();
   ASSERT_EQ(nodes[1].lineNum, -1);
   ASSERT_EQ(nodes[1].toSquare, 55);  // its squares stay until the node is used again
   ASSERT_EQ(nodes[3].prevIndex, 1);
