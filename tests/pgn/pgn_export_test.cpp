@@ -126,6 +126,32 @@ TEST(PgnExport, VariationsNestUnderTheMoveTheyReplace) {
             "1. e4 e5 2. Nf3 Nc6 (2... d6 3. d4 (3. Bc4) (3. Nc3 Nf6)) 3. Bb5 *");
 }
 
+// Back to the start before move 1, a new line there: a variation of the first move.
+TEST(PgnExport, VariationOnTheFirstMove) {
+  Recorder r;
+  r.Move("e2", "e4").StepBack().LineUp().Move("d2", "d4");
+  EXPECT_EQ(Movetext(r), "1. e4 (1. d4) *");
+  // The same with V from the start while line 0 is shown.
+  Recorder v;
+  v.Move("e2", "e4").Move("e7", "e5").StepBack().StepBack();
+  RecordNewLine(v.prog());
+  v.Move("d2", "d4").Move("d7", "d5");
+  EXPECT_EQ(Movetext(v), "1. e4 (1. d4 d5) 1... e5 *");
+}
+
+// A move made at the start of a line that has moves replaces them, as inside a line.
+TEST(PgnExport, MoveAtALinesStartReplacesItsMoves) {
+  Recorder r;
+  Play(r, {{"e2", "e4"}, {"e7", "e5"}, {"g1", "f3"}, {"b8", "c6"}});
+  r.StepBack().LineUp();  // line 1 after 2. Nf3
+  Play(r, {{"d7", "d6"}});
+  r.StepBack().LineUp();  // line 2 after 2. Nf3
+  Play(r, {{"g8", "f6"}, {"f3", "e5"}});
+  r.LineDown().LineUp();  // line 2's start again
+  Play(r, {{"f7", "f5"}});
+  EXPECT_EQ(Movetext(r), "1. e4 e5 2. Nf3 Nc6 (2... d6) (2... f5) *");
+}
+
 TEST(PgnExport, BlackMoveAfterAVariationGetsItsNumber) {
   Recorder r;
   Play(r, {{"e2", "e4"}, {"e7", "e5"}, {"g1", "f3"}, {"b8", "c6"}, {"f1", "b5"}});

@@ -161,5 +161,48 @@ TEST(RefusedDrop, LeavesEverythingAsBefore) {
   }
 }
 
+// Let go over the panel, or outside the window (delivered at x = 500): nothing is recorded and
+// the picture goes back, before the panel reads any key.
+TEST(RefusedDrop, ReleasedOverThePanelIsCancelled) {
+  struct Case {
+    const char* name;
+    Moves before;
+    int from, over;   // lifted from, carried to with the button held
+    bool heldOnPanel;  // carried onto the panel before the release
+  } cases[] = {
+      {"a pawn, released beside the window", {}, 25, 45, false},
+      {"a knight over its own pawn, carried onto the panel", {}, 17, 25, true},
+      {"a capture not made", {{25, 45}, {74, 54}}, 45, 54, false},
+      {"into the border column, then away", {}, 28, 39, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Game g;
+    Program& p = g.prog();
+    g.Drags(c.before);
+    g.PollAt(c.from, false);
+    g.PollAt(c.from, false);
+    const State before(g);
+    g.PollAt(c.from, true);
+    int f = c.from % 10, r = c.from / 10;
+    while (f != c.over % 10 || r != c.over / 10) {
+      f += (c.over % 10 > f) - (c.over % 10 < f);
+      r += (c.over / 10 > r) - (c.over / 10 < r);
+      if (f == 9) {
+        g.Poll(480, SquareY(10 * r + f) + 12, true);
+      } else {
+        g.PollAt(10 * r + f, true);
+      }
+    }
+    if (c.heldOnPanel) g.Poll(500, 195, true);
+    g.Poll(500, 195, false);
+    // The hand comes back and rests on the square the picture was last over.
+    g.PollAt(c.over % 10 == 9 ? c.over - 1 : c.over, false);
+    g.PollAt(c.over % 10 == 9 ? c.over - 1 : c.over, false);
+    State(g).ExpectSame(before);
+    EXPECT_EQ(p.currentNodeNumber(), before.cache.nodeNum);
+  }
+}
+
 }  // namespace
 }  // namespace chessrec
