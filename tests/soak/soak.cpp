@@ -10,12 +10,16 @@
 #include <stdexcept>
 #include <vector>
 
+#include "../unit/test_rig.h"
 #include "chess/board.h"
 #include "chess/move_gen.h"
+#include "files/game_file.h"
+#include "input/dispatcher.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
 #include "platform/script_host.h"
 #include "record/node_store.h"
+#include "record/stepping.h"
 #include "shell/program.h"
 #include "shell/startup.h"
 
@@ -26,6 +30,79 @@ namespace {
 
 struct Broken : std::runtime_error {
   using std::runtime_error::runtime_error;
+};
+
+// The soak's own reading of the movement rules, written apart from the move generator: a move
+// by the geometry of the piece and the squares between, with the recorder's limits (no check;
+// castling by the squares alone; en passant beside the pawn that has just gone two ranks).
+bool Movable(const Program& p, int from, int to) {
+  const PieceCode piece = p.board[from];
+  const char side = p.whiteToMove ? 'W' : 'B';
+  if (!IsPiece(piece) || piece.colour() != side || from == to) return false;
+  if (to % 10 < 1 || to % 10 > 8 || to < 11 || to > 88) return false;
+  const PieceCode target = p.board[to];
+  if (target.colour() == side) return false;
+  const int df = to % 10 - from % 10, dr = to / 10 - from / 10;
+  const int adf = df < 0 ? -df : df, adr = dr < 0 ? -dr : dr;
+  auto clear = [&] {
+    const int sf = (df > 0) - (df < 0), sr = (dr > 0) - (dr < 0);
+    for (int s = from + 10 * sr + sf; s != to; s += 10 * sr + sf)
+      if (p.board[s] != kEmpty) return false;
+    return true;
+  };
+  const bool straight = (df == 0) != (dr == 0), diagonal = adf == adr;
+  switch (piece.kind()) {
+    case 'N': return (adf == 1 && adr == 2) || (adf == 2 && adr == 1);
+    case 'B': return diagonal && clear();
+    case 'R': return straight && clear();
+    case 'Q': return (diagonal || straight) && clear();
+    case 'K': {
+      if (adf <= 1 && adr <= 1) return true;
+      const int home = side == 'W' ? 15 : 85;
+      const PieceCode rook(side, 'R');
+      if (from != home || dr != 0) return false;
+      if (df == 2) return p.board[home + 1] == kEmpty && p.board[home + 2] == kEmpty && p.board[home + 3] == rook;
+      if (df == -2) {
+        return p.board[home - 1] == kEmpty && p.board[home - 2] == kEmpty && p.board[home - 3] == kEmpty &&
+               p.board[home - 4] == rook;
+      }
+      return false;
+    }
+    case 'P': {
+      const int up = side == 'W' ? 1 : -1;
+      const int startRank = side == 'W' ? 2 : 7;
+      if (df == 0) {
+        if (target != kEmpty) return false;
+        if (dr == up) return true;
+        return dr == 2 * up && from / 10 == startRank && p.board[from + 10 * up] == kEmpty;
+      }
+      if (adf != 1 || dr != up) return false;
+      if (target != kEmpty) return true;
+      // En passant: the pawn beside went two ranks with the move that led here.
+      const NodeRecord& last = p.nodes[p.currentNode];
+      const bool lastShown = p.currentNodeNumber() != 0 && last.lineNum != -1 &&
+                             last.nodeNum == p.currentNodeNumber();
+      const int beside = from + df;
+      const PieceCode theirPawn(side == 'W' ? 'B' : 'W', 'P');
+      return lastShown && p.board[beside] == theirPawn && last.toSquare == beside &&
+             last.fromSquare == beside + 20 * up && from / 10 == (side == 'W' ? 5 : 4);
+    }
+    default: return false;
+  }
+}
+
+// The record has no place left: every node 0..999 in use (line 0's empty start excepted).
+bool RecordFull(const Program& p) {
+  for (int i = 0; i < kNodeCount - 1; ++i)
+    if (p.nodes[i].lineNum == -1) return false;
+  return !(p.currentNodeNumber() == 0 && p.currentLine == 0 && p.nodes[0].nodeNum == 0);
+}
+
+// A drag planned: its first and last script steps, and whether it makes a move.
+struct DragPlan {
+  long first = 0, last = 0;
+  bool moves = false;
+  int from = 0, to = 0;
 };
 
 const char* const kNames[] = {"GAMEA", "GAMEB", "GAMEC.XYZ"};
@@ -48,7 +125,10 @@ class Generator {
  private:
   int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
   bool Chance(int percent) { return Pick(100) < percent; }
-  void Add(const std::string& line) { pending_.push_back(line); }
+  void Add(const std::string& line) {
+    pending_.push_back(line);
+    ++added_;
+  }
 
   std::string Row(int r) const {
     std::string s;
@@ -104,13 +184,12 @@ class Generator {
     // A drop on a piece of the same code is no drop (both boards agree there) and leaves the
     // origin blank on the screen by the system's own rule; the soak does not count it.
     if (t != f && p_.board[t] == p_.board[f]) return;
-    bool listed = false;
-    for (int s : to) listed = listed || s == t;
-    const bool legal = listed && p_.board[t].colour() != p_.board[f].colour();
-    const bool refused = (p_.currentNodeNumber() == 0 && p_.nodes[0].nodeNum != 0) || FindFreeNode(p_) == kStoreFull;
+    // Predicted by the soak's own rule, not by the program's move table.
+    const bool moves = t != f && Movable(p_, f, t) && !RecordFull(p_);
     // While the targets are marked (or a refusal is shown) the program reads no input: the hand
     // rests on the square until they are gone, so nothing typed or dragged is lost meanwhile.
-    const std::string rest = legal && !refused ? "" : " hold 3100";
+    const std::string rest = moves ? "" : " hold 3100";
+    plan_ = DragPlan{added_ + 1, 0, moves, f, t};
     const int off = Pick(1000);
     auto at = [&](int s, const std::string& tail) {
       Add("mouse " + std::to_string(PointX(s, off)) + " " + std::to_string(PointY(s, off)) + tail);
@@ -130,6 +209,7 @@ class Generator {
       at(now, now == f ? " left hold 3100" : " left");
     }
     at(t, t == f ? "" : rest);
+    plan_.last = added_;
     atPanel_ = false;
   }
 
@@ -220,13 +300,14 @@ class Generator {
       Key(Chance(85) ? std::to_string(Pick(10)) : "up");
       return true;
     }
-    if (PanelStarts(6, "High line is") || PanelStarts(6, "Start a new line") ||
+    if (PanelStarts(6, "High line is") ||
         PanelStarts(6, "Game record full") || PanelStarts(5, "bad name") || PanelStarts(17, "Game not")) {
       Add("wait 6");
       return true;
     }
     if (PanelStarts(14, "?") || PanelStarts(16, "?")) {
       const bool save = PanelStarts(14, "?");
+      saveAnswered_ = saveAnswered_ || save;
       if (Chance(10)) {
         Key("enter");  // a save keeps the current name or leaves; a load leaves
         return true;
@@ -278,7 +359,7 @@ class Generator {
     }
     const int r = Pick(100);
     if (r < 45) return Drag();
-    if (r < 63) return Key(std::string(1, "FBTLFBFL"[Pick(8)]));
+    if (r < 63) return Key(std::string(1, "FBTLFBFLV"[Pick(9)]));
     if (r < 70) return Key(Chance(50) ? "up" : "down");
     if (r < 73) return Key("N");
     if (r < 75) return Key("R");
@@ -314,6 +395,14 @@ class Generator {
   }
 
  public:
+  // The last drag planned.
+  const DragPlan& plan() const { return plan_; }
+  // A save prompt was answered since the last call.
+  bool TakeSaveAnswered() {
+    const bool was = saveAnswered_;
+    saveAnswered_ = false;
+    return was;
+  }
   // A save went through under this name: later loads may use it.
   void Saved(const std::string& name) {
     for (const auto& n : saved_)
@@ -331,6 +420,9 @@ class Generator {
   bool printing_ = false;
   bool loading_ = false;
   std::string gameBefore_;
+  bool saveAnswered_ = false;
+  long added_ = 0;
+  DragPlan plan_;
 };
 
 // The script host's rules for mouse, key and wait steps, with the steps made as they are needed.
@@ -436,6 +528,161 @@ void Check(const Program& p) {
     throw Broken("status row 3 does not show currentNodeNumber " + std::to_string(p.currentNodeNumber()));
 }
 
+// A second program on a machine of its own, for pictures and walks that must not disturb the
+// session: the same data folder and the same folder of games.
+class Scratch {
+ public:
+  explicit Scratch(const fs::path& dataFolder) : machine_(host_), p_(std::make_unique<Program>(machine_)) {
+    machine_.SetDataFolders({dataFolder});
+    ResetLineStarts(*p_);
+    machine_.screen().SetGraphicsMode();
+    machine_.screen().SetBoardWindow(0, 0, 480, 199);
+    NewGame(*p_);
+  }
+
+  // The board area the session shows equals the board drawn afresh from `board`.
+  void CheckPicture(const Program& live) {
+    LineCells cells;
+    for (int i = 11; i <= 88; ++i) cells[i] = live.board[i];
+    RedrawBoard(*p_, cells, true);
+    const Surface& a = live.m.screen();
+    const Surface& b = machine_.screen();
+    for (int y = 0; y < Surface::kHeight; ++y)
+      for (int x = 0; x < 480; ++x)
+        if (a.Pixel(x, y) != b.Pixel(x, y))
+          throw Broken("the picture of square " + std::to_string(SquareAt(x, y)) + " is not the board redrawn from board (" +
+                       live.board[SquareAt(x, y)].str() + ")");
+  }
+
+  // Every line of the session, and of its saved files loaded again, steps through the same
+  // positions. Checked only when the files hold the session's game.
+  bool CheckSavedGame(const Program& live) {
+    const std::string& g = live.gameName;
+    if (g.size() < 4) return false;
+    const std::string base = g.substr(0, g.size() - 3);
+    if (!HoldsGame(live, base)) return false;
+    for (int i = 0; i < kNodeCount; ++i) p_->nodes[i] = live.nodes[i];
+    for (int l = 0; l < kLineCount; ++l) {
+      p_->lineStarts[l] = live.lineStarts[l];
+      p_->lineInfo[l] = live.lineInfo[l];
+    }
+    p_->highestLine = live.highestLine;
+    const auto before = Walk();
+    p_->gameName.clear();
+    for (char c : base.substr(0, base.size() - 1)) host_.keys.emplace_back(1, c);
+    host_.keys.emplace_back("\r");
+    host_.pumps = 0;
+    try {
+      LoadGame(*p_);
+    } catch (const FatalError&) {
+      throw Broken("loading the saved game " + base + " did not end");
+    }
+    if (p_->gameName.empty()) throw Broken("the saved game " + base + " does not load");
+    const auto after = Walk();
+    // A load counts the lines up to the highest with a move: lines recorded after it without a
+    // move of their own are not loaded, as the game file is read.
+    if (after.size() > before.size()) throw Broken("the saved game " + base + " has more lines after loading");
+    for (std::size_t l = after.size(); l < before.size(); ++l)
+      if (before[l].size() != 1) throw Broken("line " + std::to_string(l) + " of " + base + " is lost by loading");
+    for (std::size_t l = 0; l < after.size(); ++l)
+      if (after[l] != before[l])
+        throw Broken("line " + std::to_string(l) + " of " + base + " steps through other positions after loading (" +
+                     std::to_string(before[l].size()) + " before, " + std::to_string(after[l].size()) + " after)");
+    return true;
+  }
+
+ private:
+  static std::string FileBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  // The node file and the line file are the session's tables, byte for byte.
+  static bool HoldsGame(const Program& live, const std::string& base) {
+    std::string gam;
+    uint8_t rec[kNodeRecordBytes];
+    for (int k = 0; k < kNodeCount; ++k) {
+      EncodeNode(live.nodes[k], rec);
+      gam.append(reinterpret_cast<const char*>(rec), kNodeRecordBytes);
+    }
+    std::string hbd;
+    for (int line = 0; line <= live.highestLine; ++line)
+      for (int c = 11; c <= 88; ++c) hbd.append(live.lineStarts[line][c].c, 2);
+    std::string upper = base;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string hbdOnDisk = FileBytes(upper + "HBD");
+    return FileBytes(upper + "GAM") == gam && hbdOnDisk.compare(0, hbd.size(), hbd) == 0;
+  }
+
+  // Each line shown from its start and stepped forward to its end: the boards on the way.
+  std::vector<std::vector<std::string>> Walk() {
+    std::vector<std::vector<std::string>> lines;
+    for (int l = 0; l <= p_->highestLine; ++l) {
+      p_->currentLine = static_cast<int16_t>(l);
+      ShowLine(*p_, l, true);
+      std::vector<std::string> boards;
+      for (int step = 0; step <= kNodeCount; ++step) {
+        std::string b;
+        for (int i = 11; i <= 88; ++i) b += p_->board[i].str();
+        boards.push_back(b);
+        const int16_t node = p_->currentNode, number = p_->currentNodeNumber();
+        StepForward(*p_);
+        if (p_->currentNode == node && p_->currentNodeNumber() == number) break;
+      }
+      lines.push_back(std::move(boards));
+    }
+    return lines;
+  }
+
+  test::ManualHost host_;
+  Machine machine_;
+  std::unique_ptr<Program> p_;
+};
+
+// What a refused drop must leave as it was, taken at rest before a drag.
+struct RestState {
+  long step = -1;
+  Board board, shadow;
+  NodeStore nodes;
+  NodeRecord cache{};
+  int16_t node = 0, line = 0, side = 0;
+  std::vector<uint32_t> screen;
+
+  void Take(const Program& p, long at) {
+    step = at;
+    board = p.board;
+    shadow = p.shadowBoard;
+    nodes = p.nodes;
+    cache = p.nodeCache;
+    node = p.currentNode;
+    line = p.currentLine;
+    side = p.whiteToMove;
+    p.m.screen().Render(screen);
+  }
+};
+
+// The drag ended as the soak's own rule says: a move recorded, or nothing changed at all.
+void CheckDrag(const Program& p, const DragPlan& plan, const RestState& before) {
+  const std::string what = "the drag " + std::to_string(plan.from) + "-" + std::to_string(plan.to);
+  if (plan.moves) {
+    const NodeRecord& n = p.nodes[p.currentNode];
+    if (p.currentNodeNumber() != before.cache.nodeNum + 1 || n.fromSquare != plan.from || n.toSquare != plan.to)
+      throw Broken(what + " was to be recorded as move " + std::to_string(before.cache.nodeNum + 1));
+    return;
+  }
+  if (!(p.board == before.board) || !(p.shadowBoard == before.shadow)) throw Broken(what + " was to change no board");
+  for (int i = 0; i < kNodeCount; ++i)
+    if (!(p.nodes[i] == before.nodes[i])) throw Broken(what + " was to change no record, but node " + std::to_string(i) + " changed");
+  if (!(p.nodeCache == before.cache) || p.currentNode != before.node || p.currentLine != before.line ||
+      p.whiteToMove != before.side)
+    throw Broken(what + " was to leave the current move and side as they were");
+  std::vector<uint32_t> screen;
+  p.m.screen().Render(screen);
+  if (screen != before.screen) throw Broken(what + " was to leave the screen as it was");
+}
+
 long Recorded(const Program& p) {
   long n = 0;
   for (int i = 0; i < kNodeCount; ++i) n += p.nodes[i].lineNum != -1;
@@ -461,6 +708,8 @@ Result RunSession(uint64_t seed, long steps, const fs::path& work, const fs::pat
     auto p = std::make_unique<Program>(machine);
     Generator gen(seed, *p);
     host.Attach(gen);
+    Scratch scratch(dataFolder);
+    RestState rest;
     long lastChecked = -1, lastDbg = -1;
     long maxRecorded = 0;
     try {
@@ -489,6 +738,14 @@ Result RunSession(uint64_t seed, long steps, const fs::path& work, const fs::pat
           if (!p->quitGame && host.done() != lastChecked && host.restDone() && !mouse.left && !mouse.right) {
             lastChecked = host.done();
             Check(*p);
+            scratch.CheckPicture(*p);
+            const DragPlan& plan = gen.plan();
+            if (plan.last == host.done() && rest.step == plan.first - 1) {
+              CheckDrag(*p, plan, rest);
+              ++result.drags;
+            }
+            rest.Take(*p, host.done());
+            if (gen.TakeSaveAnswered() && scratch.CheckSavedGame(*p)) ++result.loads;
             ++result.checks;
             maxRecorded = std::max(maxRecorded, Recorded(*p));
             const std::string& g = p->gameName;

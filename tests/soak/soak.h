@@ -14,6 +14,8 @@ struct Result {
   long steps = 0;                // input steps carried out
   long checks = 0;               // invariant checks made
   long moves = 0;                // nodes recorded over the session
+  long drags = 0;                // drags checked against the soak's own rule
+  long loads = 0;                // saved games loaded again and walked line by line
 };
 
 // A session of about `steps` input steps in a fresh folder under `work`. The folder is

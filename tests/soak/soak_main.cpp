@@ -1,5 +1,7 @@
 // chessrec-soak [SECONDS] [FIRST_SEED]: random sessions one seed after another until the time is
 // up; a failure prints its seed and the script that replays it, and the status is 1.
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -12,7 +14,7 @@ int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 60;
   uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1000;
   const long steps = argc > 3 ? std::atol(argv[3]) : 2000;
-  const auto work = std::filesystem::temp_directory_path() / "chessrec-soak";
+  const auto work = std::filesystem::temp_directory_path() / ("chessrec-soak-" + std::to_string(::getpid()));
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   long sessions = 0, totalSteps = 0, checks = 0;
   int failures = 0;
