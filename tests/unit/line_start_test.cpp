@@ -88,6 +88,31 @@ TEST(LineStart, BackForwardAndTakeBackAtLineZerosFirstMove) {
   EXPECT_EQ(FindFreeNode(p), 1);
 }
 
+// T at move 1 while line 0 goes on: line 0 is empty again; what followed stays in the store out
+// of reach, as a replaced continuation does, and a new first move goes into node 0.
+TEST(LineStart, TakeBackOfMoveOneWhileLineZeroGoesOn) {
+  FilesRig r;
+  Program& p = r.prog();
+  const Shown start(r);
+  Play(p, {"e2e4", "e7e5", "g1f3"});
+  StepBack(p);
+  StepBack(p);
+  TakeBack(p);
+  EXPECT_TRUE(Shown(r) == start);
+  EXPECT_EQ(FirstMoveOfLine(p, 0), kNoNode);
+  StepForward(p);
+  RunToEnd(p);
+  EXPECT_TRUE(Shown(r) == start) << "nothing follows the start";
+  Play(p, {"d2d4", "d7d5"});
+  EXPECT_EQ(p.nodes[0].fromSquare, 24);
+  EXPECT_EQ(p.nodes[0].nextIndex, p.currentNode);
+  Show(p, 0);
+  RunToEnd(p);
+  EXPECT_EQ(p.currentNodeNumber(), 2);
+  EXPECT_EQ(p.board[54], PieceCode("BP"));
+  EXPECT_EQ(p.board[75], PieceCode("BP")) << "1... e5 is not replayed";
+}
+
 TEST(LineStart, BackForwardAndTakeBackAtTheFirstMoveOfALineFromTheStart) {
   FilesRig r;
   Program& p = r.prog();
