@@ -57,17 +57,23 @@ void Relocate(Program& p, int from, int to) {
 // Where a line's new first move goes, so that it, not the first move it replaces, is the
 // line's first node: line 0's is always node 0; another line's takes the lower of a free index
 // and its present first move's index. A first move moved out of the way keeps its
-// continuation behind it, out of reach, as a replaced continuation does.
-int16_t FirstMoveIndex(Program& p) {
+// continuation behind it, out of reach, as a replaced continuation does. `prev` follows a move
+// that is moved.
+int16_t FirstMoveIndex(Program& p, int16_t& prev) {
   const int16_t free = FindFreeNode(p);
+  int16_t from = kNoNode, at = free;
   if (p.currentLine == 0) {
-    if (p.nodes[0].lineNum != -1 && p.nodes[0].nodeNum != 0) Relocate(p, 0, free);
-    return 0;
+    if (p.nodes[0].lineNum != -1 && p.nodes[0].nodeNum != 0) from = 0;
+    at = 0;
+  } else {
+    const int16_t first = FirstMoveOfLine(p, p.currentLine);
+    if (first != kNoNode && first < free) from = at = first;
   }
-  const int16_t first = FirstMoveOfLine(p, p.currentLine);
-  if (first == kNoNode || free < first) return free;
-  Relocate(p, first, free);
-  return first;
+  if (from != kNoNode) {
+    Relocate(p, from, free);
+    if (prev == from) prev = free;
+  }
+  return at;
 }
 
 void StoreNodeAfter(Program& p, bool afterMove);
@@ -126,9 +132,9 @@ void StoreNodeAfter(Program& p, bool afterMove) {
   // Without a move behind the position (the game's start, or a line whose branch move is
   // gone) the move names no predecessor; after another line's move it starts this line.
   const bool fromStart = !afterMove;
-  const int16_t prev = fromStart ? kNoPrev : p.currentNode;
+  int16_t prev = fromStart ? kNoPrev : p.currentNode;
   if (fromStart || p.nodes[prev].lineNum != p.currentLine) {
-    p.currentNode = FirstMoveIndex(p);
+    p.currentNode = FirstMoveIndex(p, prev);
   } else {
     p.currentNode = FindFreeNode(p);
     p.nodes[prev].nextIndex = p.currentNode;

@@ -327,5 +327,38 @@ TEST(LineStart, AGameSavedBeforeLoadsWithItsFirstMoveMadeAndStepsBackToTheStart)
   EXPECT_TRUE(Shown(r) == start);
 }
 
+// Saved before: a line recorded at a new game's start took node 0 for its first move. The load
+// shows that move made; a move made then on line 0 puts it in node 0 and moves the other line's
+// move, with every link to it, to a free node.
+TEST(LineStart, AnOlderGameWithAnotherLinesMoveInNodeZero) {
+  FilesRig saved;
+  Program& old = saved.prog();
+  old.nodes[0] = NodeRecord{1, 1, 25, 45, kEmpty, PieceCode("RM"), 1, -1};
+  old.nodes[1] = NodeRecord{2, 1, 75, 55, kEmpty, PieceCode("RM"), kNoNext, 0};
+  for (int c = 11; c <= 88; ++c) old.lineStarts[1][c] = InitialCode(c);
+  old.highestLine = 1;
+  saved.Type("OLDER\r");
+  SaveGame(old);
+
+  FilesRig r;
+  Program& p = r.prog();
+  r.Write("OLDER.GAM", saved.Read("OLDER.GAM"));
+  r.Write("OLDER.HBD", saved.Read("OLDER.HBD"));
+  r.Type("OLDER\r");
+  LoadGame(p);
+  EXPECT_EQ(p.board[45], PieceCode("WP"));
+  Play(p, {"d7d5"});
+  EXPECT_EQ(p.currentNode, 0);
+  const int16_t moved = p.nodes[0].prevIndex;
+  ASSERT_NE(moved, 0) << "no move follows itself";
+  EXPECT_EQ(p.nodes[moved], (NodeRecord{1, 1, 25, 45, kEmpty, PieceCode("RM"), 1, -1}));
+  EXPECT_EQ(p.nodes[1].prevIndex, moved);
+  // Line 1 still runs 1. e4 e5.
+  Show(p, 1);
+  RunToEnd(p);
+  EXPECT_EQ(p.currentNodeNumber(), 2);
+  EXPECT_EQ(p.board[55], PieceCode("BP"));
+}
+
 }  // namespace
 }  // namespace chessrec
