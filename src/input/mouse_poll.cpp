@@ -33,10 +33,12 @@ void CancelDrag(Program& p, PieceCode code, int pressSquare) {
   DragStep(p, p.lastMouseX, p.lastMouseY, SquareX(pressSquare), SquareY(pressSquare), code, pressSquare);
 }
 
-// The picture of a lifted piece stands away from its square while the button is up.
+// The picture of a lifted piece stands away from its square: its own square shows empty, or the
+// square under the picture shows it.
 bool DragInProgress(const Program& p, int pressSquare) {
   const int previousSquare = SquareAt(p.lastMouseX, p.lastMouseY);
-  return IsPlayingSquare(pressSquare) && p.board[previousSquare] != p.shadowBoard[previousSquare];
+  return IsPlayingSquare(pressSquare) && (p.board[pressSquare] != p.shadowBoard[pressSquare] ||
+                                          p.board[previousSquare] != p.shadowBoard[previousSquare]);
 }
 
 }  // namespace
@@ -70,7 +72,10 @@ void PollMouse(Program& p) {
   const int pressSquare = SquareAt(pressX, pressY);
 
   if (pointerSquare == previousSquare) {
-    if (!mouse.left && p.board[pointerSquare] != p.shadowBoard[pointerSquare]) {
+    // Put down on a piece of the same code the boards agree there, but the square it was lifted
+    // from still shows empty: that is a drop too, on a piece of its own colour.
+    const bool lifted = pressX < 480 && pointerSquare != pressSquare && p.board[pressSquare] != p.shadowBoard[pressSquare];
+    if (!mouse.left && (p.board[pointerSquare] != p.shadowBoard[pointerSquare] || lifted)) {
       // Judged before anything is recorded, so a refused drop changes nothing but the picture,
       // which goes back; the marks are those of the origin with its piece on it.
       if (!MoveAllowed(p, pressSquare, pointerSquare, draggedColour)) {

@@ -181,9 +181,6 @@ class Generator {
       do t = 10 * (1 + Pick(8)) + 1 + Pick(8);
       while (t == f && !Chance(30));
     }
-    // A drop on a piece of the same code is no drop (both boards agree there) and leaves the
-    // origin blank on the screen by the system's own rule; the soak does not count it.
-    if (t != f && p_.board[t] == p_.board[f]) return;
     // Predicted by the soak's own rule, not by the program's move table.
     const bool moves = t != f && Movable(p_, f, t) && !RecordFull(p_);
     // While the targets are marked (or a refusal is shown) the program reads no input: the hand

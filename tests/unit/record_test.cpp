@@ -241,20 +241,6 @@ TEST(Record, RefusedMoveChangesNothing) {
   }
 }
 
-TEST(Stepping, StepsLeaveTheRecordOfASquareLeftBlank) {
-  // The d2 pawn dropped on the c2 pawn: no move, d2 shows empty though the pawn is still there.
-  Game g;
-  Program& p = g.prog();
-  g.Drags({{25, 45}, {75, 55}});
-  g.Drag(24, 23);
-  ASSERT_EQ(p.currentNode, 1);
-  ASSERT_EQ(p.shadowBoard[24], kEmpty);
-  StepBack(p);
-  StepForward(p);
-  EXPECT_EQ(p.shadowBoard[24], kEmpty) << "the screen still shows d2 empty";
-  EXPECT_EQ(p.board[24], PieceCode("WP"));
-}
-
 }  // namespace
 }  // namespace chessrec
 

@@ -116,6 +116,7 @@ TEST(RefusedDrop, LeavesEverythingAsBefore) {
       {"first: a pawn three squares", {}, nullptr, 25, 55, {35, 45}},
       {"first: a pawn diagonally onto an empty square", {}, nullptr, 25, 34, {35, 45}},
       {"first: the queen onto its own pawn", {}, nullptr, 14, 24, {}},
+      {"first: a pawn onto a pawn of the same code", {}, nullptr, 25, 24, {35, 45}},
       {"first: a knight where knights do not go", {}, nullptr, 17, 37, {36, 38}},
       {"first: a pawn into the border column", {}, nullptr, 28, 39, {38, 48}},
       {"first: Black out of turn", {}, nullptr, 75, 55, {}},
@@ -136,6 +137,7 @@ TEST(RefusedDrop, LeavesEverythingAsBefore) {
       {"later: a promotion onto the rook in front", {{21, 41}, {72, 52}, {41, 52}, {71, 61}, {52, 61}, {83, 72},
                                                      {61, 71}, {82, 63}}, nullptr, 71, 81, {}},
       {"later: onto an own piece", {{25, 45}, {75, 55}}, nullptr, 16, 27, {25, 34, 43, 52, 61}},
+      {"later: onto a piece of the same code", {{25, 45}, {75, 55}}, nullptr, 26, 27, {36, 46}},
       {"later: into the border column", {{25, 45}, {75, 55}}, nullptr, 28, 39, {38, 48}},
       {"later: first of a variation", {{25, 45}, {75, 55}}, upLine, 17, 37, {25, 36, 38}},
   };
@@ -174,6 +176,7 @@ TEST(RefusedDrop, ReleasedOverThePanelIsCancelled) {
       {"a knight over its own pawn, carried onto the panel", {}, 17, 25, true},
       {"a capture not made", {{25, 45}, {74, 54}}, 45, 54, false},
       {"into the border column, then away", {}, 28, 39, true},
+      {"over a pawn of the same code", {}, 25, 24, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
