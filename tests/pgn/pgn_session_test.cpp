@@ -31,7 +31,7 @@ TEST_F(PgnSession, PlayedSavedAnnotatedExportedAndReadBack) {
     const RunResult game = Command(CHESSREC_EXE, {"--script", "session.script"});
     ASSERT_EQ(game.status, 0) << game.out << game.err;
 
-    // The stand-in recorder of the other tests leaves the same bytes for the same session.
+    // The same session through the program's procedures, without mouse or script, leaves the same bytes.
     Recorder same;
     Apply(same, *steps);
     const std::vector<uint8_t> gam = same.Gam(), hbd = same.Hbd();

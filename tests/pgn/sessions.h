@@ -1,6 +1,6 @@
 #pragma once
-// Sessions at the board written once, played two ways: by the stand-in recorder,
-// and as a script for the real program (mouse drags, keys, the notes editor).
+// Sessions at the board written once, played two ways: by the program's own procedures on a
+// headless machine, and as a script for the whole program (mouse drags, keys, the notes editor).
 #include <string>
 #include <vector>
 

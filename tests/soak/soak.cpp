@@ -558,12 +558,7 @@ class Scratch {
     if (g.size() < 4) return false;
     const std::string base = g.substr(0, g.size() - 3);
     if (!HoldsGame(live, base)) return false;
-    for (int i = 0; i < kNodeCount; ++i) p_->nodes[i] = live.nodes[i];
-    for (int l = 0; l < kLineCount; ++l) {
-      p_->lineStarts[l] = live.lineStarts[l];
-      p_->lineInfo[l] = live.lineInfo[l];
-    }
-    p_->highestLine = live.highestLine;
+    CopyTables(live);
     const auto before = Walk();
     p_->gameName.clear();
     for (char c : base.substr(0, base.size() - 1)) host_.keys.emplace_back(1, c);
@@ -588,7 +583,34 @@ class Scratch {
     return true;
   }
 
+  // After a move made, one step back and one forward come back to the same position and node.
+  void CheckBackAndForth(const Program& live) {
+    CopyTables(live);
+    LineCells cells;
+    for (int i = 11; i <= 88; ++i) cells[i] = live.board[i];
+    RedrawBoard(*p_, cells, true);
+    p_->currentNode = live.currentNode;
+    p_->nodeCache = live.nodeCache;
+    p_->currentLine = live.currentLine;
+    p_->whiteToMove = live.whiteToMove;
+    StepBack(*p_);
+    StepForward(*p_);
+    if (!(p_->board == live.board) || p_->currentNode != live.currentNode ||
+        p_->currentNodeNumber() != live.currentNodeNumber() || p_->currentLine != live.currentLine)
+      throw Broken("one step back and one forward after move " + std::to_string(live.currentNodeNumber()) +
+                   " of line " + std::to_string(live.currentLine) + " end elsewhere");
+  }
+
  private:
+  void CopyTables(const Program& live) {
+    for (int i = 0; i < kNodeCount; ++i) p_->nodes[i] = live.nodes[i];
+    for (int l = 0; l < kLineCount; ++l) {
+      p_->lineStarts[l] = live.lineStarts[l];
+      p_->lineInfo[l] = live.lineInfo[l];
+    }
+    p_->highestLine = live.highestLine;
+  }
+
   static std::string FileBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream s;
@@ -739,6 +761,7 @@ Result RunSession(uint64_t seed, long steps, const fs::path& work, const fs::pat
             const DragPlan& plan = gen.plan();
             if (plan.last == host.done() && rest.step == plan.first - 1) {
               CheckDrag(*p, plan, rest);
+              if (plan.moves) scratch.CheckBackAndForth(*p);
               ++result.drags;
             }
             rest.Take(*p, host.done());
