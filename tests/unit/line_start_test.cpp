@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "files/game_file.h"
+#include "files/listing.h"
 #include "input/dispatcher.h"
 #include "record/make_move.h"
 #include "record/node_store.h"
@@ -184,6 +185,15 @@ TEST(LineStart, AMoveAtTheStartOfAnExistingLineReplacesItsContinuation) {
     RunToEnd(p);
     EXPECT_TRUE(Shown(r) == made);
     EXPECT_EQ(FindNode(p, -1, c.line), node);
+    // The listing of the line shows the new move.
+    const auto printed = r.dir / "printer.txt";
+    p.m.printer().SetDestination(printed.string());
+    r.Type(std::to_string(c.line) + "\rP\r" + (c.line == 0 ? " " : "  "));  // a key after each printed row
+    ListMoves(p);
+    EXPECT_TRUE(r.KeysTaken());
+    EXPECT_NE(r.Read("printer.txt").find(c.line == 0 ? "D 2-D 4" : "F 7 - F 5"), std::string::npos)
+        << r.Read("printer.txt");
+    EXPECT_EQ(r.Read("printer.txt").find(c.line == 0 ? "E 2-E 4" : "G 8 - F 6"), std::string::npos);
     // Saved and loaded, the line steps the same way.
     r.Type("LOST\r");
     SaveGame(p);
