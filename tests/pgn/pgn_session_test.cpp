@@ -22,7 +22,7 @@ class PgnSession : public ScratchDir {};
 TEST_F(PgnSession, PlayedSavedAnnotatedExportedAndReadBack) {
   const std::vector<std::pair<const char*, const Steps*>> sessions = {
       {"open game", &kOpenGame}, {"pawns", &kPawns}, {"ambiguity", &kAmbiguity},
-      {"illegal in chess", &kIllegal}};
+      {"illegal in chess", &kIllegal}, {"first move", &kFirstMove}};
   for (const auto& [name, steps] : sessions) {
     SCOPED_TRACE(name);
     for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
@@ -49,6 +49,19 @@ TEST_F(PgnSession, PlayedSavedAnnotatedExportedAndReadBack) {
     EXPECT_EQ(ReadText(dir_ / "game.pgn"), Export(same).pgn);
     EXPECT_NE(Chessops("game.pgn"), "");
   }
+}
+
+// Stepped back to the start, a line from there and line 0 replaced at its start.
+TEST_F(PgnSession, VariationOfTheFirstMoveFromTheKeyboard) {
+  const std::string script = Script(kFirstMove, "first");
+  Recorder::Write(dir_ / "session.script", std::vector<uint8_t>(script.begin(), script.end()));
+  const RunResult game = Command(CHESSREC_EXE, {"--script", "session.script"});
+  ASSERT_EQ(game.status, 0) << game.out << game.err;
+  const RunResult pgn = Pgn({"first", "-o", "first.pgn"});
+  EXPECT_EQ(pgn.status, 0) << pgn.err;
+  const std::string text = ReadText(dir_ / "first.pgn");
+  EXPECT_NE(text.find("\n{Before any move} 1. c4 (1. d4 d5) 1... Nf6 *\n"), std::string::npos) << text;
+  EXPECT_NE(Chessops("first.pgn"), "");
 }
 
 // A line recorded at the game's start holds another first move: it is a variation of

@@ -8,7 +8,7 @@
 
 namespace chessrec::pgntest {
 
-// A step: a move "e2e4" (a promotion "c7d8=N"), a key "B", "T", "up" or "down", or
+// A step: a move "e2e4" (a promotion "c7d8=N"), a key "B", "T", "V", "up" or "down", or
 // "note TEXT": notes typed at the shown position.
 using Steps = std::vector<std::string>;
 
@@ -29,6 +29,8 @@ inline void Apply(Recorder& r, const Steps& steps) {
       r.LineUp();
     } else if (s == "down") {
       r.LineDown();
+    } else if (s == "V") {
+      RecordNewLine(r.prog());
     } else if (s.starts_with("note ")) {
       // The editor wraps at the 16th column.
       std::vector<std::string> rows;
@@ -94,5 +96,11 @@ inline const Steps kIllegal = {
     "e1g1", "e8g8",
     "B", "B", "B", "B", "B", "B", "B", "B", "B", "B",  // back to 1... e5
     "up", "g1f3", "b8c6", "f1c4", "f8c5", "e1e2", "c5f2", "e2f2", "d8h4", "f2g3", "h4g5"};
+
+// Back to the start before move 1, a new line there with V, and line 0 replaced by a move made
+// at its start; notes at the start and a refused move on the way.
+inline const Steps kFirstMove = {
+    "e2e4", "e7e5", "B", "B", "note Before any move", "V", "d2d4", "d7d5", "e1e3",
+    "down", "c2c4", "e7e5", "T", "g8f6"};
 
 }  // namespace chessrec::pgntest
