@@ -118,12 +118,28 @@ void RedrawBoard(Program& p, const LineCells& cells, bool modeCalls) {
   }
 }
 
+namespace {
+// The move a line starts after: the one its first move names, when that move stands there;
+// else the look-up by number, which a replaced continuation of the same number may answer.
+int16_t BranchNode(const Program& p, int line, int number, int parent) {
+  const int16_t first = FirstMoveOfLine(p, line);
+  if (first != kNoNode) {
+    const int prev = p.nodes[first].prevIndex;
+    if (prev >= 0 && prev < kNodeCount) {
+      const NodeRecord& b = p.nodes[prev];
+      if (b.lineNum == parent && b.nodeNum == number) return static_cast<int16_t>(prev);
+    }
+  }
+  return FindNode(p, number, parent);
+}
+}  // namespace
+
 void ShowLine(Program& p, int line, bool modeCalls) {
   RedrawBoard(p, p.lineStarts[line], modeCalls);
   const int16_t number = static_cast<int16_t>(ReadLineNodeNumber(p.lineStarts[line]));
   // The node a line starts after lies in the line it branched from.
   const int16_t parent = line == 0 ? 0 : p.lineInfo[line].parentLine;
-  const int16_t n = number == 0 ? kNoNode : FindNode(p, number, parent);
+  const int16_t n = number == 0 ? kNoNode : BranchNode(p, line, number, parent);
   if (n == kNoNode) {
     // The game's start, or a line whose branch move is gone: no move stands behind the board.
     ClearCurrentMove(p);

@@ -337,6 +337,42 @@ TEST(LineStart, AGameSavedBeforeLoadsWithItsFirstMoveMadeAndStepsBackToTheStart)
   EXPECT_TRUE(Shown(r) == start);
 }
 
+// A line that branched after a move later replaced by another of the same number in a lower
+// node: shown again, it starts after the move its first move follows, not after the other.
+TEST(LineStart, ALineBranchingFromAReplacedMoveStartsAfterIt) {
+  FilesRig r;
+  Program& p = r.prog();
+  Play(p, {"e2e4", "e7e5"});  // nodes 0, 1
+  StepBack(p);
+  LineForward(p);  // line 1 after 1. e4
+  Play(p, {"c7c5"});  // node 2
+  LineBack(p);
+  StepForward(p);
+  StepForward(p);
+  Play(p, {"g1f3"});  // node 3, 2. Nf3
+  RecordNewLine(p);  // line 2 after 2. Nf3
+  Play(p, {"b8c6"});  // node 4
+  Show(p, 1);
+  StepForward(p);
+  TakeBack(p);  // node 2 is free again
+  Show(p, 0);
+  StepForward(p);
+  StepForward(p);
+  Play(p, {"d2d4"});  // 2. d4 in node 2 replaces 2. Nf3
+  ASSERT_EQ(p.currentNode, 2);
+  Show(p, 2);
+  EXPECT_EQ(p.currentNode, 3);
+  const Shown start(r);
+  StepForward(p);
+  StepBack(p);
+  EXPECT_TRUE(Shown(r) == start);
+  StepBack(p);  // over 2. Nf3 into line 0
+  EXPECT_EQ(p.currentLine, 0);
+  EXPECT_EQ(p.board[17], PieceCode("WN"));
+  EXPECT_EQ(p.board[24], PieceCode("WP"));
+  EXPECT_EQ(p.board[55], PieceCode("BP"));
+}
+
 // Saved before: a line recorded at a new game's start took node 0 for its first move. The load
 // shows that move made; a move made then on line 0 puts it in node 0 and moves the other line's
 // move, with every link to it, to a free node.
