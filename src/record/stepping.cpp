@@ -152,29 +152,22 @@ void TakeBack(Program& p) {
   const int16_t s = p.nodes[undone].nextIndex;
   const NodeRecord n = UndoMove(p);
   NodeRecord& freed = p.nodes[undone];
+  freed.nodeNum = 0;
+  freed.lineNum = -1;
+  freed.nextIndex = kNoNext;
+  freed.prevIndex = kNoPrev;
   if (n.prevIndex == kNoPrev) {
     if (undone == 0) {
       // Line 0 is empty again: node 0 is the placeholder a reset leaves, and what followed the
       // move stays in the store out of reach, as a replaced continuation does.
-      freed.nodeNum = 0;
       freed.lineNum = 0;
       freed.fromSquare = 0;
       freed.toSquare = 0;
-      freed.nextIndex = kNoNext;
-      freed.prevIndex = kNoPrev;
-    } else {
-      freed.nodeNum = 0;
-      freed.lineNum = -1;
-      freed.nextIndex = kNoNext;
-      freed.prevIndex = kNoPrev;
-      if (s != kNoNext) p.nodes[s].prevIndex = kNoPrev;
+    } else if (s != kNoNext) {
+      p.nodes[s].prevIndex = kNoPrev;
     }
   } else {
     const int16_t c = p.currentNode;
-    freed.nodeNum = 0;
-    freed.lineNum = -1;
-    freed.nextIndex = kNoNext;
-    freed.prevIndex = kNoPrev;
     if (p.nodes[c].lineNum == n.lineNum) p.nodes[c].nextIndex = s;
     if (s != kNoNext) p.nodes[s].prevIndex = c;
   }
