@@ -42,6 +42,18 @@ void Refuse(Program& p, int from, int to, const char* text) {
   ShowRefusal(p, text);
 }
 
+// A free node taken for a new record: a move whose predecessor was taken back may still name
+// its index; it names none from now on, or it would seem to follow whatever is stored there.
+int16_t TakeNode(Program& p, int16_t index) {
+  for (int i = 0; i < kNodeCount; ++i) {
+    NodeRecord& n = p.nodes[i];
+    if (n.lineNum != -1 && n.prevIndex == index) n.prevIndex = kNoPrev;
+  }
+  return index;
+}
+
+int16_t TakeFreeNode(Program& p) { return TakeNode(p, FindFreeNode(p)); }
+
 // Gives a line's first move the index `to` in place of `from`: the record moves, and every
 // link naming it follows.
 void Relocate(Program& p, int from, int to) {
@@ -60,20 +72,20 @@ void Relocate(Program& p, int from, int to) {
 // continuation behind it, out of reach, as a replaced continuation does. `prev` follows a move
 // that is moved.
 int16_t FirstMoveIndex(Program& p, int16_t& prev) {
-  const int16_t free = FindFreeNode(p);
-  int16_t from = kNoNode, at = free;
+  int16_t from = kNoNode;
   if (p.currentLine == 0) {
-    if (p.nodes[0].lineNum != -1 && p.nodes[0].nodeNum != 0) from = 0;
-    at = 0;
+    if (p.nodes[0].lineNum == -1) return TakeNode(p, 0);
+    if (p.nodes[0].nodeNum == 0) return 0;
+    from = 0;
   } else {
     const int16_t first = FirstMoveOfLine(p, p.currentLine);
-    if (first != kNoNode && first < free) from = at = first;
+    if (first == kNoNode || FindFreeNode(p) < first) return TakeFreeNode(p);
+    from = first;
   }
-  if (from != kNoNode) {
-    Relocate(p, from, free);
-    if (prev == from) prev = free;
-  }
-  return at;
+  const int16_t free = TakeFreeNode(p);
+  Relocate(p, from, free);
+  if (prev == from) prev = free;
+  return from;
 }
 
 void StoreNodeAfter(Program& p, bool afterMove);
@@ -136,7 +148,7 @@ void StoreNodeAfter(Program& p, bool afterMove) {
   if (fromStart || p.nodes[prev].lineNum != p.currentLine) {
     p.currentNode = FirstMoveIndex(p, prev);
   } else {
-    p.currentNode = FindFreeNode(p);
+    p.currentNode = TakeFreeNode(p);
     p.nodes[prev].nextIndex = p.currentNode;
   }
   NodeRecord& n = p.nodes[p.currentNode];

@@ -205,6 +205,17 @@ class Generator {
       now += 10 * dr + df;
       at(now, now == f ? " left hold 3100" : " left");
     }
+    if (t != f && Chance(6)) {
+      // Let go over the panel (or outside the window, which the window host reports there):
+      // the drag makes no move.
+      plan_.moves = false;
+      Add("mouse " + std::to_string(500 + Pick(130)) + " " + std::to_string(175 + Pick(25)));
+      plan_.last = added_;
+      // The next key comes after one more pointer step, so the drag is checked before any key
+      // is read.
+      atPanel_ = false;
+      return;
+    }
     at(t, t == f ? "" : rest);
     plan_.last = added_;
     atPanel_ = false;
@@ -511,6 +522,7 @@ void Check(const Program& p) {
     if (n.lineNum < 0 || n.lineNum >= kLineCount) throw Broken(at + " has line " + std::to_string(n.lineNum));
     if (n.nextIndex < 0 || n.nextIndex > kNoNext) throw Broken(at + " has next " + std::to_string(n.nextIndex));
     if (n.prevIndex < kNoPrev || n.prevIndex >= kNodeCount - 1) throw Broken(at + " has prev " + std::to_string(n.prevIndex));
+    if (n.nextIndex == i || n.prevIndex == i) throw Broken(at + " links to itself");
     if (n.nextIndex != kNoNext && p.nodes[n.nextIndex].lineNum != n.lineNum)
       throw Broken(at + " of line " + std::to_string(n.lineNum) + " is followed by node " + std::to_string(n.nextIndex) +
                    " of line " + std::to_string(p.nodes[n.nextIndex].lineNum));

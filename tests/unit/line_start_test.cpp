@@ -373,6 +373,39 @@ TEST(LineStart, ALineBranchingFromAReplacedMoveStartsAfterIt) {
   EXPECT_EQ(p.board[55], PieceCode("BP"));
 }
 
+// A variation whose branch move was taken back, and that node taken again by the variation's
+// own next move: the first move names no predecessor, so stepping back stops at it and the
+// links never run in a circle the load would refuse.
+TEST(LineStart, ANodeTakenAgainIsNoPredecessorOfAMoveThatNamedIt) {
+  FilesRig r;
+  Program& p = r.prog();
+  Play(p, {"e2e4", "e7e5"});  // nodes 0, 1
+  RecordNewLine(p);           // line 1 after 1... e5
+  Play(p, {"g1f3"});          // node 2, its first move
+  Show(p, 0);
+  StepForward(p);
+  StepForward(p);
+  TakeBack(p);  // 1... e5 is gone: node 1 is free, node 2 still names it
+  Show(p, 1);
+  StepForward(p);
+  ASSERT_EQ(p.currentNode, 2);
+  Play(p, {"b8c6"});
+  ASSERT_EQ(p.currentNode, 1) << "the freed node is taken again";
+  EXPECT_EQ(p.nodes[2].prevIndex, kNoPrev);
+  StepBack(p);
+  const Shown atNf3(r);
+  StepBack(p);
+  TakeBack(p);
+  EXPECT_TRUE(Shown(r) == atNf3) << "nothing recorded before 2. Nf3 stands";
+  EXPECT_EQ(p.nodes[1].nextIndex, kNoNext);
+  r.Type("TAKEN\r");
+  SaveGame(p);
+  p.gameName.clear();
+  r.Type("TAKEN\r");
+  LoadGame(p);
+  EXPECT_EQ(p.gameName, "TAKEN.HBD") << "the saved game loads";
+}
+
 // Saved before: a line recorded at a new game's start took node 0 for its first move. The load
 // shows that move made; a move made then on line 0 puts it in node 0 and moves the other line's
 // move, with every link to it, to a free node.
