@@ -1,8 +1,10 @@
 #pragma once
 // Runs the whole program under a script in a fresh folder of its own.
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,7 +23,8 @@ struct ScriptRun {
     std::swap(dir, o.dir);
     return *this;
   }
-  // The run's folder goes with it, unless CHESSREC_KEEP_RUNS is set (to look at what a test saw).
+  // The run's folder goes with it, unless CHESSREC_KEEP_RUNS is set (to look at what a test saw;
+  // a folder named there gets a copy of every run, by test, for comparing two builds).
   ~ScriptRun() {
     if (!dir.empty() && !std::getenv("CHESSREC_KEEP_RUNS") && dir.string().rfind("/tmp/chessrec-run-", 0) == 0) {
       std::error_code ec;
@@ -61,6 +64,20 @@ struct ScriptRun {
   }
 };
 
+// A copy of a finished run under KEEP/<test>/<n>, the n-th run of that test.
+inline void KeepCopy(const std::filesystem::path& dir) {
+  const char* keep = std::getenv("CHESSREC_KEEP_RUNS");
+  if (!keep || keep[0] != '/') return;
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string test = info ? std::string(info->test_suite_name()) + "." + info->name() : "none";
+  for (char& c : test)
+    if (c == '/') c = '_';
+  static std::map<std::string, int> runs;
+  const auto to = std::filesystem::path(keep) / test / std::to_string(runs[test]++);
+  std::filesystem::create_directories(to);
+  std::filesystem::copy(dir, to, std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
+}
+
 // Fresh folder per run; files placed there before the run are given as name -> bytes.
 inline ScriptRun RunScript(const std::string& script, std::vector<std::string> extraArgs = {},
                            const std::vector<std::pair<std::string, std::string>>& files = {},
@@ -83,6 +100,7 @@ inline ScriptRun RunScript(const std::string& script, std::vector<std::string> e
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   run.status = RunMain(args, nullptr);
   std::filesystem::current_path(old);
+  KeepCopy(run.dir);
   return run;
 }
 
