@@ -62,9 +62,23 @@ void FlowRows(Program& p) {
   s.PrintText("R", false);
 }
 
-}  // namespace
+// Draws through draw() unless the same values were drawn last onto the screen as it is now;
+// then only the cursor goes where the drawing leaves it.
+template <class Draw>
+void DrawChanged(Program& p, DrawnText& drawn, const DrawnText::From& from, Draw draw) {
+  Surface& s = p.m.screen();
+  if (drawn.drawn && drawn.from == from && drawn.screenVersion == s.version()) {
+    s.MoveTextCursor(drawn.cursor.first, drawn.cursor.second);
+  } else {
+    draw();
+    drawn.drawn = true;
+    drawn.from = from;
+    drawn.cursor = s.GetTextCursor();
+  }
+  drawn.screenVersion = s.version();
+}
 
-void DrawPanel(Program& p) {
+void DrawPanelRows(Program& p) {
   Surface& s = p.m.screen();
   if (!p.nodeDebugPanel) {
     LabelNumber(p, 1, "Curr Linenum:", p.currentLine);
@@ -101,9 +115,21 @@ void DrawPanel(Program& p) {
   FlowRows(p);
 }
 
+}  // namespace
+
+void DrawPanel(Program& p) {
+  // The node's fields are shown, and so read, only on the panel of move fields.
+  const DrawnText::From from{p.nodeDebugPanel, p.currentLine, p.currentNodeNumber(),
+                             p.nodeDebugPanel ? p.nodes[p.currentNode] : NodeRecord{}};
+  DrawChanged(p, p.panelDrawn, from, [&] { DrawPanelRows(p); });
+}
+
 void WriteStatusRows(Program& p) {
-  LabelNumber(p, 1, "Curr Linenum:", p.currentLine);
-  LabelNumber(p, 3, "Curr NodeNum:", p.currentNodeNumber());
+  const DrawnText::From from{0, p.currentLine, p.currentNodeNumber(), {}};
+  DrawChanged(p, p.statusRowsDrawn, from, [&] {
+    LabelNumber(p, 1, "Curr Linenum:", p.currentLine);
+    LabelNumber(p, 3, "Curr NodeNum:", p.currentNodeNumber());
+  });
 }
 
 void SaveRestoreCursor(Program& p, bool restore) {

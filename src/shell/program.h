@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "chess/board.h"
 #include "platform/checked_array.h"
@@ -22,6 +23,20 @@ using NodeStore = CheckedArray<NodeRecord, 0, kNodeCount - 1>;
 enum PieceImage { kImgBP, kImgBR, kImgBN, kImgBB, kImgBQ, kImgBK, kImgWP, kImgWR, kImgWN, kImgWB, kImgWQ, kImgWK, kPieceImageCount };
 
 constexpr std::size_t kScreenSaveBytes = 16180;
+
+// What a block of panel text was last drawn from and the screen it left. Drawn again from the
+// same values onto an unchanged screen, it would put back exactly what is there.
+struct DrawnText {
+  struct From {
+    int16_t debugPanel = 0, line = 0, nodeNumber = 0;
+    NodeRecord node{};
+    bool operator==(const From&) const = default;
+  };
+  bool drawn = false;
+  From from{};
+  uint64_t screenVersion = 0;
+  std::pair<int, int> cursor{1, 1};
+};
 
 struct Program {
   explicit Program(Machine& machine);
@@ -85,6 +100,8 @@ struct Program {
   ImageBuffer markImage{656};
 
   // Text helpers.
+  DrawnText panelDrawn;
+  DrawnText statusRowsDrawn;
   int16_t savedCursorRow = 0;
   int16_t savedCursorCol = 0;
 

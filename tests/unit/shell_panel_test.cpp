@@ -113,6 +113,74 @@ TEST(ShellPanel, WideStatusNumbersStayOnTheirRow) {
   }
 }
 
+// A drawing skipped for unchanged values on an unchanged screen leaves what a full one leaves:
+// every case is played on two programs, one of which forgets before each drawing what it drew.
+TEST(ShellPanel, SkippedDrawingLeavesWhatAFullOneLeaves) {
+  const struct {
+    const char* what;
+    void (*change)(Program&);
+  } cases[] = {
+      {"nothing", [](Program&) {}},
+      {"a word over the status row", [](Program& p) { WriteAt(p, 1, 62, "xxxxxxxxxxxxxxxxxxx"); }},
+      {"a word over the command list", [](Program& p) { WriteAt(p, 13, 64, "yyy"); }},
+      {"the cursor moved", [](Program& p) { p.m.screen().MoveTextCursor(10, 10); }},
+      {"the node number", [](Program& p) { p.nodeCache.nodeNum = 123; }},
+      {"the line", [](Program& p) { p.currentLine = 7; }},
+      {"a field of the current node", [](Program& p) { p.nodes[4].toSquare = 88; }},
+      {"another current node", [](Program& p) { p.currentNode = 5; }},
+      {"the screen cleared", [](Program& p) {
+         p.m.screen().SetTextMode();
+         p.m.screen().SetGraphicsMode();
+       }},
+  };
+  for (const int form : {0, -1}) {
+    for (void (*draw)(Program&) : {&DrawPanel, &WriteStatusRows}) {
+      for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + (form ? ", move fields" : ", command list") +
+                     (draw == &DrawPanel ? ", panel" : ", status rows"));
+        test::Rig skipping, full;
+        for (test::Rig* rig : {&skipping, &full}) {
+          Program& p = rig->prog();
+          p.nodeDebugPanel = static_cast<int16_t>(form);
+          p.currentLine = 2;
+          p.nodeCache.nodeNum = 9;
+          p.currentNode = 4;
+          p.nodes[4] = NodeRecord{9, 2, 25, 45, PieceCode("MT"), PieceCode("RM"), 5, 3};
+          p.nodes[5] = NodeRecord{10, 2, 32, 43, PieceCode("MT"), PieceCode("CK"), 1000, 4};
+          DrawPanel(p);
+          draw(p);
+          c.change(p);
+          if (rig == &full) p.panelDrawn = p.statusRowsDrawn = DrawnText{};
+          draw(p);
+        }
+        const Surface &a = skipping.machine.screen(), &b = full.machine.screen();
+        std::vector<uint32_t> pa, pb;
+        a.Render(pa);
+        b.Render(pb);
+        EXPECT_EQ(pa, pb);
+        EXPECT_TRUE(a.grid().cells == b.grid().cells);
+        EXPECT_EQ(a.GetTextCursor(), b.GetTextCursor());
+      }
+    }
+  }
+}
+
+// Drawn again at rest, the rows are not written: with the cursor shown, where each write moves
+// it and so counts as a change of the screen, only the one move to where the drawing ends counts.
+TEST(ShellPanel, UnchangedRowsAreNotWrittenAgain) {
+  test::Rig rig;
+  Program& p = rig.prog();
+  Surface& s = rig.machine.screen();
+  s.SetCursorVisible(true);
+  for (void (*draw)(Program&) : {&DrawPanel, &WriteStatusRows}) {
+    draw(p);
+    const uint64_t before = s.version();
+    draw(p);
+    EXPECT_EQ(s.version(), before + 1);
+  }
+  EXPECT_EQ(s.GetTextCursor(), std::make_pair(4, 1));
+}
+
 TEST(ShellPanel, CursorSavedAndRestored) {
   test::Rig rig;
   Program& p = rig.prog();
