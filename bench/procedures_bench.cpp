@@ -194,25 +194,20 @@ BENCHMARK(BM_LoadFullGame)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// The main loop with nothing to do: the pointer resting on a square of the board.
+// The main loop with nothing to do: the pointer resting on a square of the board (0) or on the
+// panel with no key (1).
 void BM_MainLoopTurnAtRest(benchmark::State& state) {
   Bench b;
-  b.machine.mouse().Set(270, 112, false, false);
+  if (state.range(0)) {
+    b.machine.mouse().Set(600, 195, false, false);
+  } else {
+    b.machine.mouse().Set(270, 112, false, false);
+  }
   for (int i = 0; i < 10; ++i) MainLoopTurn(b.prog());
   for (auto _ : state) MainLoopTurn(b.prog());
   state.counters["turns"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_MainLoopTurnAtRest)->Repetitions(5)->ReportAggregatesOnly(true);
-
-// The main loop with the pointer resting on the panel: the command list, no key.
-void BM_MainLoopTurnOnPanel(benchmark::State& state) {
-  Bench b;
-  b.machine.mouse().Set(600, 195, false, false);
-  for (int i = 0; i < 10; ++i) MainLoopTurn(b.prog());
-  for (auto _ : state) MainLoopTurn(b.prog());
-  state.counters["turns"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_MainLoopTurnOnPanel)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MainLoopTurnAtRest)->Arg(0)->Arg(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // One drag step per turn: the king's pawn held and carried between e3 and e4.
 void BM_DragStep(benchmark::State& state) {
