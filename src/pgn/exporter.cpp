@@ -228,9 +228,14 @@ class Exporter {
     out.startProblem = SetupProblem(start);
     if (out.startProblem) return;
     Position pos = start;
+    // The legal moves of each position are found once: they decide whether the recorded move
+    // is legal, how its SAN is told apart, and the sign of the move that led there.
+    legal_.clear();
+    if (!out.chain.empty()) LegalMoves(pos, legal_);
+    out.moves.reserve(out.chain.size());
     for (int node : out.chain) {
       const NodeRecord& n = g_.nodes[node];
-      const Resolved r = ResolveRecordedMove(pos, n);
+      const Resolved r = ResolveRecordedMove(pos, n, legal_);
       if (!r.move) {
         out.stop = "Recorded move " + SquareText(n.fromSquare) + "-" + SquareText(n.toSquare) +
                    " is not legal in chess: " + r.why + ". Line " + Num(line) + " is cut off here.";
@@ -241,8 +246,10 @@ class Exporter {
       pm.nodeNum = n.nodeNum;
       pm.white = pos.whiteToMove;
       pm.moveNumber = pos.fullmove;
-      pm.san = San(pos, *r.move);
-      Play(pos, *r.move);
+      pm.san = San(pos, *r.move, legal_);
+      Make(pos, *r.move);
+      LegalMoves(pos, legal_);
+      pm.san += CheckSign(pos, legal_);
       pm.after = pos;
       out.moves.push_back(std::move(pm));
     }
@@ -392,8 +399,9 @@ class Exporter {
     std::string text =
         "[Event \"?\"]\n[Site \"?\"]\n[Date \"????.??.??\"]\n[Round \"?\"]\n"
         "[White \"?\"]\n[Black \"?\"]\n[Result \"*\"]\n";
+    static const std::string standard = Fen(Position::Standard());
     const std::string fen = Fen(out.start);
-    if (!out.startProblem && fen != Fen(Position::Standard())) {
+    if (!out.startProblem && fen != standard) {
       text += "[FEN \"" + fen + "\"]\n[SetUp \"1\"]\n";
     }
     text += "\n";
@@ -414,6 +422,7 @@ class Exporter {
   const NotesMap& notes_;
   std::array<LineOut, kLineCount> lines_{};
   std::set<std::pair<int, int>> used_;
+  std::vector<ChessMove> legal_;
 };
 
 }  // namespace

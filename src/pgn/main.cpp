@@ -1,5 +1,5 @@
-// chessrec-pgn [FOLDER/]NAME [-o FILE]: a saved game with its lines and notes as PGN.
-// Reads the game's files only; the PGN goes to FILE or to standard output.
+// chessrec-pgn [FOLDER/]NAME... [-o FILE]: saved games with their lines and notes as PGN, in
+// the order named. Reads the games' files only; the PGN goes to FILE or to standard output.
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -23,9 +23,10 @@ namespace {
 #endif
 
 constexpr const char* kUsage =
-    "usage: chessrec-pgn [FOLDER/]NAME [-o FILE]\n"
+    "usage: chessrec-pgn [FOLDER/]NAME... [-o FILE]\n"
     "Writes the chessrec game NAME (NAME.GAM, NAME.HBD and the notes directory\n"
-    "NAME, in FOLDER or the current directory) as PGN to FILE or to standard output.\n"
+    "NAME, in FOLDER or the current directory) as PGN to FILE or to standard output;\n"
+    "several games one after another, in the order named.\n"
     "  -o FILE     write the PGN to FILE\n"
     "  --help      show this text\n"
     "  --version   show the version\n";
@@ -40,11 +41,10 @@ std::string Upper(std::string s) {
   return s;
 }
 
-// The output must never land on the game's own files in folder.
-bool IsGameFile(const fs::path& out, const fs::path& folder, const std::string& base) {
+// The output, full as weakly_canonical gives it, must never land on the game's own files in
+// folder.
+bool IsGameFile(const fs::path& full, const fs::path& folder, const std::string& base) {
   std::error_code ec;
-  const fs::path full = fs::weakly_canonical(fs::absolute(out, ec), ec);
-  if (ec) return false;
   const fs::path here = fs::weakly_canonical(fs::absolute(folder, ec), ec);
   if (ec) return false;
   const std::string name = Upper(full.filename().string());
@@ -67,9 +67,8 @@ std::string Reason(int err) { return err ? std::strerror(err) : "read error"; }
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string name;
+  std::vector<std::string> names;
   std::string output;
-  bool haveName = false;
   bool haveOutput = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -88,40 +87,49 @@ int main(int argc, char** argv) {
       }
       output = argv[++i];
       haveOutput = true;
-    } else if (!haveName && !(arg.size() > 1 && arg[0] == '-')) {
-      name = arg;
-      haveName = true;
+    } else if (!(arg.size() > 1 && arg[0] == '-')) {
+      names.push_back(arg);
     } else {
       std::cerr << kUsage;
       return 2;
     }
   }
-  if (!haveName || (haveOutput && output.empty())) {
+  if (names.empty() || (haveOutput && output.empty())) {
     std::cerr << kUsage;
     return 2;
   }
-  pgn::SavedGame saved;
-  if (auto why = pgn::ExportSavedGame(name, saved)) return Fail(*why);
-  const pgn::ExportResult& result = saved.result;
+  // Every game is read and exported before anything is written: one that fails writes nothing.
+  std::vector<pgn::SavedGame> games(names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (auto why = pgn::ExportSavedGame(names[i], games[i])) return Fail(*why);
+  }
 
   if (haveOutput) {
     std::error_code ec;
-    const bool sameFile = fs::exists(output, ec) &&
-                          (fs::equivalent(output, saved.gamFile, ec) ||
-                           (saved.hbdFile && fs::equivalent(output, *saved.hbdFile, ec)));
-    if (sameFile || IsGameFile(output, saved.folder, saved.base)) {
-      return Fail("will not write over the game's own files: " + output);
+    const bool exists = fs::exists(output, ec);
+    const fs::path full = fs::weakly_canonical(fs::absolute(output, ec), ec);
+    const bool named = !ec;
+    for (const pgn::SavedGame& g : games) {
+      const bool sameFile = exists && (fs::equivalent(output, g.gamFile, ec) ||
+                                       (g.hbdFile && fs::equivalent(output, *g.hbdFile, ec)));
+      if (sameFile || (named && IsGameFile(full, g.folder, g.base))) {
+        return Fail("will not write over the game's own files: " + output);
+      }
     }
     errno = 0;
     std::ofstream out(output, std::ios::binary | std::ios::trunc);
-    out << result.pgn;
+    for (const pgn::SavedGame& g : games) out << g.result.pgn;
     out.close();
     if (!out) return Fail(output + ": cannot write: " + Reason(errno));
   } else {
-    std::cout << result.pgn;
+    for (const pgn::SavedGame& g : games) std::cout << g.result.pgn;
     std::cout.flush();
     if (!std::cout) return Fail("standard output: cannot write: " + Reason(errno));
   }
-  for (const std::string& w : result.warnings) std::cerr << "chessrec-pgn: warning: " << w << "\n";
+  // With several games each warning names its game.
+  for (size_t i = 0; i < games.size(); ++i) {
+    const std::string game = games.size() > 1 ? names[i] + ": " : "";
+    for (const std::string& w : games[i].result.warnings) std::cerr << "chessrec-pgn: warning: " << game << w << "\n";
+  }
   return 0;
 }

@@ -9,14 +9,6 @@ namespace {
 constexpr int File(int sq) { return sq % 10; }
 constexpr int Rank(int sq) { return sq / 10; }
 
-// Steps by files and ranks, never by cell offsets: the border is one cell wide.
-int Step(int sq, int df, int dr) {
-  const int f = File(sq) + df;
-  const int r = Rank(sq) + dr;
-  if (f < 1 || f > 8 || r < 1 || r > 8) return 0;
-  return r * 10 + f;
-}
-
 std::string SquareName(int sq) {
   return std::string{static_cast<char>('a' + File(sq) - 1), static_cast<char>('0' + Rank(sq))};
 }
@@ -26,10 +18,22 @@ bool IsBlack(PieceCode p) { return IsPiece(p) && p.colour() == 'B'; }
 bool IsSide(PieceCode p, bool white) { return white ? IsWhite(p) : IsBlack(p); }
 PieceCode Code(bool white, char kind) { return PieceCode(white ? 'W' : 'B', kind); }
 
-constexpr int kKnight[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
-constexpr int kKing[8][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
-constexpr int kRookDirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-constexpr int kBishopDirs[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+// Offsets on the recorder's ten-wide numbering, in the order the moves are listed. A step off
+// the board lands on a border file (0 or 9) or outside ranks 1..8, which kOn tells.
+constexpr int kKnight[8] = {21, 12, -8, -19, -21, -12, 8, 19};
+constexpr int kKing[8] = {1, 11, 10, 9, -1, -11, -10, -9};
+constexpr int kRookDirs[4] = {1, -1, 10, -10};
+constexpr int kBishopDirs[4] = {11, -9, 9, -11};
+
+constexpr int kPad = 21;  // the farthest step, a knight's
+constexpr std::array<bool, 100 + 2 * kPad> kOn = [] {
+  std::array<bool, 100 + 2 * kPad> on{};
+  for (int sq = 0; sq < 100; ++sq) on[static_cast<size_t>(sq + kPad)] = OnBoard(sq);
+  return on;
+}();
+constexpr bool On(int sq) { return kOn[static_cast<size_t>(sq + kPad)]; }
+
+using Cells = std::array<PieceCode, 100>;
 
 // Castling squares: king from, king to, rook from, rook to, squares that must be
 // empty, squares the king crosses.
@@ -47,37 +51,40 @@ constexpr CastleLine kCastles[4] = {
     {3, 85, 83, 81, 84, {84, 83, 82}, 3, 84},
 };
 
-bool Attacked(const Position& pos, int sq, bool byWhite) {
-  const int pawnRank = byWhite ? -1 : 1;  // attacking pawns stand one rank behind
+bool Attacked(const Cells& board, int sq, bool byWhite) {
+  const int behind = byWhite ? -10 : 10;  // attacking pawns stand one rank behind
+  const PieceCode pawn = Code(byWhite, 'P'), knight = Code(byWhite, 'N'), king = Code(byWhite, 'K');
   for (int df : {-1, 1}) {
-    const int s = Step(sq, df, pawnRank);
-    if (s && pos.board[s] == Code(byWhite, 'P')) return true;
+    const int s = sq + behind + df;
+    if (On(s) && board[s] == pawn) return true;
   }
-  for (const auto& d : kKnight) {
-    const int s = Step(sq, d[0], d[1]);
-    if (s && pos.board[s] == Code(byWhite, 'N')) return true;
+  for (int d : kKnight) {
+    if (On(sq + d) && board[sq + d] == knight) return true;
   }
-  for (const auto& d : kKing) {
-    const int s = Step(sq, d[0], d[1]);
-    if (s && pos.board[s] == Code(byWhite, 'K')) return true;
+  for (int d : kKing) {
+    if (On(sq + d) && board[sq + d] == king) return true;
   }
-  auto slides = [&](const int (*dirs)[2], char a, char b) {
+  auto slides = [&](const int* dirs, PieceCode a, PieceCode b) {
     for (int k = 0; k < 4; ++k) {
-      for (int s = Step(sq, dirs[k][0], dirs[k][1]); s; s = Step(s, dirs[k][0], dirs[k][1])) {
-        const PieceCode p = pos.board[s];
+      for (int s = sq + dirs[k]; On(s); s += dirs[k]) {
+        const PieceCode p = board[s];
         if (p == kEmpty) continue;
-        if (p == Code(byWhite, a) || p == Code(byWhite, b)) return true;
+        if (p == a || p == b) return true;
         break;
       }
     }
     return false;
   };
-  return slides(kRookDirs, 'R', 'Q') || slides(kBishopDirs, 'B', 'Q');
+  const PieceCode queen = Code(byWhite, 'Q');
+  return slides(kRookDirs, Code(byWhite, 'R'), queen) || slides(kBishopDirs, Code(byWhite, 'B'), queen);
 }
 
-int KingSquare(const Position& pos, bool white) {
+bool Attacked(const Position& pos, int sq, bool byWhite) { return Attacked(pos.board, sq, byWhite); }
+
+int KingSquare(const Cells& board, bool white) {
+  const PieceCode king = Code(white, 'K');
   for (int sq = 11; sq <= 88; ++sq) {
-    if (pos.board[sq] == Code(white, 'K')) return sq;
+    if (board[sq] == king) return sq;
   }
   return 0;
 }
@@ -92,52 +99,47 @@ void AddPawnMove(std::vector<ChessMove>& out, int from, int to, bool white, bool
 
 // Every move by the rules of movement, the king's safety aside; castling only
 // where the right is held and the squares between are empty.
-std::vector<ChessMove> PseudoMoves(const Position& pos) {
-  std::vector<ChessMove> out;
+void PseudoMoves(const Position& pos, std::vector<ChessMove>& out) {
+  out.clear();
   const bool white = pos.whiteToMove;
+  const Cells& b = pos.board;
   for (int from = 11; from <= 88; ++from) {
-    const PieceCode p = pos.board[from];
+    const PieceCode p = b[from];
     if (!IsSide(p, white)) continue;
-    auto target = [&](int to) { return to && !IsSide(pos.board[to], white); };
+    auto target = [&](int to) { return On(to) && !IsSide(b[to], white); };
     switch (p.kind()) {
       case 'P': {
-        const int dir = white ? 1 : -1;
-        const int one = Step(from, 0, dir);
-        if (one && pos.board[one] == kEmpty) {
+        const int dir = white ? 10 : -10;
+        const int one = from + dir;
+        if (On(one) && b[one] == kEmpty) {
           AddPawnMove(out, from, one, white);
-          const int two = Step(from, 0, 2 * dir);
-          if (Rank(from) == (white ? 2 : 7) && pos.board[two] == kEmpty) {
-            out.push_back({from, two, 0, false, false});
-          }
+          if (Rank(from) == (white ? 2 : 7) && b[one + dir] == kEmpty) out.push_back({from, one + dir, 0, false, false});
         }
         for (int df : {-1, 1}) {
-          const int to = Step(from, df, dir);
-          if (!to) continue;
-          if (IsSide(pos.board[to], !white)) {
+          const int to = from + dir + df;
+          if (!On(to)) continue;
+          if (IsSide(b[to], !white)) {
             AddPawnMove(out, from, to, white);
-          } else if (to == pos.epSquare && pos.board[to] == kEmpty &&
-                     pos.board[Step(to, 0, -dir)] == Code(!white, 'P')) {
+          } else if (to == pos.epSquare && b[to] == kEmpty && b[to - dir] == Code(!white, 'P')) {
             AddPawnMove(out, from, to, white, true);
           }
         }
         break;
       }
       case 'N':
-        for (const auto& d : kKnight) {
-          const int to = Step(from, d[0], d[1]);
-          if (target(to)) out.push_back({from, to});
+        for (int d : kKnight) {
+          if (target(from + d)) out.push_back({from, from + d});
         }
         break;
       case 'K':
-        for (const auto& d : kKing) {
-          const int to = Step(from, d[0], d[1]);
-          if (target(to)) out.push_back({from, to});
+        for (int d : kKing) {
+          if (target(from + d)) out.push_back({from, from + d});
         }
         for (const CastleLine& c : kCastles) {
           if (c.kingFrom != from || (c.right < 2) != white || !pos.castling[c.right]) continue;
-          if (pos.board[c.rookFrom] != Code(white, 'R')) continue;
+          if (b[c.rookFrom] != Code(white, 'R')) continue;
           bool clear = true;
-          for (int k = 0; k < c.emptyCount; ++k) clear = clear && pos.board[c.empty[k]] == kEmpty;
+          for (int k = 0; k < c.emptyCount; ++k) clear = clear && b[c.empty[k]] == kEmpty;
           if (clear) out.push_back({from, c.kingTo, 0, true, false});
         }
         break;
@@ -145,33 +147,91 @@ std::vector<ChessMove> PseudoMoves(const Position& pos) {
         const bool straight = p.kind() == 'R' || p.kind() == 'Q';
         const bool diagonal = p.kind() == 'B' || p.kind() == 'Q';
         for (int k = 0; k < 8; ++k) {
-          const int* d = k < 4 ? kRookDirs[k] : kBishopDirs[k - 4];
           if ((k < 4 && !straight) || (k >= 4 && !diagonal)) continue;
-          for (int to = Step(from, d[0], d[1]); to; to = Step(to, d[0], d[1])) {
-            if (IsSide(pos.board[to], white)) break;
+          const int d = k < 4 ? kRookDirs[k] : kBishopDirs[k - 4];
+          for (int to = from + d; On(to); to += d) {
+            if (IsSide(b[to], white)) break;
             out.push_back({from, to});
-            if (pos.board[to] != kEmpty) break;
+            if (b[to] != kEmpty) break;
           }
         }
       }
     }
   }
+}
+
+std::vector<ChessMove> PseudoMoves(const Position& pos) {
+  std::vector<ChessMove> out;
+  PseudoMoves(pos, out);
   return out;
+}
+
+const CastleLine* CastleFor(int from, int to) {
+  for (const CastleLine& c : kCastles) {
+    if (c.kingFrom == from && c.kingTo == to) return &c;
+  }
+  return nullptr;
+}
+
+// The board of a move, made and taken back in place: the king's safety after it.
+bool SafeAfter(Cells& b, const ChessMove& m, bool white, int king) {
+  const PieceCode piece = b[m.from], taken = b[m.to];
+  const int passed = m.to + (white ? -10 : 10);
+  const PieceCode passedPawn = b[passed];
+  const CastleLine* c = m.castling ? CastleFor(m.from, m.to) : nullptr;
+  b[m.to] = m.promotion ? Code(white, m.promotion) : piece;
+  b[m.from] = kEmpty;
+  if (m.enPassant) b[passed] = kEmpty;
+  if (c) {
+    b[c->rookFrom] = kEmpty;
+    b[c->rookTo] = Code(white, 'R');
+  }
+  // With one king of the side it is where the move leaves it; else the first one found.
+  const int at = king ? (piece.kind() == 'K' ? m.to : king) : KingSquare(b, white);
+  const bool safe = at != 0 && !Attacked(b, at, !white);
+  if (c) {
+    b[c->rookTo] = kEmpty;
+    b[c->rookFrom] = Code(white, 'R');
+  }
+  if (m.enPassant) b[passed] = passedPawn;
+  b[m.from] = piece;
+  b[m.to] = taken;
+  return safe;
+}
+
+// For each piece of the side standing first on a line from its king with an enemy piece that
+// moves along that line behind it: the line's step and the enemy's square.
+struct Pin {
+  int square, step, pinner;
+};
+
+int Pins(const Cells& b, int king, bool white, Pin (&pins)[8]) {
+  int n = 0;
+  for (int k = 0; k < 8; ++k) {
+    const int d = k < 4 ? kRookDirs[k] : kBishopDirs[k - 4];
+    const PieceCode slider = Code(!white, k < 4 ? 'R' : 'B'), queen = Code(!white, 'Q');
+    int own = 0;
+    for (int s = king + d; On(s); s += d) {
+      if (b[s] == kEmpty) continue;
+      if (own == 0 && IsSide(b[s], white)) {
+        own = s;
+        continue;
+      }
+      if (own != 0 && (b[s] == slider || b[s] == queen)) pins[n++] = {own, d, s};
+      break;
+    }
+  }
+  return n;
 }
 
 bool LeavesKingSafe(const Position& pos, const ChessMove& m) {
   const bool white = pos.whiteToMove;
   if (m.castling) {
-    const CastleLine* c = nullptr;
-    for (const CastleLine& k : kCastles) {
-      if (k.kingFrom == m.from && k.kingTo == m.to) c = &k;
-    }
+    const CastleLine* c = CastleFor(m.from, m.to);
     if (Attacked(pos, m.from, !white) || Attacked(pos, c->crossed, !white)) return false;
   }
-  Position after = pos;
-  Play(after, m);
-  const int king = KingSquare(after, white);
-  return king != 0 && !Attacked(after, king, !white);
+  Cells b = pos.board;
+  return SafeAfter(b, m, white, 0);
 }
 
 const char* PieceName(char kind) {
@@ -183,13 +243,6 @@ const char* PieceName(char kind) {
     case 'Q': return "queen";
     default: return "king";
   }
-}
-
-const CastleLine* CastleFor(int from, int to) {
-  for (const CastleLine& c : kCastles) {
-    if (c.kingFrom == from && c.kingTo == to) return &c;
-  }
-  return nullptr;
 }
 
 // Why a castling the record holds is not allowed.
@@ -257,25 +310,77 @@ std::optional<std::string> SetupProblem(const Position& pos) {
 }
 
 bool InCheck(const Position& pos, bool white) {
-  const int king = KingSquare(pos, white);
+  const int king = KingSquare(pos.board, white);
   return king != 0 && Attacked(pos, king, !white);
 }
 
+void LegalMoves(const Position& pos, std::vector<ChessMove>& out) {
+  PseudoMoves(pos, out);
+  const bool white = pos.whiteToMove;
+  Cells b = pos.board;
+  int king = 0, kings = 0;
+  for (int sq = 11; sq <= 88; ++sq) {
+    if (b[sq] == Code(white, 'K')) {
+      if (!king) king = sq;
+      ++kings;
+    }
+  }
+  if (kings != 1) {
+    // No king, or more than one: every move is tried on the board.
+    std::erase_if(out, [&](const ChessMove& m) { return !LeavesKingSafe(pos, m); });
+    return;
+  }
+  const bool check = Attacked(b, king, !white);
+  Pin pins[8];
+  const int pinCount = check ? 0 : Pins(b, king, white, pins);
+  std::erase_if(out, [&](const ChessMove& m) {
+    if (m.castling) return !LeavesKingSafe(pos, m);
+    // Out of check, a move other than the king's and en passant can only expose the king
+    // along a line it stood on: a pinned piece stays safe only on its line.
+    if (!check && !m.enPassant && m.from != king) {
+      for (int k = 0; k < pinCount; ++k) {
+        if (pins[k].square != m.from) continue;
+        for (int s = king + pins[k].step;; s += pins[k].step) {
+          if (s == m.to) return false;
+          if (s == pins[k].pinner) return true;
+        }
+      }
+      return false;
+    }
+    return !SafeAfter(b, m, white, king);
+  });
+}
+
 std::vector<ChessMove> LegalMoves(const Position& pos) {
-  std::vector<ChessMove> moves = PseudoMoves(pos);
-  std::erase_if(moves, [&](const ChessMove& m) { return !LeavesKingSafe(pos, m); });
+  std::vector<ChessMove> moves;
+  LegalMoves(pos, moves);
   return moves;
 }
 
-void Play(Position& pos, const ChessMove& m) {
+Undo Make(Position& pos, const ChessMove& m) {
   const bool white = pos.whiteToMove;
-  const PieceCode piece = pos.board[m.from];
+  const int passed = m.to + (white ? -10 : 10);
+  const CastleLine* c = m.castling ? CastleFor(m.from, m.to) : nullptr;
+  Undo undo;
+  undo.moved = pos.board[m.from];
+  undo.captured = pos.board[m.to];
+  undo.passed = pos.board[passed];
+  if (c) {
+    undo.rookFrom = pos.board[c->rookFrom];
+    undo.rookTo = pos.board[c->rookTo];
+  }
+  undo.castling = pos.castling;
+  undo.kingMoved = pos.kingMoved;
+  undo.epSquare = pos.epSquare;
+  undo.halfmoveClock = pos.halfmoveClock;
+  undo.fullmove = pos.fullmove;
+
+  const PieceCode piece = undo.moved;
   const bool capture = pos.board[m.to] != kEmpty || m.enPassant;
   pos.board[m.to] = m.promotion ? Code(white, m.promotion) : piece;
   pos.board[m.from] = kEmpty;
-  if (m.enPassant) pos.board[Step(m.to, 0, white ? -1 : 1)] = kEmpty;
+  if (m.enPassant) pos.board[passed] = kEmpty;
   if (m.castling) {
-    const CastleLine* c = CastleFor(m.from, m.to);
     pos.board[c->rookFrom] = kEmpty;
     pos.board[c->rookTo] = Code(white, 'R');
   }
@@ -284,19 +389,40 @@ void Play(Position& pos, const ChessMove& m) {
     pos.kingMoved[white ? 0 : 1] = true;
   }
   // A rook leaving its corner, or taken there, ends that castling for good.
-  for (const CastleLine& c : kCastles) {
-    if (m.from == c.rookFrom || m.to == c.rookFrom) pos.castling[c.right] = false;
+  for (const CastleLine& k : kCastles) {
+    if (m.from == k.rookFrom || m.to == k.rookFrom) pos.castling[k.right] = false;
   }
   pos.epSquare = 0;
-  if (piece.kind() == 'P' && std::abs(Rank(m.to) - Rank(m.from)) == 2) {
-    pos.epSquare = Step(m.from, 0, white ? 1 : -1);
-  }
+  if (piece.kind() == 'P' && std::abs(Rank(m.to) - Rank(m.from)) == 2) pos.epSquare = m.from + (white ? 10 : -10);
   pos.halfmoveClock = (piece.kind() == 'P' || capture) ? 0 : pos.halfmoveClock + 1;
   if (!white) ++pos.fullmove;
   pos.whiteToMove = !white;
+  return undo;
 }
 
-std::string San(const Position& pos, const ChessMove& m) {
+// The cells go back in the reverse order of Make's writes, so squares a strange move wrote
+// twice end as they were.
+void Unmake(Position& pos, const ChessMove& m, const Undo& undo) {
+  pos.whiteToMove = !pos.whiteToMove;
+  const bool white = pos.whiteToMove;
+  if (m.castling) {
+    const CastleLine* c = CastleFor(m.from, m.to);
+    pos.board[c->rookTo] = undo.rookTo;
+    pos.board[c->rookFrom] = undo.rookFrom;
+  }
+  if (m.enPassant) pos.board[m.to + (white ? -10 : 10)] = undo.passed;
+  pos.board[m.from] = undo.moved;
+  pos.board[m.to] = undo.captured;
+  pos.castling = undo.castling;
+  pos.kingMoved = undo.kingMoved;
+  pos.epSquare = undo.epSquare;
+  pos.halfmoveClock = undo.halfmoveClock;
+  pos.fullmove = undo.fullmove;
+}
+
+void Play(Position& pos, const ChessMove& m) { Make(pos, m); }
+
+std::string San(const Position& pos, const ChessMove& m, const std::vector<ChessMove>& legal) {
   std::string san;
   const PieceCode piece = pos.board[m.from];
   if (m.castling) {
@@ -314,7 +440,7 @@ std::string San(const Position& pos, const ChessMove& m) {
   } else {
     san += piece.kind();
     bool ambiguous = false, sameFile = false, sameRank = false;
-    for (const ChessMove& o : LegalMoves(pos)) {
+    for (const ChessMove& o : legal) {
       if (o.to != m.to || o.from == m.from || pos.board[o.from] != piece) continue;
       ambiguous = true;
       sameFile = sameFile || File(o.from) == File(m.from);
@@ -333,10 +459,19 @@ std::string San(const Position& pos, const ChessMove& m) {
     if (pos.board[m.to] != kEmpty) san += 'x';
     san += SquareName(m.to);
   }
+  return san;
+}
+
+const char* CheckSign(const Position& after, const std::vector<ChessMove>& legalAfter) {
+  if (!InCheck(after, after.whiteToMove)) return "";
+  return legalAfter.empty() ? "#" : "+";
+}
+
+std::string San(const Position& pos, const ChessMove& m) {
+  std::string san = San(pos, m, LegalMoves(pos));
   Position after = pos;
   Play(after, m);
-  if (InCheck(after, after.whiteToMove)) san += LegalMoves(after).empty() ? '#' : '+';
-  return san;
+  return san + CheckSign(after, LegalMoves(after));
 }
 
 std::string Fen(const Position& pos) {
@@ -376,6 +511,10 @@ std::string SquareText(int sq) {
 }
 
 Resolved ResolveRecordedMove(const Position& pos, const NodeRecord& node) {
+  return ResolveRecordedMove(pos, node, LegalMoves(pos));
+}
+
+Resolved ResolveRecordedMove(const Position& pos, const NodeRecord& node, const std::vector<ChessMove>& legal) {
   const int from = node.fromSquare;
   const int to = node.toSquare;
   if (!OnBoard(from) || !OnBoard(to)) return {std::nullopt, "a square off the board"};
@@ -390,7 +529,7 @@ Resolved ResolveRecordedMove(const Position& pos, const NodeRecord& node) {
   const bool recordedCastle = special == PieceCode("CK") || special == PieceCode("CQ");
   const bool recordedEp = special == PieceCode("EP");
 
-  for (const ChessMove& m : LegalMoves(pos)) {
+  for (const ChessMove& m : legal) {
     if (m.from != from || m.to != to || m.promotion != promotion) continue;
     // The recorder replays what the special code says; a mismatch would leave
     // its board apart from the game's.

@@ -48,10 +48,31 @@ std::optional<std::string> SetupProblem(const Position& pos);
 
 bool InCheck(const Position& pos, bool white);
 std::vector<ChessMove> LegalMoves(const Position& pos);
+// The same into a list kept by the caller (cleared first), so a replay allocates once.
+void LegalMoves(const Position& pos, std::vector<ChessMove>& out);
 void Play(Position& pos, const ChessMove& m);
+
+// What Make changed, for Unmake to put back.
+struct Undo {
+  PieceCode moved{}, captured{};  // on the origin and the target square
+  PieceCode passed{};             // beside the target: the pawn taken en passant
+  PieceCode rookFrom{}, rookTo{}; // the rook's squares of a castling
+  std::array<bool, 4> castling{};
+  std::array<bool, 2> kingMoved{};
+  int epSquare = 0;
+  int halfmoveClock = 0;
+  int fullmove = 1;
+};
+// Play, keeping what Unmake needs to take the move back exactly.
+Undo Make(Position& pos, const ChessMove& m);
+void Unmake(Position& pos, const ChessMove& m, const Undo& undo);
 
 // SAN with disambiguation, promotion and the check or mate sign. m must be legal.
 std::string San(const Position& pos, const ChessMove& m);
+// The same without the sign, disambiguated among legal, the legal moves of pos.
+std::string San(const Position& pos, const ChessMove& m, const std::vector<ChessMove>& legal);
+// The sign a move earns that led to after, whose legal moves are legalAfter: "#", "+" or "".
+const char* CheckSign(const Position& after, const std::vector<ChessMove>& legalAfter);
 std::string Fen(const Position& pos);
 
 // The recorder's square text: "E 2".
@@ -63,5 +84,7 @@ struct Resolved {
 };
 // The chess move a recorded node stands for, or why it is not a legal one.
 Resolved ResolveRecordedMove(const Position& pos, const NodeRecord& node);
+// The same with legal, the legal moves of pos, found before.
+Resolved ResolveRecordedMove(const Position& pos, const NodeRecord& node, const std::vector<ChessMove>& legal);
 
 }  // namespace chessrec::pgn

@@ -96,11 +96,12 @@ TEST_F(PgnProgram, MissingAndBadGamesFailClearly) {
   EXPECT_FALSE(fs::exists(dir_ / "loop.pgn"));
 
   EXPECT_EQ(Pgn({}).status, 2);
-  EXPECT_EQ(Pgn({"A", "B"}).status, 2);
   EXPECT_EQ(Pgn({"A", "-o"}).status, 2);
+  EXPECT_EQ(Pgn({"A", "-o", "x.pgn", "-o", "y.pgn"}).status, 2);
+  EXPECT_EQ(Pgn({"A", "-x"}).status, 2);
   const RunResult help = Pgn({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("usage: chessrec-pgn [FOLDER/]NAME [-o FILE]"), std::string::npos);
+  EXPECT_NE(help.out.find("usage: chessrec-pgn [FOLDER/]NAME... [-o FILE]"), std::string::npos);
   const RunResult version = Pgn({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.err, "");
@@ -149,6 +150,41 @@ TEST_F(PgnProgram, AGameNamedWithAFolderIsReadThere) {
     EXPECT_EQ(run.err, message);
   }
   EXPECT_EQ(Snapshot(), before);
+}
+
+// Several games in one call, in the order named; one that cannot be exported writes nothing.
+TEST_F(PgnProgram, SeveralGamesInTheOrderNamed) {
+  Recorder kings = Session(), queens;
+  queens.Move("d2", "d4").Move("d7", "d5").Notes({"closed"});
+  kings.Save(dir_, "KINGS");
+  queens.Save(dir_, "QUEENS");
+  const std::string k = Export(kings).pgn, q = Export(queens).pgn;
+
+  RunResult run = Pgn({"queens", "KINGS", "QUEENS.X"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, q + k + q);
+  run = Pgn({"KINGS", "QUEENS", "-o", "both.pgn"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadText(dir_ / "both.pgn"), k + q);
+
+  const auto before = Snapshot();
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"KINGS", "NONE", "-o", "none.pgn"}, {"KINGS", "A:B", "-o", "none.pgn"},
+        {"KINGS", "QUEENS", "-o", "QUEENS.GAM"}, {"KINGS", "QUEENS", "-o", "queens/x.pgn"}}) {
+    SCOPED_TRACE(args[1] + " " + args[3]);
+    run = Pgn(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(Snapshot(), before);
+  }
+
+  // Each warning names its game.
+  fs::remove(dir_ / "QUEENS.HBD");
+  run = Pgn({"KINGS", "QUEENS"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "chessrec-pgn: warning: QUEENS: no line file QUEENS.HBD: every line starts from the "
+                     "initial position\n");
 }
 
 TEST_F(PgnProgram, NamesMatchWithoutCaseAndTheExtensionIsReplaced) {

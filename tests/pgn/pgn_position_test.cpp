@@ -168,6 +168,55 @@ TEST(PgnPosition, FenOfPositions) {
   EXPECT_EQ(Fen(pos), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
 }
 
+bool Same(const Position& a, const Position& b) {
+  return a.board == b.board && a.whiteToMove == b.whiteToMove && a.castling == b.castling &&
+         a.kingMoved == b.kingMoved && a.epSquare == b.epSquare && a.halfmoveClock == b.halfmoveClock &&
+         a.fullmove == b.fullmove;
+}
+
+// The leaves of the tree of legal moves to a depth, every move made and taken back on one
+// position, which must come back as it was.
+long Perft(Position& pos, int depth) {
+  const std::vector<ChessMove> moves = LegalMoves(pos);
+  if (depth == 1) return static_cast<long>(moves.size());
+  long n = 0;
+  for (const ChessMove& m : moves) {
+    const Position before = pos;
+    const Undo undo = Make(pos, m);
+    Position played = before;
+    Play(played, m);
+    EXPECT_TRUE(Same(pos, played)) << SquareText(m.from) << "-" << SquareText(m.to);
+    n += Perft(pos, depth - 1);
+    Unmake(pos, m, undo);
+    if (!Same(pos, before)) {
+      ADD_FAILURE() << "not taken back: " << SquareText(m.from) << "-" << SquareText(m.to);
+      return -1;
+    }
+  }
+  return n;
+}
+
+// The well-known counts of legal move sequences from positions rich in pins, checks, castling,
+// en passant and promotions.
+TEST(PgnPosition, LegalMovesCountAsInChess) {
+  const struct {
+    const char* fen;
+    int depth;
+    long leaves;
+  } cases[] = {
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 4, 197281},
+      {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 3, 97862},
+      {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 4, 43238},
+      {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 3, 9467},
+      {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 3, 62379},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fen);
+    Position pos = FromFen(c.fen);
+    EXPECT_EQ(Perft(pos, c.depth), c.leaves);
+  }
+}
+
 TEST(PgnPosition, BoardsThatAreNoChessPosition) {
   const std::vector<std::pair<const char*, const char*>> cases = {
       {"8/8/8/8/8/8/8/4K3 w - - 0 1", "no black king"},
