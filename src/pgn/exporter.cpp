@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <memory>
 #include <optional>
 #include <set>
@@ -17,7 +18,7 @@ struct PlayedMove {
   bool white = true;  // the side that made it
   int moveNumber = 1;
   std::string san;
-  Position after;
+  Position after;  // kept only where a line branches off
 };
 
 struct LineOut {
@@ -43,7 +44,8 @@ class Movetext {
     if (glueNext_ && !units_.empty()) {
       units_.back() += w;
     } else if (glueSpace_ && !units_.empty()) {
-      units_.back() += " " + w;
+      units_.back() += ' ';
+      units_.back() += w;
     } else {
       units_.push_back(w);
     }
@@ -133,6 +135,10 @@ class Exporter {
   ExportResult Run() {
     const int highest = g_.highestLine;
     for (int line = 0; line <= highest; ++line) lines_[line].chain = Chain(line);
+    for (int line = 1; line <= highest; ++line) {
+      const int b = g_.lines[line].branchNode;
+      if (b >= 0 && b < kNodeCount) branches_.set(static_cast<size_t>(b));
+    }
 
     // Line 0 is the main line whatever its start board.
     StartFromStoredBoard(0);
@@ -241,17 +247,17 @@ class Exporter {
                    " is not legal in chess: " + r.why + ". Line " + Num(line) + " is cut off here.";
         return;
       }
-      PlayedMove pm;
+      PlayedMove& pm = out.moves.emplace_back();
       pm.node = node;
       pm.nodeNum = n.nodeNum;
       pm.white = pos.whiteToMove;
       pm.moveNumber = pos.fullmove;
       pm.san = San(pos, *r.move, legal_);
       Make(pos, *r.move);
-      LegalMoves(pos, legal_);
-      pm.san += CheckSign(pos, legal_);
-      pm.after = pos;
-      out.moves.push_back(std::move(pm));
+      bool check = false;
+      LegalMoves(pos, legal_, &check);
+      if (check) pm.san += legal_.empty() ? '#' : '+';
+      if (branches_[static_cast<size_t>(node)]) pm.after = pos;
     }
   }
 
@@ -423,6 +429,7 @@ class Exporter {
   std::array<LineOut, kLineCount> lines_{};
   std::set<std::pair<int, int>> used_;
   std::vector<ChessMove> legal_;
+  std::bitset<kNodeCount> branches_;  // the nodes a line branches after
 };
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "pgn/game_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <system_error>
 
 #include "files/game_file.h"
@@ -64,37 +67,56 @@ std::optional<std::string> CheckGameName(const std::string& name) {
 std::string GameBase(const std::string& name) { return name.substr(0, name.find('.')); }
 
 std::optional<std::vector<uint8_t>> ReadBytes(const fs::path& file, size_t limit) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<uint8_t> bytes(limit);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(limit));
-  if (in.bad()) return std::nullopt;
-  bytes.resize(static_cast<size_t>(in.gcount()));
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  // A regular file is read in one go up to its size; a short read of one is its end.
+  std::vector<uint8_t> bytes(std::min(limit, regular ? static_cast<size_t>(st.st_size) + 1 : size_t{4096}));
+  size_t got = 0;
+  bool failed = false;
+  while (got < limit) {
+    if (got == bytes.size()) bytes.resize(std::min(limit, 2 * bytes.size()));
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failed = true;
+    if (n <= 0) break;
+    const bool whole = static_cast<size_t>(n) == bytes.size() - got;
+    got += static_cast<size_t>(n);
+    if (regular && !whole) break;
+  }
+  const int err = errno;
+  ::close(fd);
+  if (failed) {
+    errno = err;  // the reason the read failed, for the caller to name
+    return std::nullopt;
+  }
+  bytes.resize(got);
   return bytes;
 }
 
 NotesMap ReadNotes(const fs::path& dir, std::vector<std::string>& warnings) {
   NotesMap notes;
   std::error_code ec;
-  std::vector<fs::path> files;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    files.push_back(it->path());
-  }
+  std::vector<fs::directory_entry> files;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) files.push_back(*it);
   if (ec) {
     warnings.push_back("notes directory " + dir.string() + " cannot be read: " + ec.message());
     return notes;
   }
   // Upper-case names first, as the recorder creates them: they win a tie.
-  std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
-    const std::string fa = a.filename().string(), fb = b.filename().string();
+  std::sort(files.begin(), files.end(), [](const fs::directory_entry& a, const fs::directory_entry& b) {
+    const std::string fa = a.path().filename().string(), fb = b.path().filename().string();
     const bool ua = fa == Upper(fa), ub = fb == Upper(fb);
     return ua != ub ? ua : fa < fb;
   });
-  for (const fs::path& file : files) {
+  for (const fs::directory_entry& entry : files) {
+    const fs::path& file = entry.path();
     const std::string name = file.filename().string();
     const auto key = ParseNotesFileName(name);
     if (!key || notes.contains(*key)) continue;
-    if (!fs::is_regular_file(file, ec)) continue;
+    // The kind the listing gave: no further look at the file unless it is a link.
+    if (!entry.is_regular_file(ec)) continue;
     errno = 0;
     const auto bytes = ReadBytes(file, kNotesLimit);
     if (!bytes) {

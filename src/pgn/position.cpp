@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "pgn/move_rules.h"
+
 namespace chessrec::pgn {
 namespace {
 
@@ -13,225 +15,28 @@ std::string SquareName(int sq) {
   return std::string{static_cast<char>('a' + File(sq) - 1), static_cast<char>('0' + Rank(sq))};
 }
 
-bool IsWhite(PieceCode p) { return IsPiece(p) && p.colour() == 'W'; }
-bool IsBlack(PieceCode p) { return IsPiece(p) && p.colour() == 'B'; }
-bool IsSide(PieceCode p, bool white) { return white ? IsWhite(p) : IsBlack(p); }
+constexpr bool IsKind(char k) { return k == 'P' || k == 'N' || k == 'B' || k == 'R' || k == 'Q' || k == 'K'; }
+constexpr bool IsSide(PieceCode p, bool white) { return p.c[0] == (white ? 'W' : 'B') && IsKind(p.c[1]); }
+constexpr bool IsWhite(PieceCode p) { return IsSide(p, true); }
 PieceCode Code(bool white, char kind) { return PieceCode(white ? 'W' : 'B', kind); }
 
-// Offsets on the recorder's ten-wide numbering, in the order the moves are listed. A step off
-// the board lands on a border file (0 or 9) or outside ranks 1..8, which kOn tells.
-constexpr int kKnight[8] = {21, 12, -8, -19, -21, -12, 8, 19};
-constexpr int kKing[8] = {1, 11, 10, 9, -1, -11, -10, -9};
-constexpr int kRookDirs[4] = {1, -1, 10, -10};
-constexpr int kBishopDirs[4] = {11, -9, 9, -11};
+using rules::CastleFor;
+using rules::CastleLine;
+using rules::kCastles;
 
-constexpr int kPad = 21;  // the farthest step, a knight's
-constexpr std::array<bool, 100 + 2 * kPad> kOn = [] {
-  std::array<bool, 100 + 2 * kPad> on{};
-  for (int sq = 0; sq < 100; ++sq) on[static_cast<size_t>(sq + kPad)] = OnBoard(sq);
-  return on;
-}();
-constexpr bool On(int sq) { return kOn[static_cast<size_t>(sq + kPad)]; }
+bool Attacked(const Position& pos, int sq, bool byWhite) { return rules::Attacked(rules::Mailbox::Of(pos), sq, byWhite); }
 
-using Cells = std::array<PieceCode, 100>;
-
-// Castling squares: king from, king to, rook from, rook to, squares that must be
-// empty, squares the king crosses.
-struct CastleLine {
-  int right;
-  int kingFrom, kingTo, rookFrom, rookTo;
-  int empty[3];
-  int emptyCount;
-  int crossed;  // the square the king passes over
-};
-constexpr CastleLine kCastles[4] = {
-    {0, 15, 17, 18, 16, {16, 17, 0}, 2, 16},
-    {1, 15, 13, 11, 14, {14, 13, 12}, 3, 14},
-    {2, 85, 87, 88, 86, {86, 87, 0}, 2, 86},
-    {3, 85, 83, 81, 84, {84, 83, 82}, 3, 84},
-};
-
-bool Attacked(const Cells& board, int sq, bool byWhite) {
-  const int behind = byWhite ? -10 : 10;  // attacking pawns stand one rank behind
-  const PieceCode pawn = Code(byWhite, 'P'), knight = Code(byWhite, 'N'), king = Code(byWhite, 'K');
-  for (int df : {-1, 1}) {
-    const int s = sq + behind + df;
-    if (On(s) && board[s] == pawn) return true;
-  }
-  for (int d : kKnight) {
-    if (On(sq + d) && board[sq + d] == knight) return true;
-  }
-  for (int d : kKing) {
-    if (On(sq + d) && board[sq + d] == king) return true;
-  }
-  auto slides = [&](const int* dirs, PieceCode a, PieceCode b) {
-    for (int k = 0; k < 4; ++k) {
-      for (int s = sq + dirs[k]; On(s); s += dirs[k]) {
-        const PieceCode p = board[s];
-        if (p == kEmpty) continue;
-        if (p == a || p == b) return true;
-        break;
-      }
-    }
-    return false;
-  };
-  const PieceCode queen = Code(byWhite, 'Q');
-  return slides(kRookDirs, Code(byWhite, 'R'), queen) || slides(kBishopDirs, Code(byWhite, 'B'), queen);
-}
-
-bool Attacked(const Position& pos, int sq, bool byWhite) { return Attacked(pos.board, sq, byWhite); }
-
-int KingSquare(const Cells& board, bool white) {
-  const PieceCode king = Code(white, 'K');
+int KingSquare(const Position& pos, bool white) {
   for (int sq = 11; sq <= 88; ++sq) {
-    if (board[sq] == king) return sq;
+    if (pos.board[sq] == Code(white, 'K')) return sq;
   }
   return 0;
 }
 
-void AddPawnMove(std::vector<ChessMove>& out, int from, int to, bool white, bool ep = false) {
-  if (Rank(to) == (white ? 8 : 1)) {
-    for (char p : {'Q', 'R', 'B', 'N'}) out.push_back({from, to, p, false, false});
-  } else {
-    out.push_back({from, to, 0, false, ep});
-  }
-}
-
-// Every move by the rules of movement, the king's safety aside; castling only
-// where the right is held and the squares between are empty.
-void PseudoMoves(const Position& pos, std::vector<ChessMove>& out) {
-  out.clear();
-  const bool white = pos.whiteToMove;
-  const Cells& b = pos.board;
-  for (int from = 11; from <= 88; ++from) {
-    const PieceCode p = b[from];
-    if (!IsSide(p, white)) continue;
-    auto target = [&](int to) { return On(to) && !IsSide(b[to], white); };
-    switch (p.kind()) {
-      case 'P': {
-        const int dir = white ? 10 : -10;
-        const int one = from + dir;
-        if (On(one) && b[one] == kEmpty) {
-          AddPawnMove(out, from, one, white);
-          if (Rank(from) == (white ? 2 : 7) && b[one + dir] == kEmpty) out.push_back({from, one + dir, 0, false, false});
-        }
-        for (int df : {-1, 1}) {
-          const int to = from + dir + df;
-          if (!On(to)) continue;
-          if (IsSide(b[to], !white)) {
-            AddPawnMove(out, from, to, white);
-          } else if (to == pos.epSquare && b[to] == kEmpty && b[to - dir] == Code(!white, 'P')) {
-            AddPawnMove(out, from, to, white, true);
-          }
-        }
-        break;
-      }
-      case 'N':
-        for (int d : kKnight) {
-          if (target(from + d)) out.push_back({from, from + d});
-        }
-        break;
-      case 'K':
-        for (int d : kKing) {
-          if (target(from + d)) out.push_back({from, from + d});
-        }
-        for (const CastleLine& c : kCastles) {
-          if (c.kingFrom != from || (c.right < 2) != white || !pos.castling[c.right]) continue;
-          if (b[c.rookFrom] != Code(white, 'R')) continue;
-          bool clear = true;
-          for (int k = 0; k < c.emptyCount; ++k) clear = clear && b[c.empty[k]] == kEmpty;
-          if (clear) out.push_back({from, c.kingTo, 0, true, false});
-        }
-        break;
-      default: {
-        const bool straight = p.kind() == 'R' || p.kind() == 'Q';
-        const bool diagonal = p.kind() == 'B' || p.kind() == 'Q';
-        for (int k = 0; k < 8; ++k) {
-          if ((k < 4 && !straight) || (k >= 4 && !diagonal)) continue;
-          const int d = k < 4 ? kRookDirs[k] : kBishopDirs[k - 4];
-          for (int to = from + d; On(to); to += d) {
-            if (IsSide(b[to], white)) break;
-            out.push_back({from, to});
-            if (b[to] != kEmpty) break;
-          }
-        }
-      }
-    }
-  }
-}
-
 std::vector<ChessMove> PseudoMoves(const Position& pos) {
   std::vector<ChessMove> out;
-  PseudoMoves(pos, out);
+  rules::PseudoMoves(pos, rules::Mailbox::Of(pos), out);
   return out;
-}
-
-const CastleLine* CastleFor(int from, int to) {
-  for (const CastleLine& c : kCastles) {
-    if (c.kingFrom == from && c.kingTo == to) return &c;
-  }
-  return nullptr;
-}
-
-// The board of a move, made and taken back in place: the king's safety after it.
-bool SafeAfter(Cells& b, const ChessMove& m, bool white, int king) {
-  const PieceCode piece = b[m.from], taken = b[m.to];
-  const int passed = m.to + (white ? -10 : 10);
-  const PieceCode passedPawn = b[passed];
-  const CastleLine* c = m.castling ? CastleFor(m.from, m.to) : nullptr;
-  b[m.to] = m.promotion ? Code(white, m.promotion) : piece;
-  b[m.from] = kEmpty;
-  if (m.enPassant) b[passed] = kEmpty;
-  if (c) {
-    b[c->rookFrom] = kEmpty;
-    b[c->rookTo] = Code(white, 'R');
-  }
-  // With one king of the side it is where the move leaves it; else the first one found.
-  const int at = king ? (piece.kind() == 'K' ? m.to : king) : KingSquare(b, white);
-  const bool safe = at != 0 && !Attacked(b, at, !white);
-  if (c) {
-    b[c->rookTo] = kEmpty;
-    b[c->rookFrom] = Code(white, 'R');
-  }
-  if (m.enPassant) b[passed] = passedPawn;
-  b[m.from] = piece;
-  b[m.to] = taken;
-  return safe;
-}
-
-// For each piece of the side standing first on a line from its king with an enemy piece that
-// moves along that line behind it: the line's step and the enemy's square.
-struct Pin {
-  int square, step, pinner;
-};
-
-int Pins(const Cells& b, int king, bool white, Pin (&pins)[8]) {
-  int n = 0;
-  for (int k = 0; k < 8; ++k) {
-    const int d = k < 4 ? kRookDirs[k] : kBishopDirs[k - 4];
-    const PieceCode slider = Code(!white, k < 4 ? 'R' : 'B'), queen = Code(!white, 'Q');
-    int own = 0;
-    for (int s = king + d; On(s); s += d) {
-      if (b[s] == kEmpty) continue;
-      if (own == 0 && IsSide(b[s], white)) {
-        own = s;
-        continue;
-      }
-      if (own != 0 && (b[s] == slider || b[s] == queen)) pins[n++] = {own, d, s};
-      break;
-    }
-  }
-  return n;
-}
-
-bool LeavesKingSafe(const Position& pos, const ChessMove& m) {
-  const bool white = pos.whiteToMove;
-  if (m.castling) {
-    const CastleLine* c = CastleFor(m.from, m.to);
-    if (Attacked(pos, m.from, !white) || Attacked(pos, c->crossed, !white)) return false;
-  }
-  Cells b = pos.board;
-  return SafeAfter(b, m, white, 0);
 }
 
 const char* PieceName(char kind) {
@@ -310,50 +115,19 @@ std::optional<std::string> SetupProblem(const Position& pos) {
 }
 
 bool InCheck(const Position& pos, bool white) {
-  const int king = KingSquare(pos.board, white);
+  const int king = KingSquare(pos, white);
   return king != 0 && Attacked(pos, king, !white);
 }
 
-void LegalMoves(const Position& pos, std::vector<ChessMove>& out) {
-  PseudoMoves(pos, out);
-  const bool white = pos.whiteToMove;
-  Cells b = pos.board;
-  int king = 0, kings = 0;
-  for (int sq = 11; sq <= 88; ++sq) {
-    if (b[sq] == Code(white, 'K')) {
-      if (!king) king = sq;
-      ++kings;
-    }
-  }
-  if (kings != 1) {
-    // No king, or more than one: every move is tried on the board.
-    std::erase_if(out, [&](const ChessMove& m) { return !LeavesKingSafe(pos, m); });
-    return;
-  }
-  const bool check = Attacked(b, king, !white);
-  Pin pins[8];
-  const int pinCount = check ? 0 : Pins(b, king, white, pins);
-  std::erase_if(out, [&](const ChessMove& m) {
-    if (m.castling) return !LeavesKingSafe(pos, m);
-    // Out of check, a move other than the king's and en passant can only expose the king
-    // along a line it stood on: a pinned piece stays safe only on its line.
-    if (!check && !m.enPassant && m.from != king) {
-      for (int k = 0; k < pinCount; ++k) {
-        if (pins[k].square != m.from) continue;
-        for (int s = king + pins[k].step;; s += pins[k].step) {
-          if (s == m.to) return false;
-          if (s == pins[k].pinner) return true;
-        }
-      }
-      return false;
-    }
-    return !SafeAfter(b, m, white, king);
-  });
+void LegalMoves(const Position& pos, std::vector<ChessMove>& out, bool* inCheck) {
+  rules::LegalMoves(pos, out, inCheck);
 }
+
+void LegalMoves(const Position& pos, std::vector<ChessMove>& out) { rules::LegalMoves(pos, out, nullptr); }
 
 std::vector<ChessMove> LegalMoves(const Position& pos) {
   std::vector<ChessMove> moves;
-  LegalMoves(pos, moves);
+  rules::LegalMoves(pos, moves, nullptr);
   return moves;
 }
 

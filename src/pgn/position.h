@@ -48,8 +48,10 @@ std::optional<std::string> SetupProblem(const Position& pos);
 
 bool InCheck(const Position& pos, bool white);
 std::vector<ChessMove> LegalMoves(const Position& pos);
-// The same into a list kept by the caller (cleared first), so a replay allocates once.
+// The same into a list kept by the caller (cleared first), so a replay allocates once; and
+// whether the side to move is in check.
 void LegalMoves(const Position& pos, std::vector<ChessMove>& out);
+void LegalMoves(const Position& pos, std::vector<ChessMove>& out, bool* inCheck);
 void Play(Position& pos, const ChessMove& m);
 
 // What Make changed, for Unmake to put back.

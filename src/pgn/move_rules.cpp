@@ -1,0 +1,362 @@
+#include "pgn/move_rules.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace chessrec::pgn::rules {
+namespace {
+
+constexpr int Rank(int sq) { return sq / 10; }
+
+// Offsets on the recorder's ten-wide numbering, in the order the moves are listed.
+constexpr int kKnightSteps[8] = {21, 12, -8, -19, -21, -12, 8, 19};
+constexpr int kKingSteps[8] = {1, 11, 10, 9, -1, -11, -10, -9};
+// The rook's four lines, then the bishop's.
+constexpr int kLines[8] = {1, -1, 10, -10, 11, -9, 9, -11};
+
+constexpr uint8_t Kind(char k) {
+  switch (k) {
+    case 'P': return kPawn;
+    case 'N': return kKnight;
+    case 'B': return kBishop;
+    case 'R': return kRook;
+    case 'Q': return kQueen;
+    case 'K': return kKing;
+    default: return 0;
+  }
+}
+
+constexpr uint8_t Cell(PieceCode p) {
+  const uint8_t kind = Kind(p.c[1]);
+  const uint8_t colour = p.c[0] == 'W' ? kWhite : p.c[0] == 'B' ? kBlack : 0;
+  if (kind && colour) return colour | kind;
+  return p == kEmpty ? kVoid : kOther;
+}
+
+// The cell of every two-character code, by its two bytes.
+const std::array<uint8_t, 65536>& Cells() {
+  static const auto cells = [] {
+    auto t = std::make_unique<std::array<uint8_t, 65536>>();
+    for (int a = 0; a < 256; ++a) {
+      for (int k = 0; k < 256; ++k) (*t)[static_cast<size_t>(a << 8 | k)] = Cell(PieceCode(static_cast<char>(a), static_cast<char>(k)));
+    }
+    return t;
+  }();
+  return *cells;
+}
+
+// What attacks a square. Up to two attackers are named: a square, and the step of its line
+// for a piece that moves along one (0 for the others).
+struct Attackers {
+  int count = 0;
+  int square[2] = {0, 0};
+  int step[2] = {0, 0};
+  void Add(int sq, int d) {
+    if (count < 2) {
+      square[count] = sq;
+      step[count] = d;
+    }
+    ++count;
+  }
+};
+
+// The attackers of sq by one side; only the first when `first` is set.
+Attackers FindAttackers(const Mailbox& b, int sq, bool byWhite, bool first) {
+  Attackers a;
+  const uint8_t side = Side(byWhite);
+  const int behind = byWhite ? -10 : 10;  // attacking pawns stand one rank behind
+  for (int s : {sq + behind - 1, sq + behind + 1}) {
+    if (b.at(s) == (side | kPawn)) {
+      a.Add(s, 0);
+      if (first) return a;
+    }
+  }
+  for (int d : kKnightSteps) {
+    if (b.at(sq + d) == (side | kKnight)) {
+      a.Add(sq + d, 0);
+      if (first) return a;
+    }
+  }
+  for (int d : kKingSteps) {
+    if (b.at(sq + d) == (side | kKing)) {
+      a.Add(sq + d, 0);
+      if (first) return a;
+    }
+  }
+  for (int k = 0; k < 8; ++k) {
+    const int d = kLines[k];
+    const uint8_t slider = side | (k < 4 ? kRook : kBishop), queen = side | kQueen;
+    int s = sq + d;
+    while (b.at(s) == kVoid) s += d;
+    if (b.at(s) == slider || b.at(s) == queen) {
+      a.Add(s, d);
+      if (first) return a;
+    }
+  }
+  return a;
+}
+
+void AddPawnMove(std::vector<ChessMove>& out, int from, int to, bool white, bool ep = false) {
+  if (Rank(to) == (white ? 8 : 1)) {
+    for (char p : {'Q', 'R', 'B', 'N'}) out.push_back({from, to, p, false, false});
+  } else {
+    out.push_back({from, to, 0, false, ep});
+  }
+}
+
+int KingSquare(const Mailbox& b, bool white) {
+  for (int sq = 11; sq <= 88; ++sq) {
+    if (b.at(sq) == (Side(white) | kKing)) return sq;
+  }
+  return 0;
+}
+
+// The move made on the board and taken back: the king's safety after it. king is the side's
+// one king, or 0 when it has none or several (the first one found after the move counts).
+bool SafeAfter(Mailbox& b, const ChessMove& m, bool white, int king) {
+  const uint8_t side = Side(white);
+  const uint8_t piece = b.at(m.from), taken = b.at(m.to);
+  const int passed = m.to + (white ? -10 : 10);
+  const uint8_t passedPawn = b.at(passed);
+  const CastleLine* c = m.castling ? CastleFor(m.from, m.to) : nullptr;
+  b.at(m.to) = m.promotion ? (side | Kind(m.promotion)) : piece;
+  b.at(m.from) = kVoid;
+  if (m.enPassant) b.at(passed) = kVoid;
+  uint8_t rookFrom = 0, rookTo = 0;
+  if (c) {
+    rookFrom = b.at(c->rookFrom);
+    rookTo = b.at(c->rookTo);
+    b.at(c->rookFrom) = kVoid;
+    b.at(c->rookTo) = side | kRook;
+  }
+  const int at = king ? (piece == (side | kKing) ? m.to : king) : KingSquare(b, white);
+  const bool safe = at != 0 && !Attacked(b, at, !white);
+  if (c) {
+    b.at(c->rookTo) = rookTo;
+    b.at(c->rookFrom) = rookFrom;
+  }
+  if (m.enPassant) b.at(passed) = passedPawn;
+  b.at(m.from) = piece;
+  b.at(m.to) = taken;
+  return safe;
+}
+
+bool CastlingSafe(Mailbox& b, const ChessMove& m, bool white, int king) {
+  const CastleLine* c = CastleFor(m.from, m.to);
+  if (Attacked(b, m.from, !white) || Attacked(b, c->crossed, !white)) return false;
+  return SafeAfter(b, m, white, king);
+}
+
+// A piece of the side standing first on a line from its king, with an enemy piece behind it
+// that moves along that line: the line's step and the enemy's square.
+struct Pin {
+  int square, step, pinner;
+};
+
+int Pins(const Mailbox& b, int king, bool white, Pin (&pins)[8]) {
+  int n = 0;
+  const uint8_t side = Side(white), enemy = Side(!white);
+  for (int k = 0; k < 8; ++k) {
+    const int d = kLines[k];
+    int s = king + d;
+    while (b.at(s) == kVoid) s += d;
+    if (!(b.at(s) & side)) continue;
+    const int own = s;
+    s += d;
+    while (b.at(s) == kVoid) s += d;
+    if (b.at(s) == (enemy | (k < 4 ? kRook : kBishop)) || b.at(s) == (enemy | kQueen)) pins[n++] = {own, d, s};
+  }
+  return n;
+}
+
+// Every square one side attacks, marked on a board of flags.
+void MarkAttacks(const Mailbox& b, bool byWhite, std::array<bool, 120>& marks) {
+  marks.fill(false);
+  const int ahead = byWhite ? 10 : -10;
+  auto mark = [&](int sq) { marks[static_cast<size_t>(sq + 10)] = true; };
+  const int list = byWhite ? 0 : 1;
+  for (int i = 0; i < b.pieceCount[list]; ++i) {
+    const int from = b.pieces[list][static_cast<size_t>(i)];
+    const uint8_t p = b.at(from);
+    switch (p & 7) {
+      case kPawn:
+        mark(from + ahead - 1);
+        mark(from + ahead + 1);
+        break;
+      case kKnight:
+        for (int d : kKnightSteps) mark(from + d);
+        break;
+      case kKing:
+        for (int d : kKingSteps) mark(from + d);
+        break;
+      default: {
+        const uint8_t kind = p & 7;
+        const int first = kind == kBishop ? 4 : 0, last = kind == kRook ? 4 : 8;
+        for (int k = first; k < last; ++k) {
+          int s = from + kLines[k];
+          while (b.at(s) == kVoid) {
+            mark(s);
+            s += kLines[k];
+          }
+          mark(s);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+const CastleLine* CastleFor(int from, int to) {
+  for (const CastleLine& c : kCastles) {
+    if (c.kingFrom == from && c.kingTo == to) return &c;
+  }
+  return nullptr;
+}
+
+Mailbox Mailbox::Of(const Position& pos) {
+  Mailbox b;
+  b.cells.fill(kBorder);
+  const auto& cells = Cells();
+  for (int rank = 10; rank <= 80; rank += 10) {
+    for (int sq = rank + 1; sq <= rank + 8; ++sq) {
+      const PieceCode p = pos.board[sq];
+      const uint8_t c = cells[static_cast<size_t>(static_cast<uint8_t>(p.c[0]) << 8 | static_cast<uint8_t>(p.c[1]))];
+      b.at(sq) = c;
+      if (!(c & (kWhite | kBlack))) continue;
+      const int side = c & kWhite ? 0 : 1;
+      b.pieces[side][static_cast<size_t>(b.pieceCount[side]++)] = static_cast<uint8_t>(sq);
+      if ((c & 7) == kKing && b.kingCount[side]++ == 0) b.kingSquare[side] = sq;
+    }
+  }
+  return b;
+}
+
+bool Attacked(const Mailbox& b, int sq, bool byWhite) { return FindAttackers(b, sq, byWhite, true).count > 0; }
+
+void PseudoMoves(const Position& pos, const Mailbox& b, std::vector<ChessMove>& out) {
+  out.clear();
+  const bool white = pos.whiteToMove;
+  const uint8_t side = Side(white), enemy = Side(!white);
+  auto target = [&](int to) { return b.at(to) != kBorder && !(b.at(to) & side); };
+  const int list = white ? 0 : 1;
+  for (int i = 0; i < b.pieceCount[list]; ++i) {
+    const int from = b.pieces[list][static_cast<size_t>(i)];
+    const uint8_t p = b.at(from);
+    switch (p & 7) {
+      case kPawn: {
+        const int dir = white ? 10 : -10;
+        const int one = from + dir;
+        if (b.at(one) == kVoid) {
+          AddPawnMove(out, from, one, white);
+          if (Rank(from) == (white ? 2 : 7) && b.at(one + dir) == kVoid) out.push_back({from, one + dir, 0, false, false});
+        }
+        for (int to : {one - 1, one + 1}) {
+          if (b.at(to) & enemy) {
+            AddPawnMove(out, from, to, white);
+          } else if (to == pos.epSquare && b.at(to) == kVoid && b.at(to - dir) == (enemy | kPawn)) {
+            AddPawnMove(out, from, to, white, true);
+          }
+        }
+        break;
+      }
+      case kKnight:
+        for (int d : kKnightSteps) {
+          if (target(from + d)) out.push_back({from, from + d});
+        }
+        break;
+      case kKing:
+        for (int d : kKingSteps) {
+          if (target(from + d)) out.push_back({from, from + d});
+        }
+        for (const CastleLine& c : kCastles) {
+          if (c.kingFrom != from || (c.right < 2) != white || !pos.castling[c.right]) continue;
+          if (b.at(c.rookFrom) != (side | kRook)) continue;
+          bool clear = true;
+          for (int k = 0; k < c.emptyCount; ++k) clear = clear && b.at(c.empty[k]) == kVoid;
+          if (clear) out.push_back({from, c.kingTo, 0, true, false});
+        }
+        break;
+      default: {
+        const uint8_t kind = p & 7;
+        const int first = kind == kBishop ? 4 : 0, last = kind == kRook ? 4 : 8;
+        for (int k = first; k < last; ++k) {
+          const int d = kLines[k];
+          for (int to = from + d; b.at(to) != kBorder; to += d) {
+            if (b.at(to) & side) break;
+            out.push_back({from, to});
+            if (b.at(to) != kVoid) break;
+          }
+        }
+      }
+    }
+  }
+}
+
+void LegalMoves(const Position& pos, std::vector<ChessMove>& out, bool* inCheck) {
+  Mailbox b = Mailbox::Of(pos);
+  PseudoMoves(pos, b, out);
+  const bool white = pos.whiteToMove;
+  const uint8_t king = Side(white) | kKing;
+  const int kingSquare = b.kingSquare[white ? 0 : 1];
+  if (b.kingCount[white ? 0 : 1] != 1) {
+    // No king, or more than one: every move is tried on the board.
+    if (inCheck) *inCheck = kingSquare != 0 && Attacked(b, kingSquare, !white);
+    std::erase_if(out, [&](const ChessMove& m) {
+      return m.castling ? !CastlingSafe(b, m, white, 0) : !SafeAfter(b, m, white, 0);
+    });
+    return;
+  }
+  const Attackers checks = FindAttackers(b, kingSquare, !white, false);
+  if (inCheck) *inCheck = checks.count > 0;
+  Pin pins[8];
+  const int pinCount = Pins(b, kingSquare, white, pins);
+  // Where a move other than the king's ends a single check: on the checking piece, or between
+  // it and the king when it checks along a line.
+  auto endsCheck = [&](int to) {
+    if (checks.count == 0) return true;
+    if (checks.count > 1) return false;
+    if (to == checks.square[0]) return true;
+    if (checks.step[0] == 0) return false;
+    for (int s = kingSquare + checks.step[0]; s != checks.square[0]; s += checks.step[0]) {
+      if (s == to) return true;
+    }
+    return false;
+  };
+  // A piece other than the king can expose it only along the line it leaves: a pinned piece
+  // stays safe only on its line.
+  auto staysCovered = [&](const ChessMove& m) {
+    for (int k = 0; k < pinCount; ++k) {
+      if (pins[k].square != m.from) continue;
+      for (int s = kingSquare + pins[k].step;; s += pins[k].step) {
+        if (s == m.to) return true;
+        if (s == pins[k].pinner) return false;
+      }
+    }
+    return true;
+  };
+  // The king's steps are tested on the board without it, so that no line runs on through its
+  // square: against every square the other side attacks when the king has several steps.
+  int kingSteps = 0;
+  for (const ChessMove& m : out) kingSteps += m.from == kingSquare && !m.castling;
+  std::array<bool, 120> attacked;
+  if (kingSteps > 1) {
+    b.at(kingSquare) = kVoid;
+    MarkAttacks(b, !white, attacked);
+    b.at(kingSquare) = king;
+  }
+  std::erase_if(out, [&](const ChessMove& m) {
+    if (m.castling) return !CastlingSafe(b, m, white, kingSquare);
+    if (m.enPassant) return !SafeAfter(b, m, white, kingSquare);
+    if (m.from == kingSquare) {
+      if (kingSteps > 1) return attacked[static_cast<size_t>(m.to + 10)];
+      b.at(kingSquare) = kVoid;
+      const bool unsafe = Attacked(b, m.to, !white);
+      b.at(kingSquare) = king;
+      return unsafe;
+    }
+    return !(staysCovered(m) && endsCheck(m.to));
+  });
+}
+
+}  // namespace chessrec::pgn::rules
