@@ -147,62 +147,98 @@ bool CastlingSafe(Mailbox& b, const ChessMove& m, bool white, int king) {
   return SafeAfter(b, m, white, king);
 }
 
-// A piece of the side standing first on a line from its king, with an enemy piece behind it
-// that moves along that line: the line's step and the enemy's square.
+
+// The step from one square to another along a line they share, and whether the line is a
+// rook's (kRook) or a bishop's (kBishop); 0 where none joins them.
+struct Lines {
+  int8_t step[100][100];
+  uint8_t kind[100][100];
+};
+
+const Lines& LineTable() {
+  static const auto table = [] {
+    auto t = std::make_unique<Lines>();
+    for (int from = 11; from <= 88; ++from) {
+      for (int to = 0; to < 100; ++to) {
+        t->step[from][to] = 0;
+        t->kind[from][to] = 0;
+      }
+      if (!OnBoard(from)) continue;
+      for (int k = 0; k < 8; ++k) {
+        for (int to = from + kLines[k]; OnBoard(to); to += kLines[k]) {
+          t->step[from][to] = static_cast<int8_t>(kLines[k]);
+          t->kind[from][to] = k < 4 ? kRook : kBishop;
+        }
+      }
+    }
+    return t;
+  }();
+  return *table;
+}
+
+// The attackers of sq by one side, found from that side's pieces: the board may differ from
+// the lists only in the cells of the other side. The step named is the one away from sq.
+Attackers ListedAttackers(const Mailbox& b, int sq, bool byWhite) {
+  Attackers a;
+  const Lines& lines = LineTable();
+  const int list = byWhite ? 0 : 1;
+  const int pawnReach = byWhite ? 10 : -10;
+  for (int i = 0; i < b.pieceCount[list]; ++i) {
+    const int s = b.pieces[list][static_cast<size_t>(i)];
+    const int delta = sq - s;
+    switch (b.at(s) & 7) {
+      case kPawn:
+        if (delta == pawnReach - 1 || delta == pawnReach + 1) a.Add(s, 0);
+        break;
+      case kKnight:
+        // On the board a difference of squares names one knight's jump, or one king's step.
+        if (delta == 8 || delta == -8 || delta == 12 || delta == -12 || delta == 19 || delta == -19 ||
+            delta == 21 || delta == -21)
+          a.Add(s, 0);
+        break;
+      case kKing:
+        if (delta == 1 || delta == -1 || delta == 9 || delta == -9 || delta == 10 || delta == -10 ||
+            delta == 11 || delta == -11)
+          a.Add(s, 0);
+        break;
+      default: {
+        const uint8_t kind = b.at(s) & 7, line = lines.kind[s][sq];
+        if (!line || (kind != kQueen && kind != line)) break;
+        const int d = lines.step[s][sq];
+        int t = s + d;
+        while (t != sq && b.at(t) == kVoid) t += d;
+        if (t == sq) a.Add(s, -d);
+      }
+    }
+  }
+  return a;
+}
+
+// For each piece of the side that alone stands between its king and an enemy piece moving
+// along their line: the line's step away from the king and the enemy's square.
 struct Pin {
   int square, step, pinner;
 };
 
-int Pins(const Mailbox& b, int king, bool white, Pin (&pins)[8]) {
+int ListedPins(const Mailbox& b, int king, bool white, Pin (&pins)[8]) {
   int n = 0;
-  const uint8_t side = Side(white), enemy = Side(!white);
-  for (int k = 0; k < 8; ++k) {
-    const int d = kLines[k];
-    int s = king + d;
-    while (b.at(s) == kVoid) s += d;
-    if (!(b.at(s) & side)) continue;
-    const int own = s;
-    s += d;
-    while (b.at(s) == kVoid) s += d;
-    if (b.at(s) == (enemy | (k < 4 ? kRook : kBishop)) || b.at(s) == (enemy | kQueen)) pins[n++] = {own, d, s};
+  const Lines& lines = LineTable();
+  const int list = white ? 1 : 0;
+  const uint8_t side = Side(white);
+  for (int i = 0; i < b.pieceCount[list] && n < 8; ++i) {
+    const int s = b.pieces[list][static_cast<size_t>(i)];
+    const uint8_t kind = b.at(s) & 7, line = lines.kind[king][s];
+    if (!line || (kind != kQueen && kind != line)) continue;
+    const int d = lines.step[king][s];
+    int own = 0, between = 0;
+    for (int t = king + d; t != s; t += d) {
+      if (b.at(t) == kVoid) continue;
+      if (++between > 1) break;
+      if (b.at(t) & side) own = t;
+    }
+    if (between == 1 && own) pins[n++] = {own, d, s};
   }
   return n;
-}
-
-// Every square one side attacks, marked on a board of flags.
-void MarkAttacks(const Mailbox& b, bool byWhite, std::array<bool, 120>& marks) {
-  marks.fill(false);
-  const int ahead = byWhite ? 10 : -10;
-  auto mark = [&](int sq) { marks[static_cast<size_t>(sq + 10)] = true; };
-  const int list = byWhite ? 0 : 1;
-  for (int i = 0; i < b.pieceCount[list]; ++i) {
-    const int from = b.pieces[list][static_cast<size_t>(i)];
-    const uint8_t p = b.at(from);
-    switch (p & 7) {
-      case kPawn:
-        mark(from + ahead - 1);
-        mark(from + ahead + 1);
-        break;
-      case kKnight:
-        for (int d : kKnightSteps) mark(from + d);
-        break;
-      case kKing:
-        for (int d : kKingSteps) mark(from + d);
-        break;
-      default: {
-        const uint8_t kind = p & 7;
-        const int first = kind == kBishop ? 4 : 0, last = kind == kRook ? 4 : 8;
-        for (int k = first; k < last; ++k) {
-          int s = from + kLines[k];
-          while (b.at(s) == kVoid) {
-            mark(s);
-            s += kLines[k];
-          }
-          mark(s);
-        }
-      }
-    }
-  }
 }
 
 }  // namespace
@@ -307,10 +343,10 @@ void LegalMoves(const Position& pos, std::vector<ChessMove>& out, bool* inCheck)
     });
     return;
   }
-  const Attackers checks = FindAttackers(b, kingSquare, !white, false);
+  const Attackers checks = ListedAttackers(b, kingSquare, !white);
   if (inCheck) *inCheck = checks.count > 0;
   Pin pins[8];
-  const int pinCount = Pins(b, kingSquare, white, pins);
+  const int pinCount = ListedPins(b, kingSquare, white, pins);
   // Where a move other than the king's ends a single check: on the checking piece, or between
   // it and the king when it checks along a line.
   auto endsCheck = [&](int to) {
@@ -335,25 +371,15 @@ void LegalMoves(const Position& pos, std::vector<ChessMove>& out, bool* inCheck)
     }
     return true;
   };
-  // The king's steps are tested on the board without it, so that no line runs on through its
-  // square: against every square the other side attacks when the king has several steps.
-  int kingSteps = 0;
-  for (const ChessMove& m : out) kingSteps += m.from == kingSquare && !m.castling;
-  std::array<bool, 120> attacked;
-  if (kingSteps > 1) {
-    b.at(kingSquare) = kVoid;
-    MarkAttacks(b, !white, attacked);
-    b.at(kingSquare) = king;
-  }
   std::erase_if(out, [&](const ChessMove& m) {
     if (m.castling) return !CastlingSafe(b, m, white, kingSquare);
     if (m.enPassant) return !SafeAfter(b, m, white, kingSquare);
     if (m.from == kingSquare) {
-      if (kingSteps > 1) return attacked[static_cast<size_t>(m.to + 10)];
+      // Tested on the board without the king, so that no line runs on through its square.
       b.at(kingSquare) = kVoid;
-      const bool unsafe = Attacked(b, m.to, !white);
+      const bool attacked = ListedAttackers(b, m.to, !white).count > 0;
       b.at(kingSquare) = king;
-      return unsafe;
+      return attacked;
     }
     return !(staysCovered(m) && endsCheck(m.to));
   });
