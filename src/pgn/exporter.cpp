@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 
+#include "pgn/move_rules.h"
 #include "pgn/position.h"
 
 namespace chessrec::pgn {
@@ -237,7 +238,9 @@ class Exporter {
     // The legal moves of each position are found once: they decide whether the recorded move
     // is legal, how its SAN is told apart, and the sign of the move that led there.
     legal_.clear();
-    if (!out.chain.empty()) LegalMoves(pos, legal_);
+    // The one-byte board goes along with the position, move by move.
+    rules::Mailbox box = rules::Mailbox::Of(pos);
+    if (!out.chain.empty()) rules::LegalMoves(pos, box, legal_, nullptr);
     out.moves.reserve(out.chain.size());
     for (int node : out.chain) {
       const NodeRecord& n = g_.nodes[node];
@@ -254,8 +257,9 @@ class Exporter {
       pm.moveNumber = pos.fullmove;
       pm.san = San(pos, *r.move, legal_);
       Make(pos, *r.move);
+      box.Moved(pos, *r.move);
       bool check = false;
-      LegalMoves(pos, legal_, &check);
+      rules::LegalMoves(pos, box, legal_, &check);
       if (check) pm.san += legal_.empty() ? '#' : '+';
       if (branches_[static_cast<size_t>(node)]) pm.after = pos;
     }

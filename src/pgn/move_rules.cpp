@@ -178,12 +178,13 @@ const Lines& LineTable() {
 
 // The attackers of sq by one side, found from that side's pieces: the board may differ from
 // the lists only in the cells of the other side. The step named is the one away from sq.
-Attackers ListedAttackers(const Mailbox& b, int sq, bool byWhite) {
+// Only the first when `first` is set.
+Attackers ListedAttackers(const Mailbox& b, int sq, bool byWhite, bool first) {
   Attackers a;
   const Lines& lines = LineTable();
   const int list = byWhite ? 0 : 1;
   const int pawnReach = byWhite ? 10 : -10;
-  for (int i = 0; i < b.pieceCount[list]; ++i) {
+  for (int i = 0; i < b.pieceCount[list] && !(first && a.count); ++i) {
     const int s = b.pieces[list][static_cast<size_t>(i)];
     const int delta = sq - s;
     switch (b.at(s) & 7) {
@@ -250,14 +251,16 @@ const CastleLine* CastleFor(int from, int to) {
   return nullptr;
 }
 
+uint8_t CellOf(PieceCode p) {
+  return Cells()[static_cast<size_t>(static_cast<uint8_t>(p.c[0]) << 8 | static_cast<uint8_t>(p.c[1]))];
+}
+
 Mailbox Mailbox::Of(const Position& pos) {
   Mailbox b;
   b.cells.fill(kBorder);
-  const auto& cells = Cells();
   for (int rank = 10; rank <= 80; rank += 10) {
     for (int sq = rank + 1; sq <= rank + 8; ++sq) {
-      const PieceCode p = pos.board[sq];
-      const uint8_t c = cells[static_cast<size_t>(static_cast<uint8_t>(p.c[0]) << 8 | static_cast<uint8_t>(p.c[1]))];
+      const uint8_t c = CellOf(pos.board[sq]);
       b.at(sq) = c;
       if (!(c & (kWhite | kBlack))) continue;
       const int side = c & kWhite ? 0 : 1;
@@ -266,6 +269,56 @@ Mailbox Mailbox::Of(const Position& pos) {
     }
   }
   return b;
+}
+
+void Mailbox::Moved(const Position& after, const ChessMove& m) {
+  int touched[4] = {m.from, m.to, 0, 0};
+  int n = 2;
+  if (m.enPassant) touched[n++] = m.to + (after.whiteToMove ? 10 : -10);  // beside the target, behind the mover
+  const CastleLine* c = m.castling ? CastleFor(m.from, m.to) : nullptr;
+  if (c) {
+    touched[n++] = c->rookFrom;
+    touched[n++] = c->rookTo;
+  }
+  for (int k = 0; k < n; ++k) {
+    const int sq = touched[k];
+    const uint8_t was = at(sq), now = CellOf(after.board[sq]);
+    if (was == now) continue;
+    at(sq) = now;
+    if (was & (kWhite | kBlack)) {
+      auto& list = pieces[was & kWhite ? 0 : 1];
+      int& count = pieceCount[was & kWhite ? 0 : 1];
+      const auto end = list.begin() + count;
+      const auto hole = std::find(list.begin(), end, static_cast<uint8_t>(sq));
+      if (hole != end) {
+        std::copy(hole + 1, end, hole);
+        --count;
+      }
+    }
+    if (now & (kWhite | kBlack)) {
+      auto& list = pieces[now & kWhite ? 0 : 1];
+      int& count = pieceCount[now & kWhite ? 0 : 1];
+      // Kept in square order, the order the moves are listed in.
+      int i = count++;
+      for (; i > 0 && list[static_cast<size_t>(i - 1)] > sq; --i) list[static_cast<size_t>(i)] = list[static_cast<size_t>(i - 1)];
+      list[static_cast<size_t>(i)] = static_cast<uint8_t>(sq);
+    }
+  }
+  for (int side = 0; side < 2; ++side) {
+    kingSquare[side] = kingCount[side] = 0;
+    for (int i = 0; i < pieceCount[side]; ++i) {
+      const int sq = pieces[side][static_cast<size_t>(i)];
+      if ((at(sq) & 7) == kKing && kingCount[side]++ == 0) kingSquare[side] = sq;
+    }
+  }
+}
+
+bool Mailbox::operator==(const Mailbox& o) const {
+  if (cells != o.cells || pieceCount != o.pieceCount || kingSquare != o.kingSquare || kingCount != o.kingCount) return false;
+  for (int side = 0; side < 2; ++side) {
+    if (!std::equal(pieces[side].begin(), pieces[side].begin() + pieceCount[side], o.pieces[side].begin())) return false;
+  }
+  return true;
 }
 
 bool Attacked(const Mailbox& b, int sq, bool byWhite) { return FindAttackers(b, sq, byWhite, true).count > 0; }
@@ -331,6 +384,10 @@ void PseudoMoves(const Position& pos, const Mailbox& b, std::vector<ChessMove>& 
 
 void LegalMoves(const Position& pos, std::vector<ChessMove>& out, bool* inCheck) {
   Mailbox b = Mailbox::Of(pos);
+  LegalMoves(pos, b, out, inCheck);
+}
+
+void LegalMoves(const Position& pos, Mailbox& b, std::vector<ChessMove>& out, bool* inCheck) {
   PseudoMoves(pos, b, out);
   const bool white = pos.whiteToMove;
   const uint8_t king = Side(white) | kKing;
@@ -343,7 +400,7 @@ void LegalMoves(const Position& pos, std::vector<ChessMove>& out, bool* inCheck)
     });
     return;
   }
-  const Attackers checks = ListedAttackers(b, kingSquare, !white);
+  const Attackers checks = ListedAttackers(b, kingSquare, !white, false);
   if (inCheck) *inCheck = checks.count > 0;
   Pin pins[8];
   const int pinCount = ListedPins(b, kingSquare, white, pins);
@@ -377,7 +434,7 @@ void LegalMoves(const Position& pos, std::vector<ChessMove>& out, bool* inCheck)
     if (m.from == kingSquare) {
       // Tested on the board without the king, so that no line runs on through its square.
       b.at(kingSquare) = kVoid;
-      const bool attacked = ListedAttackers(b, m.to, !white).count > 0;
+      const bool attacked = ListedAttackers(b, m.to, !white, true).count > 0;
       b.at(kingSquare) = king;
       return attacked;
     }

@@ -38,6 +38,10 @@ struct Mailbox {
   std::array<int, 2> pieceCount{};
   std::array<int, 2> kingSquare{}, kingCount{};  // the first king found; how many
   static Mailbox Of(const Position& pos);
+  // From the board before m to after's, touching only the squares m changed.
+  void Moved(const Position& after, const ChessMove& m);
+  // The same cells, pieces and kings.
+  bool operator==(const Mailbox& o) const;
   uint8_t& at(int sq) { return cells[static_cast<size_t>(sq + 10)]; }
   uint8_t at(int sq) const { return cells[static_cast<size_t>(sq + 10)]; }
 };
@@ -49,5 +53,7 @@ bool Attacked(const Mailbox& b, int sq, bool byWhite);
 void PseudoMoves(const Position& pos, const Mailbox& b, std::vector<ChessMove>& out);
 // The pseudo moves that leave the mover's king safe; whether that king is in check now.
 void LegalMoves(const Position& pos, std::vector<ChessMove>& out, bool* inCheck);
+// The same on b, which is Mailbox::Of(pos) (and is so again on return).
+void LegalMoves(const Position& pos, Mailbox& b, std::vector<ChessMove>& out, bool* inCheck);
 
 }  // namespace chessrec::pgn::rules

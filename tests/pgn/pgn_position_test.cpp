@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pgn/move_rules.h"
 #include "recorder.h"
 
 namespace chessrec::pgn {
@@ -175,18 +176,29 @@ bool Same(const Position& a, const Position& b) {
 }
 
 // The leaves of the tree of legal moves to a depth, every move made and taken back on one
-// position, which must come back as it was.
-long Perft(Position& pos, int depth) {
-  const std::vector<ChessMove> moves = LegalMoves(pos);
+// position, which must come back as it was; the one-byte board carried along with it must
+// stay the board of the position.
+long Perft(Position& pos, rules::Mailbox& box, int depth) {
+  std::vector<ChessMove> moves;
+  rules::LegalMoves(pos, box, moves, nullptr);
+  EXPECT_EQ(moves.size(), LegalMoves(pos).size());
   if (depth == 1) return static_cast<long>(moves.size());
   long n = 0;
   for (const ChessMove& m : moves) {
     const Position before = pos;
+    const rules::Mailbox boxBefore = box;
     const Undo undo = Make(pos, m);
     Position played = before;
     Play(played, m);
     EXPECT_TRUE(Same(pos, played)) << SquareText(m.from) << "-" << SquareText(m.to);
-    n += Perft(pos, depth - 1);
+    box.Moved(pos, m);
+    if (!(box == rules::Mailbox::Of(pos))) {
+      ADD_FAILURE() << "the board carried along parts from the position: " << SquareText(m.from) << "-"
+                    << SquareText(m.to);
+      return -1;
+    }
+    n += Perft(pos, box, depth - 1);
+    box = boxBefore;
     Unmake(pos, m, undo);
     if (!Same(pos, before)) {
       ADD_FAILURE() << "not taken back: " << SquareText(m.from) << "-" << SquareText(m.to);
@@ -213,7 +225,8 @@ TEST(PgnPosition, LegalMovesCountAsInChess) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fen);
     Position pos = FromFen(c.fen);
-    EXPECT_EQ(Perft(pos, c.depth), c.leaves);
+    rules::Mailbox box = rules::Mailbox::Of(pos);
+    EXPECT_EQ(Perft(pos, box, c.depth), c.leaves);
   }
 }
 
