@@ -19,7 +19,7 @@ struct PlayedMove {
   bool white = true;  // the side that made it
   int moveNumber = 1;
   std::string san;
-  Position after;  // kept only where a line branches off
+  std::optional<Position> after;  // kept only where a line branches off
 };
 
 struct LineOut {
@@ -337,13 +337,13 @@ class Exporter {
     }
     const Position stored =
         Position::FromCells(g_.lineCells[line], info.branchNodeNumber % 2 == 0, 1);
-    if (stored.whiteToMove != branch.after.whiteToMove || !stored.SameBoard(branch.after)) {
+    if (stored.whiteToMove != branch.after->whiteToMove || !stored.SameBoard(*branch.after)) {
       MakeStandalone(line, "its start board is not the position after " + MoveText(branch) + in);
       return true;
     }
     LineOut& out = lines_[line];
     out.startNodeNumber = info.branchNodeNumber;
-    Replay(line, branch.after);
+    Replay(line, *branch.after);
     if (out.moves.empty()) {
       MakeStandalone(line, "its first move is not legal in chess");
       return true;

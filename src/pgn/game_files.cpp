@@ -105,14 +105,20 @@ NotesMap ReadNotes(const fs::path& dir, std::vector<std::string>& warnings) {
     return notes;
   }
   // Upper-case names first, as the recorder creates them: they win a tie.
-  std::sort(files.begin(), files.end(), [](const fs::directory_entry& a, const fs::directory_entry& b) {
-    const std::string fa = a.path().filename().string(), fb = b.path().filename().string();
-    const bool ua = fa == Upper(fa), ub = fb == Upper(fb);
-    return ua != ub ? ua : fa < fb;
-  });
-  for (const fs::directory_entry& entry : files) {
+  std::vector<std::pair<bool, std::string>> order;
+  order.reserve(files.size());
+  for (const fs::directory_entry& e : files) {
+    std::string name = e.path().filename().string();
+    const bool upper = name == Upper(name);
+    order.emplace_back(!upper, std::move(name));
+  }
+  std::vector<size_t> byName(files.size());
+  for (size_t i = 0; i < byName.size(); ++i) byName[i] = i;
+  std::sort(byName.begin(), byName.end(), [&](size_t a, size_t b) { return order[a] < order[b]; });
+  for (const size_t i : byName) {
+    const fs::directory_entry& entry = files[i];
     const fs::path& file = entry.path();
-    const std::string name = file.filename().string();
+    const std::string& name = order[i].second;
     const auto key = ParseNotesFileName(name);
     if (!key || notes.contains(*key)) continue;
     // The kind the listing gave: no further look at the file unless it is a link.

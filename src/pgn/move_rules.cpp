@@ -176,6 +176,18 @@ const Lines& LineTable() {
   return *table;
 }
 
+// What reaches a square from another by the difference of their numbers: on the board a
+// difference names one knight's jump, one king's step, or one pawn's capture at most.
+constexpr uint8_t kJump = 1, kStep = 2, kWhitePawnTake = 4, kBlackPawnTake = 8;
+constexpr std::array<uint8_t, 177> kReach = [] {
+  std::array<uint8_t, 177> r{};
+  for (int d : kKnightSteps) r[static_cast<size_t>(d + 88)] |= kJump;
+  for (int d : kKingSteps) r[static_cast<size_t>(d + 88)] |= kStep;
+  for (int d : {9, 11}) r[static_cast<size_t>(d + 88)] |= kWhitePawnTake;
+  for (int d : {-9, -11}) r[static_cast<size_t>(d + 88)] |= kBlackPawnTake;
+  return r;
+}();
+
 // The attackers of sq by one side, found from that side's pieces: the board may differ from
 // the lists only in the cells of the other side. The step named is the one away from sq.
 // Only the first when `first` is set.
@@ -183,33 +195,19 @@ Attackers ListedAttackers(const Mailbox& b, int sq, bool byWhite, bool first) {
   Attackers a;
   const Lines& lines = LineTable();
   const int list = byWhite ? 0 : 1;
-  const int pawnReach = byWhite ? 10 : -10;
+  const uint8_t pawn = byWhite ? kWhitePawnTake : kBlackPawnTake;
   for (int i = 0; i < b.pieceCount[list] && !(first && a.count); ++i) {
     const int s = b.pieces[list][static_cast<size_t>(i)];
-    const int delta = sq - s;
-    switch (b.at(s) & 7) {
-      case kPawn:
-        if (delta == pawnReach - 1 || delta == pawnReach + 1) a.Add(s, 0);
-        break;
-      case kKnight:
-        // On the board a difference of squares names one knight's jump, or one king's step.
-        if (delta == 8 || delta == -8 || delta == 12 || delta == -12 || delta == 19 || delta == -19 ||
-            delta == 21 || delta == -21)
-          a.Add(s, 0);
-        break;
-      case kKing:
-        if (delta == 1 || delta == -1 || delta == 9 || delta == -9 || delta == 10 || delta == -10 ||
-            delta == 11 || delta == -11)
-          a.Add(s, 0);
-        break;
-      default: {
-        const uint8_t kind = b.at(s) & 7, line = lines.kind[s][sq];
-        if (!line || (kind != kQueen && kind != line)) break;
-        const int d = lines.step[s][sq];
-        int t = s + d;
-        while (t != sq && b.at(t) == kVoid) t += d;
-        if (t == sq) a.Add(s, -d);
-      }
+    const uint8_t kind = b.at(s) & 7;
+    if (kind == kBishop || kind == kRook || kind == kQueen) {
+      const uint8_t line = lines.kind[s][sq];
+      if (!line || (kind != kQueen && kind != line)) continue;
+      const int d = lines.step[s][sq];
+      int t = s + d;
+      while (t != sq && b.at(t) == kVoid) t += d;
+      if (t == sq) a.Add(s, -d);
+    } else if (kReach[static_cast<size_t>(sq - s + 88)] & (kind == kPawn ? pawn : kind == kKnight ? kJump : kStep)) {
+      a.Add(s, 0);
     }
   }
   return a;
@@ -280,11 +278,13 @@ void Mailbox::Moved(const Position& after, const ChessMove& m) {
     touched[n++] = c->rookFrom;
     touched[n++] = c->rookTo;
   }
+  bool kings = false;
   for (int k = 0; k < n; ++k) {
     const int sq = touched[k];
     const uint8_t was = at(sq), now = CellOf(after.board[sq]);
     if (was == now) continue;
     at(sq) = now;
+    kings = kings || (was & 7) == kKing || (now & 7) == kKing;
     if (was & (kWhite | kBlack)) {
       auto& list = pieces[was & kWhite ? 0 : 1];
       int& count = pieceCount[was & kWhite ? 0 : 1];
@@ -304,6 +304,7 @@ void Mailbox::Moved(const Position& after, const ChessMove& m) {
       list[static_cast<size_t>(i)] = static_cast<uint8_t>(sq);
     }
   }
+  if (!kings) return;
   for (int side = 0; side < 2; ++side) {
     kingSquare[side] = kingCount[side] = 0;
     for (int i = 0; i < pieceCount[side]; ++i) {
