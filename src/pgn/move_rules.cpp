@@ -190,13 +190,12 @@ constexpr std::array<uint8_t, 177> kReach = [] {
 
 // The attackers of sq by one side, found from that side's pieces: the board may differ from
 // the lists only in the cells of the other side. The step named is the one away from sq.
-// Only the first when `first` is set.
-Attackers ListedAttackers(const Mailbox& b, int sq, bool byWhite, bool first) {
+Attackers ListedAttackers(const Mailbox& b, int sq, bool byWhite) {
   Attackers a;
   const Lines& lines = LineTable();
   const int list = byWhite ? 0 : 1;
   const uint8_t pawn = byWhite ? kWhitePawnTake : kBlackPawnTake;
-  for (int i = 0; i < b.pieceCount[list] && !(first && a.count); ++i) {
+  for (int i = 0; i < b.pieceCount[list]; ++i) {
     const int s = b.pieces[list][static_cast<size_t>(i)];
     const uint8_t kind = b.at(s) & 7;
     if (kind == kBishop || kind == kRook || kind == kQueen) {
@@ -211,6 +210,37 @@ Attackers ListedAttackers(const Mailbox& b, int sq, bool byWhite, bool first) {
     }
   }
   return a;
+}
+
+// Which of the squares the king may step to (the king taken off the board) one side attacks:
+// bit k for targets[k]. One pass over that side's pieces serves all the steps.
+unsigned AttackedSteps(const Mailbox& b, const int* targets, int n, bool byWhite) {
+  const Lines& lines = LineTable();
+  const int list = byWhite ? 0 : 1;
+  const uint8_t pawn = byWhite ? kWhitePawnTake : kBlackPawnTake;
+  const unsigned all = (1u << n) - 1;
+  unsigned hit = 0;
+  for (int i = 0; i < b.pieceCount[list] && hit != all; ++i) {
+    const int s = b.pieces[list][static_cast<size_t>(i)];
+    const uint8_t kind = b.at(s) & 7;
+    if (kind == kBishop || kind == kRook || kind == kQueen) {
+      for (int k = 0; k < n; ++k) {
+        const int sq = targets[k];
+        const uint8_t line = lines.kind[s][sq];
+        if (!line || (kind != kQueen && kind != line) || (hit >> k & 1)) continue;
+        const int d = lines.step[s][sq];
+        int t = s + d;
+        while (t != sq && b.at(t) == kVoid) t += d;
+        if (t == sq) hit |= 1u << k;
+      }
+    } else {
+      const uint8_t reach = kind == kPawn ? pawn : kind == kKnight ? kJump : kStep;
+      for (int k = 0; k < n; ++k) {
+        if (kReach[static_cast<size_t>(targets[k] - s + 88)] & reach) hit |= 1u << k;
+      }
+    }
+  }
+  return hit;
 }
 
 // For each piece of the side that alone stands between its king and an enemy piece moving
@@ -401,7 +431,7 @@ void LegalMoves(const Position& pos, Mailbox& b, std::vector<ChessMove>& out, bo
     });
     return;
   }
-  const Attackers checks = ListedAttackers(b, kingSquare, !white, false);
+  const Attackers checks = ListedAttackers(b, kingSquare, !white);
   if (inCheck) *inCheck = checks.count > 0;
   Pin pins[8];
   const int pinCount = ListedPins(b, kingSquare, white, pins);
@@ -429,15 +459,23 @@ void LegalMoves(const Position& pos, Mailbox& b, std::vector<ChessMove>& out, bo
     }
     return true;
   };
+  // The king's steps are tested on the board without it, so that no line runs on through its
+  // square.
+  int steps[8], stepCount = 0;
+  for (const ChessMove& m : out) {
+    if (m.from == kingSquare && !m.castling && stepCount < 8) steps[stepCount++] = m.to;
+  }
+  b.at(kingSquare) = kVoid;
+  const unsigned attacked = AttackedSteps(b, steps, stepCount, !white);
+  b.at(kingSquare) = king;
   std::erase_if(out, [&](const ChessMove& m) {
     if (m.castling) return !CastlingSafe(b, m, white, kingSquare);
     if (m.enPassant) return !SafeAfter(b, m, white, kingSquare);
     if (m.from == kingSquare) {
-      // Tested on the board without the king, so that no line runs on through its square.
-      b.at(kingSquare) = kVoid;
-      const bool attacked = ListedAttackers(b, m.to, !white, true).count > 0;
-      b.at(kingSquare) = king;
-      return attacked;
+      for (int k = 0; k < stepCount; ++k) {
+        if (steps[k] == m.to) return (attacked >> k & 1) != 0;
+      }
+      return true;
     }
     return !(staysCovered(m) && endsCheck(m.to));
   });
