@@ -96,8 +96,8 @@ Attackers FindAttackers(const Mailbox& b, int sq, bool byWhite, bool first) {
   return a;
 }
 
-void AddPawnMove(std::vector<ChessMove>& out, int from, int to, bool white, bool ep = false) {
-  if (Rank(to) == (white ? 8 : 1)) {
+inline void AddPawnMove(std::vector<ChessMove>& out, int from, int to, bool white, bool ep = false) {
+  if (Rank(to) == (white ? 8 : 1)) [[unlikely]] {
     for (char p : {'Q', 'R', 'B', 'N'}) out.push_back({from, to, p, false, false});
   } else {
     out.push_back({from, to, 0, false, ep});
