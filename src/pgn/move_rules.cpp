@@ -60,42 +60,6 @@ struct Attackers {
   }
 };
 
-// The attackers of sq by one side; only the first when `first` is set.
-Attackers FindAttackers(const Mailbox& b, int sq, bool byWhite, bool first) {
-  Attackers a;
-  const uint8_t side = Side(byWhite);
-  const int behind = byWhite ? -10 : 10;  // attacking pawns stand one rank behind
-  for (int s : {sq + behind - 1, sq + behind + 1}) {
-    if (b.at(s) == (side | kPawn)) {
-      a.Add(s, 0);
-      if (first) return a;
-    }
-  }
-  for (int d : kKnightSteps) {
-    if (b.at(sq + d) == (side | kKnight)) {
-      a.Add(sq + d, 0);
-      if (first) return a;
-    }
-  }
-  for (int d : kKingSteps) {
-    if (b.at(sq + d) == (side | kKing)) {
-      a.Add(sq + d, 0);
-      if (first) return a;
-    }
-  }
-  for (int k = 0; k < 8; ++k) {
-    const int d = kLines[k];
-    const uint8_t slider = side | (k < 4 ? kRook : kBishop), queen = side | kQueen;
-    int s = sq + d;
-    while (b.at(s) == kVoid) s += d;
-    if (b.at(s) == slider || b.at(s) == queen) {
-      a.Add(s, d);
-      if (first) return a;
-    }
-  }
-  return a;
-}
-
 inline void AddPawnMove(std::vector<ChessMove>& out, int from, int to, bool white, bool ep = false) {
   if (Rank(to) == (white ? 8 : 1)) [[unlikely]] {
     for (char p : {'Q', 'R', 'B', 'N'}) out.push_back({from, to, p, false, false});
@@ -352,7 +316,25 @@ bool Mailbox::operator==(const Mailbox& o) const {
   return true;
 }
 
-bool Attacked(const Mailbox& b, int sq, bool byWhite) { return FindAttackers(b, sq, byWhite, true).count > 0; }
+// Looked for from sq outwards: it serves boards whose piece lists no longer hold.
+bool Attacked(const Mailbox& b, int sq, bool byWhite) {
+  const uint8_t side = Side(byWhite);
+  const int behind = byWhite ? -10 : 10;  // attacking pawns stand one rank behind
+  if (b.at(sq + behind - 1) == (side | kPawn) || b.at(sq + behind + 1) == (side | kPawn)) return true;
+  for (int d : kKnightSteps) {
+    if (b.at(sq + d) == (side | kKnight)) return true;
+  }
+  for (int d : kKingSteps) {
+    if (b.at(sq + d) == (side | kKing)) return true;
+  }
+  for (int k = 0; k < 8; ++k) {
+    const int d = kLines[k];
+    int s = sq + d;
+    while (b.at(s) == kVoid) s += d;
+    if (b.at(s) == (side | (k < 4 ? kRook : kBishop)) || b.at(s) == (side | kQueen)) return true;
+  }
+  return false;
+}
 
 void PseudoMoves(const Position& pos, const Mailbox& b, std::vector<ChessMove>& out) {
   out.clear();
