@@ -1,6 +1,7 @@
 #include "pgn/move_rules.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace chessrec::pgn::rules {
@@ -177,17 +178,25 @@ Attackers ListedAttackers(const Mailbox& b, int sq, bool byWhite) {
 }
 
 // Which of the squares the king may step to (the king taken off the board) one side attacks:
-// bit k for targets[k]. One pass over that side's pieces serves all the steps.
-unsigned AttackedSteps(const Mailbox& b, const int* targets, int n, bool byWhite) {
+// bit k for targets[k]. One pass over that side's pieces serves all the steps; a piece whose
+// reach passes nowhere near the king is passed over at once.
+unsigned AttackedSteps(const Mailbox& b, int king, const int* targets, int n, bool byWhite) {
   const Lines& lines = LineTable();
   const int list = byWhite ? 0 : 1;
   const uint8_t pawn = byWhite ? kWhitePawnTake : kBlackPawnTake;
   const unsigned all = (1u << n) - 1;
+  const int kr = king / 10, kf = king % 10;
   unsigned hit = 0;
   for (int i = 0; i < b.pieceCount[list] && hit != all; ++i) {
     const int s = b.pieces[list][static_cast<size_t>(i)];
     const uint8_t kind = b.at(s) & 7;
+    const int dr = s / 10 - kr, df = s % 10 - kf;
     if (kind == kBishop || kind == kRook || kind == kQueen) {
+      // A line reaching a square beside the king passes within one rank or file of it, or
+      // within two diagonals.
+      const bool straight = kind != kBishop && (std::abs(dr) <= 1 || std::abs(df) <= 1);
+      const bool diagonal = kind != kRook && (std::abs(dr - df) <= 2 || std::abs(dr + df) <= 2);
+      if (!straight && !diagonal) continue;
       for (int k = 0; k < n; ++k) {
         const int sq = targets[k];
         const uint8_t line = lines.kind[s][sq];
@@ -198,6 +207,7 @@ unsigned AttackedSteps(const Mailbox& b, const int* targets, int n, bool byWhite
         if (t == sq) hit |= 1u << k;
       }
     } else {
+      if (std::abs(dr) > 3 || std::abs(df) > 3) continue;  // no leap reaches beside the king
       const uint8_t reach = kind == kPawn ? pawn : kind == kKnight ? kJump : kStep;
       for (int k = 0; k < n; ++k) {
         if (kReach[static_cast<size_t>(targets[k] - s + 88)] & reach) hit |= 1u << k;
@@ -441,26 +451,33 @@ void LegalMoves(const Position& pos, Mailbox& b, std::vector<ChessMove>& out, bo
     }
     return true;
   };
-  // The king's steps are tested on the board without it, so that no line runs on through its
-  // square.
+  // The king's steps, as the pseudo moves list them, are tested on the board without it, so
+  // that no line runs on through its square.
   int steps[8], stepCount = 0;
-  for (const ChessMove& m : out) {
-    if (m.from == kingSquare && !m.castling && stepCount < 8) steps[stepCount++] = m.to;
+  for (int d : kKingSteps) {
+    const int to = kingSquare + d;
+    if (b.at(to) != kBorder && !(b.at(to) & Side(white))) steps[stepCount++] = to;
   }
   b.at(kingSquare) = kVoid;
-  const unsigned attacked = AttackedSteps(b, steps, stepCount, !white);
+  const unsigned attacked = AttackedSteps(b, kingSquare, steps, stepCount, !white);
   b.at(kingSquare) = king;
-  std::erase_if(out, [&](const ChessMove& m) {
-    if (m.castling) return !CastlingSafe(b, m, white, kingSquare);
-    if (m.enPassant) return !SafeAfter(b, m, white, kingSquare);
+  // Out of check with nothing pinned, a move of another piece is legal as it stands.
+  const bool free = checks.count == 0 && pinCount == 0;
+  size_t kept = 0;
+  int step = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const ChessMove& m = out[i];
+    bool legal;
     if (m.from == kingSquare) {
-      for (int k = 0; k < stepCount; ++k) {
-        if (steps[k] == m.to) return (attacked >> k & 1) != 0;
-      }
-      return true;
+      legal = m.castling ? CastlingSafe(b, m, white, kingSquare) : !(attacked >> step++ & 1);
+    } else if (m.enPassant) {
+      legal = SafeAfter(b, m, white, kingSquare);
+    } else {
+      legal = free || (staysCovered(m) && endsCheck(m.to));
     }
-    return !(staysCovered(m) && endsCheck(m.to));
-  });
+    if (legal) out[kept++] = m;
+  }
+  out.resize(kept);
 }
 
 }  // namespace chessrec::pgn::rules
