@@ -92,8 +92,14 @@ class Movetext {
   }
   std::string Wrap() const {
     std::string out, line;
+    size_t size = 0;
+    for (const std::string& u : units_) size += u.size() + 1;
+    out.reserve(size + size / kMaxLineLength + 1);
     auto flush = [&] {
-      if (!line.empty()) out += line + "\n";
+      if (!line.empty()) {
+        out += line;
+        out += '\n';
+      }
       line.clear();
     };
     for (const std::string& u : units_) {
@@ -113,7 +119,8 @@ class Movetext {
       if (line.empty()) {
         line = u;
       } else if (line.size() + 1 + u.size() <= kMaxLineLength) {
-        line += " " + u;
+        line += ' ';
+        line += u;
       } else {
         flush();
         line = u;

@@ -253,16 +253,17 @@ const CastleLine* CastleFor(int from, int to) {
   return nullptr;
 }
 
-uint8_t CellOf(PieceCode p) {
-  return Cells()[static_cast<size_t>(static_cast<uint8_t>(p.c[0]) << 8 | static_cast<uint8_t>(p.c[1]))];
+uint8_t CellOf(const std::array<uint8_t, 65536>& cells, PieceCode p) {
+  return cells[static_cast<size_t>(static_cast<uint8_t>(p.c[0]) << 8 | static_cast<uint8_t>(p.c[1]))];
 }
 
 Mailbox Mailbox::Of(const Position& pos) {
   Mailbox b;
   b.cells.fill(kBorder);
+  const auto& cells = Cells();
   for (int rank = 10; rank <= 80; rank += 10) {
     for (int sq = rank + 1; sq <= rank + 8; ++sq) {
-      const uint8_t c = CellOf(pos.board[sq]);
+      const uint8_t c = CellOf(cells, pos.board[sq]);
       b.at(sq) = c;
       if (!(c & (kWhite | kBlack))) continue;
       const int side = c & kWhite ? 0 : 1;
@@ -283,9 +284,10 @@ void Mailbox::Moved(const Position& after, const ChessMove& m) {
     touched[n++] = c->rookTo;
   }
   bool kings = false;
+  const auto& table = Cells();
   for (int k = 0; k < n; ++k) {
     const int sq = touched[k];
-    const uint8_t was = at(sq), now = CellOf(after.board[sq]);
+    const uint8_t was = at(sq), now = CellOf(table, after.board[sq]);
     if (was == now) continue;
     at(sq) = now;
     kings = kings || (was & 7) == kKing || (now & 7) == kKing;
