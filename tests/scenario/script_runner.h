@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <regex>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -64,8 +65,11 @@ struct ScriptRun {
   }
 };
 
-// A copy of a finished run under KEEP/<test>/<n>, the n-th run of that test.
+// A copy of a finished run under KEEP/<test>/<n>, the n-th run of that test. Links are copied
+// as links, a run folder they name as <run> (its name is new each time); a pipe or device is
+// kept as a file naming its kind.
 inline void KeepCopy(const std::filesystem::path& dir) {
+  namespace fs = std::filesystem;
   const char* keep = std::getenv("CHESSREC_KEEP_RUNS");
   if (!keep || keep[0] != '/') return;
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -73,9 +77,22 @@ inline void KeepCopy(const std::filesystem::path& dir) {
   for (char& c : test)
     if (c == '/') c = '_';
   static std::map<std::string, int> runs;
-  const auto to = std::filesystem::path(keep) / test / std::to_string(runs[test]++);
-  std::filesystem::create_directories(to);
-  std::filesystem::copy(dir, to, std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
+  const fs::path to = fs::path(keep) / test / std::to_string(runs[test]++);
+  fs::create_directories(to);
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir)) {
+    const fs::path target = to / e.path().lexically_relative(dir);
+    const fs::file_status st = e.symlink_status();
+    if (fs::is_symlink(st)) {
+      static const std::regex run("/tmp/chessrec-run-[A-Za-z0-9]{6}");
+      fs::create_symlink(std::regex_replace(fs::read_symlink(e.path()).string(), run, "<run>"), target);
+    } else if (fs::is_directory(st)) {
+      fs::create_directories(target);
+    } else if (fs::is_regular_file(st)) {
+      fs::copy_file(e.path(), target);
+    } else {
+      std::ofstream(target.string() + ".kind") << (fs::is_fifo(st) ? "fifo" : "special") << '\n';
+    }
+  }
 }
 
 // Fresh folder per run; files placed there before the run are given as name -> bytes.
