@@ -34,6 +34,8 @@ struct LineOut {
   std::vector<PlayedMove> moves;
   std::optional<std::string> stop;  // why the line is cut off
   std::vector<int> children;
+  bool noMoveLeft = false;  // after its last move: mate, or stalemate when not in check
+  bool checkAtEnd = false;
 };
 
 std::string Num(int v) { return std::to_string(v); }
@@ -138,7 +140,8 @@ class Movetext {
 
 class Exporter {
  public:
-  Exporter(const GameImage& game, const NotesMap& notes) : g_(game), notes_(notes) {}
+  Exporter(const GameImage& game, const NotesMap& notes, const TagList& tags)
+      : g_(game), notes_(notes), tags_(tags) {}
 
   ExportResult Run() {
     const int highest = g_.highestLine;
@@ -249,6 +252,7 @@ class Exporter {
     rules::Mailbox box = rules::Mailbox::Of(pos);
     if (!out.chain.empty()) rules::LegalMoves(pos, box, legal_, nullptr);
     out.moves.reserve(out.chain.size());
+    out.noMoveLeft = out.checkAtEnd = false;
     for (int node : out.chain) {
       const NodeRecord& n = g_.nodes[node];
       const Resolved r = ResolveRecordedMove(pos, n, legal_);
@@ -269,6 +273,8 @@ class Exporter {
       rules::LegalMoves(pos, box, legal_, &check);
       if (check) pm.san += legal_.empty() ? '#' : '+';
       if (branches_[static_cast<size_t>(node)]) pm.after = pos;
+      out.noMoveLeft = legal_.empty();
+      out.checkAtEnd = check;
     }
   }
 
@@ -411,15 +417,45 @@ class Exporter {
     if (out.stop) mt.Comment(*out.stop);
   }
 
+  // How line 0 ends when it ends the game: mate or stalemate; "*" otherwise.
+  static std::string Outcome(const LineOut& out) {
+    if (out.stop || out.startProblem || out.moves.empty() || !out.noMoveLeft) return "*";
+    if (!out.checkAtEnd) return "1/2-1/2";
+    return out.moves.back().white ? "1-0" : "0-1";
+  }
+
+  std::string Tag(const char* name, const char* unknown) const {
+    for (const auto& [k, v] : tags_) {
+      if (k == name) return v;
+    }
+    return unknown;
+  }
+
   std::string Game(int line) {
     const LineOut& out = lines_[line];
-    std::string text =
-        "[Event \"?\"]\n[Site \"?\"]\n[Date \"????.??.??\"]\n[Round \"?\"]\n"
-        "[White \"?\"]\n[Black \"?\"]\n[Result \"*\"]\n";
+    const bool main = line == 0;
+    const std::string result = main ? Tag("Result", Outcome(out).c_str()) : "*";
+    std::string text;
+    if (main) {
+      static constexpr const char* kRoster[][2] = {
+          {"Event", "?"}, {"Site", "?"}, {"Date", "????.??.??"}, {"Round", "?"}, {"White", "?"}, {"Black", "?"}};
+      for (const auto& [name, unknown] : kRoster) text += TagLine(name, Tag(name, unknown)) + "\n";
+    } else {
+      text += "[Event \"?\"]\n[Site \"?\"]\n[Date \"????.??.??\"]\n[Round \"?\"]\n"
+              "[White \"?\"]\n[Black \"?\"]\n";
+    }
+    text += TagLine("Result", result) + "\n";
     static const std::string standard = Fen(Position::Standard());
     const std::string fen = Fen(out.start);
     if (!out.startProblem && fen != standard) {
       text += "[FEN \"" + fen + "\"]\n[SetUp \"1\"]\n";
+    }
+    if (main) {
+      static const std::set<std::string> kWritten = {"Event", "Site", "Date", "Round", "White",
+                                                     "Black", "Result", "FEN", "SetUp"};
+      for (const auto& [k, v] : tags_) {
+        if (!kWritten.contains(k)) text += TagLine(k, v) + "\n";
+      }
     }
     text += "\n";
     Movetext mt;
@@ -431,12 +467,13 @@ class Exporter {
     bool unused = false;
     Note(mt, line, out.startNodeNumber, unused);
     Moves(mt, line);
-    mt.Word("*");
+    mt.Word(result);
     return text + mt.Wrap() + "\n";
   }
 
   const GameImage& g_;
   const NotesMap& notes_;
+  const TagList& tags_;
   std::array<LineOut, kLineCount> lines_{};
   std::set<std::pair<int, int>> used_;
   std::vector<ChessMove> legal_;
@@ -445,8 +482,8 @@ class Exporter {
 
 }  // namespace
 
-ExportResult ExportPgn(const GameImage& game, const NotesMap& notes) {
-  auto exporter = std::make_unique<Exporter>(game, notes);
+ExportResult ExportPgn(const GameImage& game, const NotesMap& notes, const TagList& tags) {
+  auto exporter = std::make_unique<Exporter>(game, notes, tags);
   return exporter->Run();
 }
 

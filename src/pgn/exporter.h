@@ -6,6 +6,7 @@
 
 #include "files/game_image.h"
 #include "pgn/notes.h"
+#include "pgn/pgn_reader.h"
 
 namespace chessrec::pgn {
 
@@ -16,6 +17,8 @@ struct ExportResult {
   std::vector<std::string> warnings;  // what could not be placed
 };
 
-ExportResult ExportPgn(const GameImage& game, const NotesMap& notes);
+// tags: the main game's tag pairs (kept by an import, or given); the seven-tag
+// roster takes "?" where they say nothing.
+ExportResult ExportPgn(const GameImage& game, const NotesMap& notes, const TagList& tags = {});
 
 }  // namespace chessrec::pgn

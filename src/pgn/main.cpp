@@ -1,5 +1,6 @@
-// chessrec-pgn [FOLDER/]NAME... [-o FILE]: saved games with their lines and notes as PGN, in
-// the order named. Reads the games' files only; the PGN goes to FILE or to standard output.
+// chessrec-pgn [FOLDER/]NAME... [-o FILE] [--tag NAME=VALUE ...]: saved games with their lines
+// and notes as PGN, in the order named. Reads the games' files only; the PGN goes to FILE or to
+// standard output. With --import or --list it reads PGN instead (import_command.h).
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "pgn/import_command.h"
 #include "pgn/saved_game.h"
 
 namespace fs = std::filesystem;
@@ -23,13 +25,20 @@ namespace {
 #endif
 
 constexpr const char* kUsage =
-    "usage: chessrec-pgn [FOLDER/]NAME... [-o FILE]\n"
+    "usage: chessrec-pgn [FOLDER/]NAME... [-o FILE] [--tag NAME=VALUE ...]\n"
+    "       chessrec-pgn --import FILE NAME [--game N] [--force]\n"
+    "       chessrec-pgn --list FILE\n"
     "Writes the chessrec game NAME (NAME.GAM, NAME.HBD and the notes directory\n"
     "NAME, in FOLDER or the current directory) as PGN to FILE or to standard output;\n"
     "several games one after another, in the order named.\n"
-    "  -o FILE     write the PGN to FILE\n"
-    "  --help      show this text\n"
-    "  --version   show the version\n";
+    "  -o FILE          write the PGN to FILE\n"
+    "  --tag NAME=VALUE set a tag of the main game of each (repeatable)\n"
+    "  --import FILE    make game N (from 1, --game N) of a PGN file into the game\n"
+    "                   NAME in the current directory; --force replaces one there\n"
+    "  --list FILE      show the games of a PGN file\n"
+    "                   FILE - is standard input\n"
+    "  --help           show this text\n"
+    "  --version        show the version\n";
 
 int Fail(const std::string& message) {
   std::cerr << "chessrec-pgn: " << message << "\n";
@@ -64,12 +73,24 @@ bool IsGameFile(const fs::path& full, const fs::path& folder, const std::string&
 // Why a file could not be read, from the failed call's errno.
 std::string Reason(int err) { return err ? std::strerror(err) : "read error"; }
 
+// A tag name as PGN writes one: letters, digits and underscores.
+bool ValidTagName(const std::string& name) {
+  if (name.empty() || name.size() > 255) return false;
+  for (char c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (pgn::IsImportCommand(args)) return pgn::ImportCommand(args, kUsage);
   std::vector<std::string> names;
   std::string output;
   bool haveOutput = false;
+  pgn::TagList given;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "-h" || arg == "--help") {
@@ -87,6 +108,14 @@ int main(int argc, char** argv) {
       }
       output = argv[++i];
       haveOutput = true;
+    } else if (arg == "--tag") {
+      const std::string t = i + 1 < argc ? argv[++i] : "";
+      const size_t eq = t.find('=');
+      if (eq == 0 || eq == std::string::npos || !ValidTagName(t.substr(0, eq))) {
+        std::cerr << kUsage;
+        return 2;
+      }
+      given.emplace_back(t.substr(0, eq), t.substr(eq + 1));
     } else if (!(arg.size() > 1 && arg[0] == '-')) {
       names.push_back(arg);
     } else {
@@ -101,7 +130,7 @@ int main(int argc, char** argv) {
   // Every game is read and exported before anything is written: one that fails writes nothing.
   std::vector<pgn::SavedGame> games(names.size());
   for (size_t i = 0; i < names.size(); ++i) {
-    if (auto why = pgn::ExportSavedGame(names[i], games[i])) return Fail(*why);
+    if (auto why = pgn::ExportSavedGame(names[i], games[i], given)) return Fail(*why);
   }
 
   if (haveOutput) {

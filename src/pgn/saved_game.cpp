@@ -1,5 +1,6 @@
 #include "pgn/saved_game.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -9,6 +10,8 @@
 
 #include "files/game_image.h"
 #include "pgn/game_files.h"
+#include "pgn/importer.h"
+#include "pgn/pgn_reader.h"
 #include "platform/dos_files.h"
 
 namespace chessrec::pgn {
@@ -24,9 +27,25 @@ std::string Upper(std::string s) {
 // Why a file could not be read, from the failed call's errno.
 std::string Reason(int err) { return err ? std::strerror(err) : "read error"; }
 
+// The tags an import kept beside the notes.
+TagList KeptTags(const fs::path& dir, std::vector<std::string>& warnings) {
+  const auto file = FindNoCase(dir, kTagsFile);
+  if (!file) return {};
+  const auto bytes = ReadBytes(*file, 1 << 20);
+  TagList tags;
+  if (!bytes) {
+    warnings.push_back(file->string() + " cannot be read");
+    return tags;
+  }
+  if (auto why = ReadTagSection(std::string(bytes->begin(), bytes->end()), tags)) {
+    warnings.push_back(file->string() + " is not a tag section (" + *why + "): its tags are left out");
+  }
+  return tags;
+}
+
 }  // namespace
 
-std::optional<std::string> ExportSavedGame(const std::string& name, SavedGame& out) {
+std::optional<std::string> ExportSavedGame(const std::string& name, SavedGame& out, const TagList& given) {
   // A folder may lead to the game; the name rule holds for the game's own name.
   const size_t slash = name.rfind('/');
   const fs::path folder =
@@ -71,15 +90,25 @@ std::optional<std::string> ExportSavedGame(const std::string& name, SavedGame& o
   if (auto err = ParseGame(*gam, hbd, hbdPresent, *game)) return shown(*gamFile) + " is not a good game: " + *err;
 
   NotesMap notes;
+  TagList tags;
   if (const auto dir = FindNoCase(folder, base)) {
     if (fs::is_directory(*dir, ec)) {
       notes = ReadNotes(*dir, warnings);
+      tags = KeptTags(*dir, warnings);
     } else {
       warnings.push_back("notes directory " + shown(*dir) + " is not a directory");
     }
   }
 
-  out.result = ExportPgn(*game, notes);
+  for (const auto& [k, v] : given) {
+    auto it = std::find_if(tags.begin(), tags.end(), [&](const auto& t) { return t.first == k; });
+    if (it != tags.end()) {
+      it->second = v;
+    } else {
+      tags.emplace_back(k, v);
+    }
+  }
+  out.result = ExportPgn(*game, notes, tags);
   warnings.insert(warnings.end(), out.result.warnings.begin(), out.result.warnings.end());
   out.result.warnings = std::move(warnings);
   return std::nullopt;

@@ -17,7 +17,8 @@ struct SavedGame {
   ExportResult result;                           // warnings: all that was read but not placed
 };
 
-// nullopt when exported, else why not. Files are named as the name named the folder.
-std::optional<std::string> ExportSavedGame(const std::string& name, SavedGame& out);
+// nullopt when exported, else why not. Files are named as the name named the folder. The main
+// game's tags are those an import kept beside the notes, with given set over them.
+std::optional<std::string> ExportSavedGame(const std::string& name, SavedGame& out, const TagList& given = {});
 
 }  // namespace chessrec::pgn

@@ -34,25 +34,6 @@ const char kUsage[] =
     "  --help, --version\n"
     "Environment: CHESSREC_PRINTER, CHESSREC_TRACE, CHESSREC_FULLSCREEN supply defaults.\n";
 
-// Found from where the program is, so an installed tree works wherever it is copied.
-std::vector<fs::path> DataFolders() {
-#ifdef CHESSREC_PAGE_DATA_DIR
-  // The page carries its data inside it.
-  return {CHESSREC_PAGE_DATA_DIR};
-#endif
-  std::vector<fs::path> folders;
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return folders;
-  const fs::path bin = exe.parent_path();
-  folders.push_back((bin / ".." / "share" / "chessrec").lexically_normal());
-#ifdef CHESSREC_BUILD_DIR
-  // The build tree's own program uses the data it was built with, and no other program does.
-  if (fs::equivalent(bin, CHESSREC_BUILD_DIR, ec)) folders.emplace_back(CHESSREC_BUILD_DATA_DIR);
-#endif
-  return folders;
-}
-
 void FatalReport(Machine& m, const std::string& what) {
   Surface& s = m.screen();
   s.SetTextMode();
@@ -74,6 +55,25 @@ void KeepGame(Program& p) {
 }
 
 }  // namespace
+
+// Found from where the program is, so an installed tree works wherever it is copied.
+std::vector<fs::path> DataFolders() {
+#ifdef CHESSREC_PAGE_DATA_DIR
+  // The page carries its data inside it.
+  return {CHESSREC_PAGE_DATA_DIR};
+#endif
+  std::vector<fs::path> folders;
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return folders;
+  const fs::path bin = exe.parent_path();
+  folders.push_back((bin / ".." / "share" / "chessrec").lexically_normal());
+#ifdef CHESSREC_BUILD_DIR
+  // The build tree's own program uses the data it was built with, and no other program does.
+  if (fs::equivalent(bin, CHESSREC_BUILD_DIR, ec)) folders.emplace_back(CHESSREC_BUILD_DATA_DIR);
+#endif
+  return folders;
+}
 
 bool ParseCommandLine(const std::vector<std::string>& args, HostOptions& o, std::string& message, bool& exitNow,
                       int& status) {

@@ -1,5 +1,6 @@
 #pragma once
 // The command line: host options, then the system's number.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, HostOptions& options
 
 // Makes the real window's host, or null with a message (for example when there is no display).
 using HostFactory = std::function<std::unique_ptr<Host>(const HostOptions&, std::string& error)>;
+
+// Where the program's pictures and help text are looked for after the current directory:
+// beside the program, then where it is installed.
+std::vector<std::filesystem::path> DataFolders();
 
 int RunMain(const std::vector<std::string>& args, const HostFactory& windowHost);
 

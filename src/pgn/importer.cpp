@@ -1,0 +1,242 @@
+#include "pgn/importer.h"
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "pgn/game_place.h"
+#include "pgn/note_wrap.h"
+#include "pgn/program_hand.h"
+#include "pgn/san_reader.h"
+#include "platform/errors.h"
+
+namespace chessrec::pgn {
+namespace fs = std::filesystem;
+namespace {
+
+int CountMoves(const PgnVariation& v) {
+  int n = static_cast<int>(v.moves.size());
+  for (const PgnMove& m : v.moves) {
+    for (const PgnVariation& child : m.variations) n += CountMoves(child);
+  }
+  return n;
+}
+
+std::string NoteText(const std::vector<std::string>& items) {
+  std::string joined;
+  for (const std::string& item : items) joined += " " + item;
+  const std::string plain = PlainAscii(joined);
+  std::string out;
+  for (char c : plain) {
+    if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+    out += c;
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+StoredLineCells CellsOf(const Position& pos) {
+  StoredLineCells cells{};
+  for (int sq = kFirstLineCell; sq <= kLastLineCell; ++sq) {
+    cells[sq - kFirstLineCell] = IsBorderCell(sq) ? kOffBoard : pos.board[sq];
+  }
+  return cells;
+}
+
+std::string MoveName(const Position& before, const std::string& san) {
+  return std::to_string(before.fullmove) + (before.whiteToMove ? ". " : "... ") + san;
+}
+
+class Planner {
+ public:
+  Planner(ImportPlan& plan, std::string who) : plan_(plan), who_(std::move(who)) {}
+
+  std::optional<std::string> Walk(const PgnVariation& v, int line, Position pos) {
+    for (size_t k = 0; k < v.moves.size(); ++k) {
+      const PgnMove& pm = v.moves[k];
+      const Position before = pos;
+      const SanMatch match = ReadSan(pos, pm.san);
+      if (!match.move) {
+        return who_ + ", move " + MoveName(before, pm.san) + " (line " + std::to_string(pm.sourceLine) +
+               " of the file): " + (match.why == "ambiguous" ? "the move is ambiguous" : "\"" + pm.san + "\" is " + match.why);
+      }
+      PlannedMove move;
+      move.move = *match.move;
+      move.san = San(pos, *match.move);
+      move.nodeNum = (k == 0 ? plan_.lines[line].branchNodeNumber : plan_.lines[line].moves[k - 1].nodeNum) + 1;
+      Play(pos, *match.move);
+      plan_.lines[line].moves.push_back(move);
+      plan_.lines[line].after.push_back(pos);
+      AddNote(line, move.nodeNum, pm.after);
+
+      for (const PgnVariation& child : pm.variations) {
+        PlannedLine start;
+        if (k > 0) {
+          start.parent = line;
+          start.branchMove = static_cast<int>(k) - 1;
+          start.branchNodeNumber = plan_.lines[line].moves[k - 1].nodeNum;
+        } else if (line != 0) {
+          // An alternative to a variation's first move: the record keeps it beside that
+          // variation, branching where it branches.
+          const PlannedLine& enclosing = plan_.lines[line];
+          start.parent = enclosing.parent;
+          start.branchMove = enclosing.branchMove;
+          start.branchNodeNumber = enclosing.branchNodeNumber;
+          plan_.warnings.push_back(who_ + ": the variation on " + MoveName(before, move.san) +
+                                   " is kept beside the variation it was nested in");
+        } else if (!ProgramHand::kBranchesAtGameStart) {
+          return who_ + ": the variation on the game's first move (" + MoveName(before, move.san) +
+                 ") has no place in the record, which cannot show the position before that move";
+        }
+        if (start.branchMove < 0 && !ProgramHand::kBranchesAtGameStart) {
+          return who_ + ": the variation on " + MoveName(before, move.san) + " has no place in the record";
+        }
+        const int index = static_cast<int>(plan_.lines.size());
+        plan_.lines.push_back(start);
+        AddNote(index, start.branchNodeNumber, child.before);
+        if (auto err = Walk(child, index, before)) return err;
+      }
+    }
+    return std::nullopt;
+  }
+
+  void AddNote(int line, int nodeNum, const std::vector<std::string>& items) {
+    const std::string text = NoteText(items);
+    if (text.empty()) return;
+    std::string& note = plan_.notes[{line, nodeNum}];
+    note += (note.empty() ? "" : " ") + text;
+  }
+
+ private:
+  ImportPlan& plan_;
+  std::string who_;
+};
+
+std::optional<std::string> WriteTags(const fs::path& folder, const std::string& name, const TagList& tags) {
+  if (tags.empty()) return std::nullopt;
+  std::error_code ec;
+  const fs::path dir = folder / name;
+  fs::create_directories(dir, ec);
+  if (ec) return "cannot make the notes directory: " + ec.message();
+  std::ofstream out(dir / kTagsFile, std::ios::binary | std::ios::trunc);
+  out << TagsText(tags);
+  out.close();
+  if (!out) return std::string("cannot write ") + kTagsFile;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string TagsText(const TagList& tags) {
+  std::string text;
+  for (const auto& [k, v] : tags) text += TagLine(k, v) + "\n";
+  return text;
+}
+
+std::optional<std::string> PlanImport(const PgnGame& game, int number, ImportPlan& out) {
+  ImportPlan plan;
+  std::string who = "game " + std::to_string(number);
+  const auto white = game.Tag("White"), black = game.Tag("Black");
+  if (white || black) who += " (" + white.value_or("?") + " - " + black.value_or("?") + ")";
+
+  const int moves = CountMoves(game.main);
+  if (moves > kMaxImportMoves) {
+    return who + ": " + std::to_string(moves) + " moves in all, more than the " + std::to_string(kMaxImportMoves) +
+           " the record holds";
+  }
+  const int variations = game.VariationCount();
+  if (variations > kMaxImportVariations) {
+    return who + ": " + std::to_string(variations) + " variations, more than the " +
+           std::to_string(kMaxImportVariations) + " the record holds";
+  }
+
+  Position start = Position::Standard();
+  if (const auto fen = game.Tag("FEN")) {
+    if (auto why = ReadFen(*fen, start)) return who + ": the FEN \"" + *fen + "\" is not a position: " + *why;
+    if (!start.whiteToMove) {
+      return who + ": it starts with Black to move, which the record cannot hold (its moves are numbered from "
+                   "White's first)";
+    }
+    plan.startBoard = CellsOf(start);
+  } else if (game.Tag("SetUp").value_or("0") == "1") {
+    return who + ": it is set up (SetUp \"1\") but has no FEN tag";
+  }
+  for (const auto& tag : game.tags) {
+    if (tag.first != "SetUp" && tag.first != "FEN") plan.tags.push_back(tag);
+  }
+
+  plan.lines.push_back(PlannedLine{});
+  Planner planner(plan, who);
+  planner.AddNote(0, 0, game.main.before);
+  if (auto err = planner.Walk(game.main, 0, start)) return err;
+  out = std::move(plan);
+  return std::nullopt;
+}
+
+std::optional<std::string> RecordPlan(const ImportPlan& plan, const fs::path& folder, const std::string& name) {
+  ProgramHand hand(folder, name);
+  if (auto why = hand.Start()) return "cannot run the recorder: " + *why;
+  auto notes = [&](int line, int nodeNum) {
+    const auto it = plan.notes.find({line, nodeNum});
+    if (it != plan.notes.end()) hand.TypeNotes(WrapNoteRows(it->second));
+  };
+  try {
+    if (plan.startBoard) hand.SetStartBoard(*plan.startBoard);
+    notes(0, 0);
+    std::vector<std::vector<int>> recorded(plan.lines.size());
+    for (size_t l = 0; l < plan.lines.size(); ++l) {
+      const PlannedLine& line = plan.lines[l];
+      const int li = static_cast<int>(l);
+      if (l > 0) {
+        if (line.branchMove < 0) return "line " + std::to_string(l) + " starts where the record cannot go";
+        const int branch = recorded[static_cast<size_t>(line.parent)][static_cast<size_t>(line.branchMove)];
+        if (!hand.GoTo(line.parent, branch)) return "the recorder did not reach the start of line " + std::to_string(l);
+        if (hand.NewLine() != li) return "the recorder did not start line " + std::to_string(l);
+        notes(li, line.branchNodeNumber);
+      }
+      for (size_t j = 0; j < line.moves.size(); ++j) {
+        const PlannedMove& m = line.moves[j];
+        const int node = hand.Drop(m.move.from, m.move.to, m.move.promotion);
+        const std::string what = "line " + std::to_string(l) + ", move " + m.san;
+        if (node < 0) return "the recorder refused " + what;
+        if (hand.Shown() != CellsOf(line.after[j]) || hand.NodeNumber(node) != m.nodeNum) {
+          return "the recorder's board differs from the game after " + what;
+        }
+        recorded[l].push_back(node);
+        notes(li, m.nodeNum);
+      }
+    }
+    if (!hand.Save()) return "the recorder did not save the game";
+  } catch (const std::exception& e) {
+    return std::string("the recorder stopped: ") + e.what();
+  } catch (const ProgramExit&) {
+    return "the recorder ended";
+  }
+  return WriteTags(folder, name, plan.tags);
+}
+
+std::optional<std::string> ImportGame(const PgnGame& game, int number, const fs::path& dir, const std::string& name,
+                                      bool force, std::vector<std::string>& warnings) {
+  if (!force) {
+    if (const auto part = ExistingPart(dir, name)) {
+      return "a game " + name + " is already here (" + part->filename().string() + "); --force replaces it";
+    }
+  }
+  ImportPlan plan;
+  if (auto err = PlanImport(game, number, plan)) return err;
+
+  std::string pattern = (dir / ".chessrec-import-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) return "cannot make a working folder in " + dir.string();
+  const fs::path staging = pattern;
+  auto err = RecordPlan(plan, staging, name);
+  if (!err) err = PlaceGame(staging, dir, name);
+  std::error_code ec;
+  fs::remove_all(staging, ec);
+  if (err) return err;
+  warnings.insert(warnings.end(), plan.warnings.begin(), plan.warnings.end());
+  return std::nullopt;
+}
+
+}  // namespace chessrec::pgn

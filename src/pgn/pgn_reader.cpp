@@ -1,0 +1,330 @@
+#include "pgn/pgn_reader.h"
+
+#include <cctype>
+#include <cstdlib>
+
+namespace chessrec::pgn {
+namespace {
+
+struct Token {
+  enum Kind { End, TagOpen, TagClose, String, Symbol, Comment, Nag, Open, Close, Dot, Bad } kind = End;
+  std::string text;
+  int line = 1;
+};
+
+bool SymbolStart(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+bool SymbolChar(char c) {
+  return SymbolStart(c) || std::string_view("_+#=:-/!?").find(c) != std::string_view::npos;
+}
+
+class Lexer {
+ public:
+  explicit Lexer(std::string_view text) : t_(text) {}
+
+  Token Next() {
+    for (;;) {
+      while (at_ < t_.size() && std::isspace(static_cast<unsigned char>(t_[at_]))) Advance();
+      if (at_ >= t_.size()) return {Token::End, {}, line_};
+      // An escape line: '%' in the first column hides the whole line.
+      if (t_[at_] == '%' && (at_ == 0 || t_[at_ - 1] == '\n')) {
+        while (at_ < t_.size() && t_[at_] != '\n') Advance();
+        continue;
+      }
+      break;
+    }
+    const int line = line_;
+    const char c = t_[at_];
+    auto one = [&](Token::Kind k) {
+      Advance();
+      return Token{k, std::string(1, c), line};
+    };
+    switch (c) {
+      case '[': return one(Token::TagOpen);
+      case ']': return one(Token::TagClose);
+      case '(': return one(Token::Open);
+      case ')': return one(Token::Close);
+      case '.': return one(Token::Dot);
+      case '*': return one(Token::Symbol);
+      case '{': {
+        Advance();
+        std::string text;
+        while (at_ < t_.size() && t_[at_] != '}') text += Advance();
+        if (at_ >= t_.size()) return {Token::Bad, "a comment that never ends", line};
+        Advance();
+        return {Token::Comment, text, line};
+      }
+      case ';': {
+        std::string text;
+        Advance();
+        while (at_ < t_.size() && t_[at_] != '\n') text += Advance();
+        return {Token::Comment, text, line};
+      }
+      case '<': {  // reserved for later standards; nothing in it counts
+        while (at_ < t_.size() && t_[at_] != '>') Advance();
+        if (at_ < t_.size()) Advance();
+        return Next();
+      }
+      case '"': {
+        Advance();
+        std::string text;
+        while (at_ < t_.size() && t_[at_] != '"' && t_[at_] != '\n') {
+          if (t_[at_] == '\\' && at_ + 1 < t_.size()) Advance();
+          text += Advance();
+        }
+        if (at_ >= t_.size() || t_[at_] != '"') return {Token::Bad, "a tag value without its closing quote", line};
+        Advance();
+        return {Token::String, text, line};
+      }
+      case '$': {
+        Advance();
+        std::string digits;
+        while (at_ < t_.size() && std::isdigit(static_cast<unsigned char>(t_[at_])) && digits.size() < 4) {
+          digits += Advance();
+        }
+        if (digits.empty()) return {Token::Bad, "a '$' without a number", line};
+        return {Token::Nag, digits, line};
+      }
+      default: break;
+    }
+    if (SymbolStart(c)) {
+      std::string text;
+      while (at_ < t_.size() && SymbolChar(t_[at_]) && text.size() < 64) text += Advance();
+      return {Token::Symbol, text, line};
+    }
+    // Annotation marks written apart from their move ("e4 !?").
+    if (c == '!' || c == '?') {
+      std::string text;
+      while (at_ < t_.size() && (t_[at_] == '!' || t_[at_] == '?') && text.size() < 4) text += Advance();
+      return {Token::Symbol, text, line};
+    }
+    std::string shown = std::isprint(static_cast<unsigned char>(c)) ? std::string(1, c) : "a byte " + std::to_string(static_cast<unsigned char>(c));
+    return {Token::Bad, "unexpected " + shown, line};
+  }
+
+ private:
+  char Advance() {
+    const char c = t_[at_++];
+    if (c == '\n') ++line_;
+    return c;
+  }
+  std::string_view t_;
+  size_t at_ = 0;
+  int line_ = 1;
+};
+
+bool IsResult(const std::string& s) { return s == "1-0" || s == "0-1" || s == "1/2-1/2" || s == "*"; }
+
+// "!?"-style marks as the NAG they stand for, 0 when they are none.
+int MarkNag(std::string_view m) {
+  if (m == "!") return 1;
+  if (m == "?") return 2;
+  if (m == "!!") return 3;
+  if (m == "??") return 4;
+  if (m == "!?") return 5;
+  if (m == "?!") return 6;
+  return 0;
+}
+
+class Parser {
+ public:
+  explicit Parser(std::string_view text) : lex_(text) { Shift(); }
+
+  std::optional<std::string> File(PgnFile& out) {
+    for (;;) {
+      while (tok_.kind == Token::Comment) Shift();  // between games: belongs to none
+      if (tok_.kind == Token::End) break;
+      PgnGame game;
+      game.sourceLine = tok_.line;
+      const int number = static_cast<int>(out.games.size()) + 1;
+      if (auto err = Game(game)) {
+        return "game " + std::to_string(number) + " (line " + std::to_string(errorLine_) + "): " + *err;
+      }
+      out.games.push_back(std::move(game));
+    }
+    return std::nullopt;
+  }
+
+  std::optional<std::string> Tags(TagList& tags) {
+    while (tok_.kind == Token::TagOpen) {
+      Shift();
+      if (tok_.kind != Token::Symbol) return Fail("a tag without a name");
+      std::string name = tok_.text;
+      Shift();
+      if (tok_.kind != Token::String) return Fail(tok_.kind == Token::Bad ? tok_.text : "tag " + name + " without a quoted value");
+      std::string value = tok_.text;
+      Shift();
+      if (tok_.kind != Token::TagClose) return Fail("tag " + name + " without its ']'");
+      Shift();
+      tags.emplace_back(std::move(name), std::move(value));
+    }
+    return std::nullopt;
+  }
+
+  bool AtEnd() const { return tok_.kind == Token::End; }
+  int errorLine() const { return errorLine_; }
+
+ private:
+  void Shift() { tok_ = lex_.Next(); }
+
+  std::string Fail(const std::string& why) {
+    errorLine_ = tok_.line;
+    return why;
+  }
+
+  std::optional<std::string> Game(PgnGame& game) {
+    if (auto err = Tags(game.tags)) return err;
+    if (auto err = Variation(game.main, 0)) return err;
+    if (tok_.kind == Token::Symbol && IsResult(tok_.text)) {
+      game.result = tok_.text;
+      Shift();
+    } else if (tok_.kind != Token::End && tok_.kind != Token::TagOpen) {
+      return Fail(Unexpected());
+    }
+    if (game.tags.empty() && game.main.moves.empty()) return Fail("no tags and no moves: this is not PGN");
+    return std::nullopt;
+  }
+
+  std::string Unexpected() const {
+    switch (tok_.kind) {
+      case Token::Bad: return tok_.text;
+      case Token::Close: return "a ')' without its '('";
+      case Token::Open: return "a variation before any move";
+      case Token::TagOpen: return "a tag inside the moves";
+      case Token::End: return "the file ends inside a variation";
+      default: return "unexpected \"" + tok_.text + "\"";
+    }
+  }
+
+  // Annotations go to the last move, or before the first when there is none yet.
+  static std::vector<std::string>& NoteTarget(PgnVariation& v) {
+    return v.moves.empty() ? v.before : v.moves.back().after;
+  }
+
+  std::optional<std::string> Variation(PgnVariation& v, int depth) {
+    int number = 0;
+    for (;;) {
+      switch (tok_.kind) {
+        case Token::Comment:
+          NoteTarget(v).push_back(tok_.text);
+          Shift();
+          continue;
+        case Token::Nag:
+          NoteTarget(v).push_back(NagSymbol(std::atoi(tok_.text.c_str())));
+          Shift();
+          continue;
+        case Token::Dot:
+          Shift();
+          continue;
+        case Token::Open: {
+          if (v.moves.empty()) return Fail(Unexpected());
+          if (depth + 1 >= kMaxNesting) return Fail("variations nested more than " + std::to_string(kMaxNesting) + " deep");
+          Shift();
+          PgnVariation child;
+          if (auto err = Variation(child, depth + 1)) return err;
+          if (tok_.kind != Token::Close) return Fail(Unexpected());
+          if (child.moves.empty()) return Fail("a variation without a move");
+          Shift();
+          v.moves.back().variations.push_back(std::move(child));
+          continue;
+        }
+        case Token::Symbol: break;
+        default: return std::nullopt;  // ')' , a tag, the end: the caller judges
+      }
+      const std::string& s = tok_.text;
+      if (IsResult(s)) return std::nullopt;
+      if (std::isdigit(static_cast<unsigned char>(s[0])) && s.find_first_not_of("0123456789.") == std::string::npos) {
+        number = std::atoi(s.c_str());  // "12", "12." or "12..."
+        Shift();
+        continue;
+      }
+      if (const int nag = MarkNag(s)) {
+        NoteTarget(v).push_back(NagSymbol(nag));
+        Shift();
+        continue;
+      }
+      PgnMove move;
+      move.sourceLine = tok_.line;
+      move.number = number;
+      number = 0;
+      std::string san = s;
+      size_t marks = san.size();
+      while (marks > 0 && (san[marks - 1] == '!' || san[marks - 1] == '?')) --marks;
+      const std::string suffix = san.substr(marks);
+      san.resize(marks);
+      if (san.empty()) return Fail("unexpected \"" + s + "\"");
+      move.san = san;
+      if (!suffix.empty()) {
+        const int nag = MarkNag(suffix);
+        move.after.push_back(nag ? NagSymbol(nag) : suffix);
+      }
+      v.moves.push_back(std::move(move));
+      Shift();
+    }
+  }
+
+  Lexer lex_;
+  Token tok_;
+  int errorLine_ = 0;
+};
+
+int CountVariations(const PgnVariation& v) {
+  int n = 0;
+  for (const PgnMove& m : v.moves) {
+    for (const PgnVariation& child : m.variations) n += 1 + CountVariations(child);
+  }
+  return n;
+}
+
+}  // namespace
+
+std::optional<std::string> PgnGame::Tag(std::string_view name) const {
+  for (const auto& [k, v] : tags) {
+    if (k == name) return v;
+  }
+  return std::nullopt;
+}
+
+int PgnGame::VariationCount() const { return CountVariations(main); }
+
+std::optional<std::string> ReadPgn(std::string_view text, PgnFile& out) {
+  out.games.clear();
+  size_t visible = 0;
+  for (char c : text) visible += std::isspace(static_cast<unsigned char>(c)) ? 0 : 1;
+  if (visible == 0) return "the file is empty";
+  Parser parser(text);
+  PgnFile file;
+  if (auto err = parser.File(file)) return err;
+  if (file.games.empty()) return "no game in the file: this is not PGN";
+  out = std::move(file);
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadTagSection(std::string_view text, TagList& out) {
+  Parser parser(text);
+  TagList tags;
+  if (auto err = parser.Tags(tags)) return "line " + std::to_string(parser.errorLine()) + ": " + *err;
+  if (!parser.AtEnd()) return "something else than tag pairs";
+  out = std::move(tags);
+  return std::nullopt;
+}
+
+std::string TagLine(const std::string& name, const std::string& value) {
+  std::string escaped;
+  for (char c : value) {
+    if (c == '"' || c == '\\') escaped += '\\';
+    escaped += c;
+  }
+  return "[" + name + " \"" + escaped + "\"]";
+}
+
+std::string NagSymbol(int nag) {
+  // The usual marks, in plain ASCII where the printed symbol is not.
+  static const char* const kSymbols[] = {
+      "",   "!",  "?",   "!!",  "??",  "!?", "?!", "[]", "", "", "=", "=", "=", "~",
+      "+=", "=+", "+/-", "-/+", "+-",  "-+",
+  };
+  if (nag >= 1 && nag < static_cast<int>(std::size(kSymbols)) && kSymbols[nag][0] != '\0') return kSymbols[nag];
+  return "$" + std::to_string(nag);
+}
+
+}  // namespace chessrec::pgn

@@ -1,0 +1,57 @@
+#pragma once
+// Reading PGN text: the tag pairs and the movetext of every game, variations and
+// comments kept as a tree. Moves stay text here; the importer plays them.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace chessrec::pgn {
+
+using TagList = std::vector<std::pair<std::string, std::string>>;
+
+struct PgnVariation;
+
+struct PgnMove {
+  std::string san;                 // as written, without its ! ? marks
+  int number = 0;                  // the move number written before it, 0: none
+  int sourceLine = 0;              // line of the file, for messages
+  std::vector<std::string> after;  // NAG symbols and comments after it, in order
+  std::vector<PgnVariation> variations;  // alternatives to this move, in order
+};
+
+struct PgnVariation {
+  std::vector<std::string> before;  // comments before the first move
+  std::vector<PgnMove> moves;
+};
+
+struct PgnGame {
+  TagList tags;
+  PgnVariation main;  // main.before holds the game comment
+  std::string result = "*";
+  int sourceLine = 0;  // where the game begins
+
+  std::optional<std::string> Tag(std::string_view name) const;
+  int VariationCount() const;
+};
+
+// Far more than a game the record can hold; keeps a hostile file from deep recursion.
+constexpr int kMaxNesting = 100;
+
+struct PgnFile {
+  std::vector<PgnGame> games;
+};
+
+// Every game of the text, or a message naming the game and line that cannot be read.
+std::optional<std::string> ReadPgn(std::string_view text, PgnFile& out);
+
+// Tag pairs alone, as a tag section holds them ("[Name "value"]" a line).
+std::optional<std::string> ReadTagSection(std::string_view text, TagList& out);
+// A tag pair as PGN writes it, with its quotes and backslashes escaped.
+std::string TagLine(const std::string& name, const std::string& value);
+
+// The usual symbol of a NAG: $1 "!", $2 "?" ...; "$n" for the others.
+std::string NagSymbol(int nag);
+
+}  // namespace chessrec::pgn

@@ -1,0 +1,222 @@
+#include "pgn/program_hand.h"
+
+#include <algorithm>
+#include <deque>
+#include <stdexcept>
+#include <system_error>
+
+#include "chess/board.h"
+#include "files/game_file.h"
+#include "input/dispatcher.h"
+#include "platform/errors.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "record/stepping.h"
+#include "shell/cli.h"
+#include "shell/program.h"
+#include "shell/startup.h"
+
+namespace chessrec::pgn {
+namespace fs = std::filesystem;
+namespace {
+
+// Any failure the program reports ends the import: nothing half done is kept.
+struct ProgramFailed : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Keys typed one at a time when the program reads them, a virtual clock, and a
+// bound on how long one action may keep the program busy.
+class HandHost : public Host {
+ public:
+  void Pump(Machine& m) override {
+    ++ms_;
+    if (++pumps_ > kActionPumps) throw ProgramFailed("the program did not finish an action");
+    if (m.keys().empty() && !keys.empty()) {
+      m.keys().Push(keys.front());
+      keys.pop_front();
+    }
+  }
+  double TimeOfDay() override { return static_cast<double>((kDayStartMs + ms_) % 86'400'000) / 1000.0; }
+  void Trace(std::string_view event) override {
+    if (event.starts_with("error")) throw ProgramFailed("the program reported " + std::string(event));
+  }
+  void NewAction() { pumps_ = 0; }
+
+  std::deque<std::string> keys;
+
+ private:
+  static constexpr long long kDayStartMs = 36'000'000;
+  static constexpr long long kActionPumps = 5'000'000;
+  long long ms_ = 0;
+  long long pumps_ = 0;
+};
+
+constexpr int kPanelX = 600, kPanelY = 195;  // a resting place over the panel, below its rows
+constexpr int kNotesRows = 100;              // a notes visit stores 100 lines past the file's own
+
+int CentreX(int sq) { return 60 * (sq % 10 - 1) + 30; }
+int CentreY(int sq) { return 25 * (8 - sq / 10) + 12; }
+
+}  // namespace
+
+struct ProgramHand::Impl {
+  Impl(const fs::path& folder, std::string n) : machine(host), p(std::make_unique<Program>(machine)), name(std::move(n)) {
+    machine.games() = DosFolder(folder);
+    machine.SetDataFolders(DataFolders());
+  }
+
+  // One turn of the main loop with the mouse as given.
+  void Turn(int x, int y, bool left, bool right) {
+    machine.mouse().Set(x, y, left, right);
+    MainLoopTurn(*p);
+  }
+  void Rest() { Turn(kPanelX, kPanelY, false, false); }
+
+  // Keys carried out as commands over the panel.
+  void Keys(std::initializer_list<std::string> ks) {
+    host.NewAction();
+    for (const std::string& k : ks) host.keys.push_back(k);
+    while (!host.keys.empty() || !machine.keys().empty()) Rest();
+  }
+
+  HandHost host;
+  Machine machine;
+  std::unique_ptr<Program> p;
+  std::string name;
+};
+
+ProgramHand::ProgramHand(const fs::path& folder, const std::string& name)
+    : impl_(std::make_unique<Impl>(folder, name)) {}
+ProgramHand::~ProgramHand() = default;
+
+std::optional<std::string> ProgramHand::Start() {
+  Program& p = *impl_->p;
+  std::vector<uint8_t> probe;
+  if (impl_->machine.ReadDataFile("board.grh", probe, 1 << 16) != 0) {
+    return "the program's pictures (board.grh ...) are not found beside chessrec-pgn or where it is installed";
+  }
+  try {
+    impl_->host.NewAction();
+    Surface& s = impl_->machine.screen();
+    ResetLineStarts(p);
+    s.SetGraphicsMode();
+    s.SetBoardWindow(0, 0, 480, 199);
+    NewGame(p);
+    // The notes directory is named after the game, as after a first save.
+    p.gameName = impl_->name + ".HBD";
+    impl_->Rest();
+  } catch (const std::exception& e) {
+    return std::string(e.what());
+  } catch (const ProgramExit&) {
+    return "the program ended";
+  }
+  return std::nullopt;
+}
+
+void ProgramHand::SetStartBoard(const StoredLineCells& cells) {
+  Program& p = *impl_->p;
+  LineCells shown;
+  for (int sq = 11; sq <= 88; ++sq) shown[sq] = cells[sq - kFirstLineCell];
+  RedrawBoard(p, shown, true);
+  ResetLineStarts(p);
+  p.movesStale = -1;
+}
+
+int ProgramHand::Drop(int from, int to, char promotion) {
+  Impl& h = *impl_;
+  Program& p = *h.p;
+  h.host.NewAction();
+  const int before = p.currentNode;
+  const int line = p.currentLine;
+  const int number = p.nodeCache.nodeNum + 1;
+  if (promotion) h.host.keys.push_back(std::string(1, promotion));
+  h.Turn(CentreX(from), CentreY(from), false, false);
+  h.Turn(CentreX(from), CentreY(from), true, false);
+  h.Turn(CentreX(to), CentreY(to), true, false);
+  h.Turn(CentreX(to), CentreY(to), false, false);
+  // A promotion key the program did not ask for must not reach the panel as a command.
+  h.host.keys.clear();
+  h.machine.keys().clear();
+  h.Rest();
+  const NodeRecord& n = p.nodes[p.currentNode];
+  const bool recorded = (p.currentNode != before || number == 1) && n.lineNum == line && n.nodeNum == number &&
+                        n.fromSquare == from && n.toSquare == to;
+  return recorded ? p.currentNode : -1;
+}
+
+bool ProgramHand::GoTo(int line, int node) {
+  Program& p = *impl_->p;
+  impl_->host.NewAction();
+  if (line < 0 || line > p.highestLine) return false;
+  p.currentLine = static_cast<int16_t>(line);
+  ShowLine(p, line, true);
+  if (node < 0) return true;
+  for (int steps = 0; p.currentNode != node; ++steps) {
+    const int before = p.currentNode;
+    if (steps > kNodeCount) return false;
+    StepForward(p);
+    if (p.currentNode == before) return false;
+  }
+  impl_->Rest();
+  return true;
+}
+
+int ProgramHand::NewLine() {
+  Program& p = *impl_->p;
+  if (p.highestLine >= kLineCount - 1) return -1;
+  // The new line is numbered after the highest, wherever the position shown lies.
+  p.currentLine = static_cast<int16_t>(p.highestLine + 1);
+  RecordLine(p);
+  impl_->Rest();
+  return p.currentLine;
+}
+
+void ProgramHand::TypeNotes(const std::vector<std::string>& rows) {
+  Impl& h = *impl_;
+  size_t done = 0;
+  int fileRows = 0;  // whole records the notes file holds so far
+  while (done < rows.size()) {
+    h.host.NewAction();
+    // A later visit scrolls to the first line past the file and puts the cursor there.
+    const int held = std::max(fileRows, 24);
+    if (fileRows > 0) {
+      for (int k = 24; k <= fileRows; ++k) h.host.keys.push_back(std::string(1, '\x04'));
+      for (int k = 1; k < 24; ++k) h.host.keys.push_back(ExtendedKey(kScanDown));
+    }
+    const size_t room = static_cast<size_t>(held + kNotesRows - fileRows);
+    const size_t count = std::min(room, rows.size() - done);
+    for (size_t r = done; r < done + count; ++r) {
+      std::string row = rows[r];
+      row.resize(16, ' ');
+      for (char c : row) h.host.keys.push_back(std::string(1, c));
+    }
+    h.host.keys.push_back(std::string(1, '\x11'));
+    h.Turn(100, 100, false, true);
+    h.Turn(100, 100, false, false);
+    h.Rest();
+    done += count;
+    fileRows += static_cast<int>(count);
+  }
+}
+
+bool ProgramHand::Save() {
+  Impl& h = *impl_;
+  h.Keys({"S", "\r"});
+  std::error_code ec;
+  fs::path gam, hbd;
+  return h.machine.games().Resolve(h.name + ".GAM", gam) == 0 && fs::is_regular_file(gam, ec) &&
+         h.machine.games().Resolve(h.name + ".HBD", hbd) == 0 && fs::is_regular_file(hbd, ec);
+}
+
+StoredLineCells ProgramHand::Shown() const {
+  StoredLineCells cells{};
+  for (int sq = 11; sq <= 88; ++sq) cells[sq - kFirstLineCell] = impl_->p->board[sq];
+  return cells;
+}
+
+int ProgramHand::CurrentLine() const { return impl_->p->currentLine; }
+int ProgramHand::CurrentNode() const { return impl_->p->currentNode; }
+int ProgramHand::NodeNumber(int node) const { return impl_->p->nodes[node].nodeNum; }
+
+}  // namespace chessrec::pgn

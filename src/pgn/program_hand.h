@@ -1,0 +1,64 @@
+#pragma once
+// The importer's hand at the board: the program itself, headless, given the input a
+// user would give it (drags, keys, the notes editor, the save). Every use the
+// importer makes of the program's recorder goes through here.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files/game_image.h"
+
+namespace chessrec {
+struct Program;
+}
+
+namespace chessrec::pgn {
+
+class ProgramHand {
+ public:
+  // A new game whose files go to folder, saved as name (a DOS name without extension).
+  ProgramHand(const std::filesystem::path& folder, const std::string& name);
+  ~ProgramHand();
+  ProgramHand(const ProgramHand&) = delete;
+  ProgramHand& operator=(const ProgramHand&) = delete;
+
+  // Nullopt when the program has started; else why not (its pictures not found ...).
+  std::optional<std::string> Start();
+
+  // Line 0 starts from this board instead of the initial position.
+  void SetStartBoard(const StoredLineCells& cells);
+
+  // The piece on from dragged to to and let go there; the promotion key is typed
+  // when the program asks. The index of the node recorded, or -1 when refused.
+  int Drop(int from, int to, char promotion);
+
+  // Shows line's start and steps forward until node is the current node (node -1:
+  // the start itself). False when the line does not lead there.
+  bool GoTo(int line, int node);
+
+  // Whether the position before the game's first move can be shown once line 0 has
+  // moves, so a variation of that move can be started.
+  static constexpr bool kBranchesAtGameStart = false;
+
+  // A new line from the position shown; its number, or -1 when there is none free.
+  int NewLine();
+
+  // Typed into the notes of the position shown, a row of 16 characters a notes line.
+  void TypeNotes(const std::vector<std::string>& rows);
+
+  // The save command with the game's name. False when the program did not save.
+  bool Save();
+
+  // The cells 11..88 of the board the program shows.
+  StoredLineCells Shown() const;
+  int CurrentLine() const;
+  int CurrentNode() const;
+  int NodeNumber(int node) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace chessrec::pgn

@@ -1,0 +1,147 @@
+#include "pgn/san_reader.h"
+
+#include <cctype>
+#include <sstream>
+#include <vector>
+
+namespace chessrec::pgn {
+namespace {
+
+bool FileChar(char c) { return c >= 'a' && c <= 'h'; }
+bool RankChar(char c) { return c >= '1' && c <= '8'; }
+bool PieceLetter(char c) { return c == 'K' || c == 'Q' || c == 'R' || c == 'B' || c == 'N'; }
+
+SanMatch Pick(const std::vector<ChessMove>& found) {
+  if (found.size() == 1) return {found.front(), {}};
+  return {std::nullopt, found.empty() ? "not a legal move" : "ambiguous"};
+}
+
+}  // namespace
+
+SanMatch ReadSan(const Position& pos, const std::string& text) {
+  std::string s = text;
+  while (!s.empty() && (s.back() == '+' || s.back() == '#' || s.back() == '!' || s.back() == '?')) s.pop_back();
+  const std::vector<ChessMove> legal = LegalMoves(pos);
+
+  std::string castle;
+  for (char c : s) castle += c == '0' || c == 'o' ? 'O' : c;
+  if (castle == "O-O" || castle == "O-O-O") {
+    const int kingTo = castle == "O-O" ? 7 : 3;
+    std::vector<ChessMove> found;
+    for (const ChessMove& m : legal) {
+      if (m.castling && m.to % 10 == kingTo) found.push_back(m);
+    }
+    return Pick(found);
+  }
+
+  char piece = 'P';
+  size_t at = 0;
+  if (!s.empty() && PieceLetter(s[0])) {
+    piece = s[0];
+    at = 1;
+  } else if (!s.empty() && s[0] == 'P') {
+    at = 1;
+  }
+  char promotion = 0;
+  if (piece == 'P') {
+    // "e8=Q", "e8Q" or "e8(Q)".
+    if (!s.empty() && s.back() == ')') s.pop_back();
+    if (s.size() > at && PieceLetter(s.back()) && s.back() != 'K') {
+      promotion = s.back();
+      s.pop_back();
+      if (!s.empty() && (s.back() == '=' || s.back() == '(')) s.pop_back();
+    }
+  }
+  std::string rest;
+  for (size_t i = at; i < s.size(); ++i) {
+    if (s[i] != 'x' && s[i] != ':' && s[i] != '-') rest += s[i];
+  }
+  if (rest.size() < 2 || rest.size() > 4 || !FileChar(rest[rest.size() - 2]) || !RankChar(rest.back())) {
+    return {std::nullopt, "not a move"};
+  }
+  const int to = (rest.back() - '0') * 10 + (rest[rest.size() - 2] - 'a' + 1);
+  int fromFile = 0, fromRank = 0;
+  for (size_t i = 0; i + 2 < rest.size(); ++i) {
+    if (FileChar(rest[i]) && !fromFile) {
+      fromFile = rest[i] - 'a' + 1;
+    } else if (RankChar(rest[i]) && !fromRank) {
+      fromRank = rest[i] - '0';
+    } else {
+      return {std::nullopt, "not a move"};
+    }
+  }
+  std::vector<ChessMove> found;
+  for (const ChessMove& m : legal) {
+    if (m.to != to || pos.board[m.from].kind() != piece) continue;
+    if ((fromFile && m.from % 10 != fromFile) || (fromRank && m.from / 10 != fromRank)) continue;
+    if (m.promotion != promotion) continue;
+    found.push_back(m);
+  }
+  if (found.empty() && piece == 'P' && !promotion) {
+    // A promotion written without its piece names none of the four.
+    for (const ChessMove& m : legal) {
+      if (m.to == to && m.promotion && pos.board[m.from].kind() == 'P') return {std::nullopt, "a promotion without its piece"};
+    }
+  }
+  return Pick(found);
+}
+
+std::optional<std::string> ReadFen(const std::string& fen, Position& out) {
+  std::istringstream in(fen);
+  std::string placement, side, castling = "-", ep = "-";
+  int halfmove = 0, fullmove = 1;
+  if (!(in >> placement >> side)) return "it needs at least the board and the side to move";
+  in >> castling >> ep;
+  if (in >> halfmove) in >> fullmove;
+  Position pos;
+  pos.board.fill(kOffBoard);
+  for (int sq = 11; sq <= 88; ++sq) {
+    if (OnBoard(sq)) pos.board[sq] = kEmpty;
+  }
+  int rank = 8, file = 1;
+  for (char c : placement) {
+    if (c == '/') {
+      if (file != 9) return "rank " + std::to_string(rank) + " does not have 8 squares";
+      --rank;
+      file = 1;
+      if (rank < 1) return "more than 8 ranks";
+    } else if (c >= '1' && c <= '8') {
+      file += c - '0';
+      if (file > 9) return "rank " + std::to_string(rank) + " has more than 8 squares";
+    } else {
+      const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (kind != 'P' && !PieceLetter(kind)) return std::string("'") + c + "' is no piece";
+      if (file > 8) return "rank " + std::to_string(rank) + " has more than 8 squares";
+      pos.board[rank * 10 + file] = PieceCode(std::isupper(static_cast<unsigned char>(c)) ? 'W' : 'B', kind);
+      ++file;
+    }
+  }
+  if (rank != 1 || file != 9) return "the board does not have 8 ranks of 8 squares";
+  if (side != "w" && side != "b") return "the side to move is neither w nor b";
+  pos.whiteToMove = side == "w";
+  if (castling != "-") {
+    for (char c : castling) {
+      const std::string_view letters = "KQkq";
+      const auto i = letters.find(c);
+      if (i == std::string_view::npos) return std::string("castling right '") + c + "' is not K, Q, k or q";
+      const bool white = i < 2;
+      const int king = white ? 15 : 85;
+      const int rook = king + (i % 2 == 0 ? 3 : -4);
+      pos.castling[i] = pos.board[king] == PieceCode(white ? 'W' : 'B', 'K') &&
+                        pos.board[rook] == PieceCode(white ? 'W' : 'B', 'R');
+    }
+  }
+  if (ep != "-") {
+    if (ep.size() != 2 || !FileChar(ep[0]) || (ep[1] != (pos.whiteToMove ? '6' : '3'))) {
+      return "the en passant square " + ep + " cannot be one";
+    }
+    pos.epSquare = (ep[1] - '0') * 10 + (ep[0] - 'a' + 1);
+  }
+  pos.halfmoveClock = halfmove < 0 ? 0 : halfmove;
+  pos.fullmove = fullmove < 1 ? 1 : fullmove;
+  if (auto why = SetupProblem(pos)) return *why;
+  out = pos;
+  return std::nullopt;
+}
+
+}  // namespace chessrec::pgn
