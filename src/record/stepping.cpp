@@ -79,6 +79,30 @@ void UndoSpecial(Program& p, const NodeRecord& n) {
   if (n.special == PieceCode("EP")) SyncShadow(p, {EnPassantVictim(n)});
 }
 
+// The extra effect of a move just replayed: the castling rook, the promoted piece, the pawn
+// taken en passant.
+void ReplaySpecial(Program& p, const NodeRecord& n, PieceCode piece) {
+  CastlingRook rook{};
+  if (CastlingRookFor(n.fromSquare, n.special, rook)) {
+    p.board[rook.from] = kEmpty;
+    p.board[rook.to] = rook.code;
+    TogglePiece(p, rook.code, rook.from);
+    TogglePiece(p, rook.code, rook.to);
+    SyncShadow(p, {rook.from, rook.to});
+  } else if (n.special.colour() == 'P') {
+    const PieceCode promoted(p.board[n.toSquare].colour(), n.special.kind());
+    TogglePiece(p, piece, n.toSquare);
+    TogglePiece(p, promoted, n.toSquare);
+    p.board[n.toSquare] = promoted;
+  } else if (n.special == PieceCode("EP")) {
+    const int taken = EnPassantVictim(n);
+    p.board[taken] = kEmpty;
+    TogglePiece(p, n.material, taken);
+    SyncShadow(p, {taken});
+  }
+  SyncShadow(p, {n.fromSquare, n.toSquare});
+}
+
 }  // namespace
 
 bool CastlingRookFor(int kingFrom, PieceCode special, CastlingRook& rook) {
@@ -108,25 +132,7 @@ void StepForward(Program& p) {
   p.board[n.fromSquare] = kEmpty;
   p.board[n.toSquare] = piece;
   p.whiteToMove = static_cast<int16_t>(~p.whiteToMove);
-  CastlingRook rook{};
-  if (CastlingRookFor(n.fromSquare, n.special, rook)) {
-    p.board[rook.from] = kEmpty;
-    p.board[rook.to] = rook.code;
-    TogglePiece(p, rook.code, rook.from);
-    TogglePiece(p, rook.code, rook.to);
-    SyncShadow(p, {rook.from, rook.to});
-  } else if (n.special.colour() == 'P') {
-    const PieceCode promoted(p.board[n.toSquare].colour(), n.special.kind());
-    TogglePiece(p, piece, n.toSquare);
-    TogglePiece(p, promoted, n.toSquare);
-    p.board[n.toSquare] = promoted;
-  } else if (n.special == PieceCode("EP")) {
-    const int taken = EnPassantVictim(n);
-    p.board[taken] = kEmpty;
-    TogglePiece(p, n.material, taken);
-    SyncShadow(p, {taken});
-  }
-  SyncShadow(p, {n.fromSquare, n.toSquare});
+  ReplaySpecial(p, n, piece);
 }
 
 namespace {
@@ -196,6 +202,8 @@ void CarryOutFirstMove(Program& p) {
     MoveAndSettle(p, c, n0.fromSquare, n0.toSquare);
     p.board[n0.fromSquare] = p.shadowBoard[n0.fromSquare];
     p.board[n0.toSquare] = p.shadowBoard[n0.toSquare];
+    // From a set-up start the first move may castle or promote: the whole move is shown.
+    ReplaySpecial(p, n0, c);
   }
   p.currentNode = 0;
   CopyNodeToCache(p, 0);
