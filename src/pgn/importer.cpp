@@ -84,8 +84,9 @@ class Planner {
           start.parent = enclosing.parent;
           start.branchMove = enclosing.branchMove;
           start.branchNodeNumber = enclosing.branchNodeNumber;
-          plan_.warnings.push_back(who_ + ": the variation on " + MoveName(before, move.san) +
-                                   " is kept beside the variation it was nested in");
+          plan_.warnings.push_back(who_ + ": " + MoveName(before, child.moves.front().san) +
+                                   ", a variation on the first move of the variation " + MoveName(before, move.san) +
+                                   ", is kept beside that variation");
         } else if (!ProgramHand::kBranchesAtGameStart) {
           return who_ + ": the variation on the game's first move (" + MoveName(before, move.san) +
                  ") has no place in the record, which cannot show the position before that move";

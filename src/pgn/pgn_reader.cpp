@@ -135,9 +135,13 @@ class Parser {
       if (tok_.kind == Token::End) break;
       PgnGame game;
       game.sourceLine = tok_.line;
+      const bool tagged = tok_.kind == Token::TagOpen;
       const int number = static_cast<int>(out.games.size()) + 1;
       if (auto err = Game(game)) {
-        return "game " + std::to_string(number) + " (line " + std::to_string(errorLine_) + "): " + *err;
+        const std::string where = "line " + std::to_string(errorLine_) + ": " + *err;
+        // A first game without a tag that cannot be read is no PGN at all.
+        if (number == 1 && !tagged) return "this is not PGN (" + where + ")";
+        return "game " + std::to_string(number) + " (" + where + ")";
       }
       out.games.push_back(std::move(game));
     }

@@ -1,0 +1,408 @@
+// Reading PGN and making it a chessrec game: the reader, the notes rows, SAN and
+// FEN, and chessrec-pgn --import / --list with what they write and refuse.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "files/game_image.h"
+#include "pgn/note_wrap.h"
+#include "pgn/notes.h"
+#include "pgn/pgn_reader.h"
+#include "pgn/san_reader.h"
+#include "pgn_run.h"
+
+namespace chessrec::pgntest {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kData = CHESSREC_PGN_DATA_DIR;
+
+void WriteFile(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+std::string ReadError(const std::string& text) {
+  pgn::PgnFile file;
+  return pgn::ReadPgn(text, file).value_or("<read>");
+}
+
+TEST(PgnReader, RefusesWhatIsNotAGameWithItsReasonAndPlace) {
+  const std::string deep = "1. e4 " + [] {
+    std::string s;
+    for (int i = 0; i < 101; ++i) s += "(1. d4 ";
+    return s;
+  }();
+  struct Case {
+    std::string text, message;
+  } cases[] = {
+      {"", "the file is empty"},
+      {" \n\t\n", "the file is empty"},
+      {"Dear club members, the season starts", "this is not PGN (line 1: unexpected ,)"},
+      {std::string("\x89PNG\r\n\x1a\n", 8), "this is not PGN (line 1: unexpected a byte 137)"},
+      {"[Event \"a\"]\n1. e4 {never\nends", "game 1 (line 2: a comment that never ends)"},
+      {"[Event \"a\"]\n1. e4 (1. d4 d5", "game 1 (line 2: the file ends inside a variation)"},
+      {"[Event \"a\"]\n1. e4 e5) 2. Nf3", "game 1 (line 2: a ')' without its '(')"},
+      {"[Event \"a\"]\n1. e4 () e5", "game 1 (line 2: a variation without a move)"},
+      {"[Event \"a\"]\n(1. e4) 1. d4", "game 1 (line 2: a variation before any move)"},
+      {"[Event \"a\" 1. e4", "game 1 (line 1: tag Event without its ']')"},
+      {"[Event \"a]\n1. e4 *", "game 1 (line 1: a tag value without its closing quote)"},
+      {"[Event \"a\"]\n1. e4 *\n\n[Event \"b\"]\n1. d4 (1. e4 [Round \"2\"]) d5", "game 2 (line 5: a tag inside the moves)"},
+      {"[Event \"a\"]\n" + deep, "game 1 (line 2: variations nested more than 100 deep)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    EXPECT_EQ(ReadError(c.text), c.message);
+  }
+}
+
+TEST(PgnReader, KeepsVariationsCommentsAndMarksWhereTheyStand) {
+  const std::string text =
+      "% an escape line: not part of the game [Event \"no\"]\n"
+      "[Event \"Club \\\"open\\\"\"]\n[White \"A\"]\n\n"
+      "{Game comment} 1. e4! {after e4} $14 e5 2. Nf3 ; rest of line\n"
+      "Nc6 <reserved> (2... d6 {after d6} 3. d4) ({before} 2... Nf6 $2) 3. Bb5 ?! 1-0\n"
+      "[Event \"second\"]\n1. d4 *";
+  pgn::PgnFile file;
+  ASSERT_EQ(pgn::ReadPgn(text, file), std::nullopt);
+  ASSERT_EQ(file.games.size(), 2u);
+  const pgn::PgnGame& g = file.games[0];
+  EXPECT_EQ(g.Tag("Event"), "Club \"open\"");
+  EXPECT_EQ(g.result, "1-0");
+  EXPECT_EQ(g.main.before, std::vector<std::string>{"Game comment"});
+  ASSERT_EQ(g.main.moves.size(), 5u);
+  EXPECT_EQ(g.main.moves[0].san, "e4");
+  EXPECT_EQ(g.main.moves[0].number, 1);
+  EXPECT_EQ(g.main.moves[0].after, (std::vector<std::string>{"!", "after e4", "+="}));
+  EXPECT_EQ(g.main.moves[2].after, std::vector<std::string>{" rest of line"});
+  EXPECT_EQ(g.main.moves[4].after, std::vector<std::string>{"?!"});
+  const auto& vars = g.main.moves[3].variations;
+  ASSERT_EQ(vars.size(), 2u);
+  EXPECT_EQ(vars[0].moves.size(), 2u);
+  EXPECT_EQ(vars[0].moves[0].after, std::vector<std::string>{"after d6"});
+  EXPECT_EQ(vars[1].before, std::vector<std::string>{"before"});
+  EXPECT_EQ(vars[1].moves[0].after, std::vector<std::string>{"?"});
+  EXPECT_EQ(g.VariationCount(), 2);
+  EXPECT_EQ(file.games[1].result, "*");
+}
+
+// The rows as the notes editor stores them once typed, read back as the exporter reads notes.
+std::string StoredAndReadBack(const std::vector<std::string>& rows) {
+  std::string bytes;
+  for (std::string row : rows) {
+    EXPECT_LE(row.size(), 16u) << row;
+    row.resize(16, ' ');
+    bytes += row;
+  }
+  return pgn::NotesText(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())).value_or("");
+}
+
+TEST(NoteRows, WordsComeBackWhateverTheirLength) {
+  const std::string w15(15, 'a'), w16(16, 'b'), w17(17, 'c'), w32(32, 'd'), w33(33, 'e');
+  const std::vector<std::string> texts = {
+      "Best by test.",
+      "The Bryan counter gambit; a cafe classic played in London in 1851.",
+      w15 + " x " + w15,
+      w16 + " next",
+      "a " + w16 + " " + w16 + " b",
+      w17 + " " + w32 + " " + w33,
+      "end " + w32,
+      w16,
+  };
+  for (const std::string& t : texts) {
+    SCOPED_TRACE(t);
+    EXPECT_EQ(StoredAndReadBack(pgn::WrapNoteRows(t)), t);
+  }
+  // Words are not cut where they fit: each row ends at a word.
+  EXPECT_EQ(pgn::WrapNoteRows("The Bryan counter gambit"),
+            (std::vector<std::string>{"The Bryan", "counter gambit"}));
+}
+
+TEST(NoteRows, TextBecomesPlainAscii) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"café", "cafe"},
+      {"Ødegaard, Søren", "Odegaard, Soren"},
+      {"Kieseritzky’s “queen”", "Kieseritzky's \"queen\""},
+      {"Łódź – Kraków", "Lodz - Krakow"},
+      {"tab\there\nnewline", "tab here newline"},
+      {"5 €", "5 ?"},
+      {std::string("bad \xff byte \xc3"), "bad ? byte ?"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(pgn::PlainAscii(in), out) << in;
+}
+
+pgn::Position Fen(const std::string& fen) {
+  pgn::Position pos;
+  EXPECT_EQ(pgn::ReadFen(fen, pos), std::nullopt) << fen;
+  return pos;
+}
+
+TEST(SanReader, NamesOneLegalMoveOrSaysWhy) {
+  struct Case {
+    const char* fen;
+    const char* san;
+    const char* uci;  // "" when refused
+    const char* why;
+  } cases[] = {
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e4", "e2e4", ""},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "Nf3!?", "g1f3", ""},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "Pe4", "e2e4", ""},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e5", "", "not a legal move"},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "Zz9", "", "not a move"},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "0-0", "e1g1", ""},
+      {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "O-O-O", "e8c8", ""},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w kq - 0 1", "O-O", "", "not a legal move"},
+      {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 2", "exd6", "e5d6", ""},
+      {"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "b8=N", "b7b8n", ""},
+      {"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "b8Q+", "b7b8q", ""},
+      {"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "b8", "", "a promotion without its piece"},
+      {"4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1", "Nd2", "", "ambiguous"},
+      {"4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1", "Nbd2", "b1d2", ""},
+      {"4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1", "Nf3d2", "f3d2", ""},
+      {"4k3/8/8/8/8/8/4r3/4K3 w - - 0 1", "Kxe2", "e1e2", ""},
+      {"4k3/8/8/8/8/8/3r4/4K3 w - - 0 1", "Ke2", "", "not a legal move"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fen) + " " + c.san);
+    const pgn::SanMatch m = pgn::ReadSan(Fen(c.fen), c.san);
+    if (*c.uci == '\0') {
+      EXPECT_FALSE(m.move);
+      EXPECT_EQ(m.why, c.why);
+      continue;
+    }
+    ASSERT_TRUE(m.move) << m.why;
+    const std::string uci = std::string(c.uci);
+    EXPECT_EQ(m.move->from, (uci[1] - '0') * 10 + (uci[0] - 'a' + 1));
+    EXPECT_EQ(m.move->to, (uci[3] - '0') * 10 + (uci[2] - 'a' + 1));
+    EXPECT_EQ(m.move->promotion, uci.size() > 4 ? static_cast<char>(std::toupper(uci[4])) : 0);
+  }
+}
+
+TEST(FenReader, RefusesWhatIsNoPosition) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1", "the board does not have 8 ranks of 8 squares"},
+      {"rnbqkbnr/ppppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "rank 7 has more than 8 squares"},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq - 0 1", "the side to move is neither w nor b"},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkz - 0 1", "castling right 'z' is not K, Q, k or q"},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq e4 0 1", "the en passant square e4 cannot be one"},
+      {"8/8/8/8/8/8/8/8 w - - 0 1", "no white king"},
+      {"4k3/8/8/8/8/8/8/P3K3 w - - 0 1", "a pawn stands on A 1"},
+      {"4k3/8/8/8/8/8/4R3/4K3 w - - 0 1", "Black is in check with White to move"},
+      {"rnbqkbnr", "it needs at least the board and the side to move"},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w - - 0 1", "'X' is no piece"},
+  };
+  for (const auto& [fen, why] : cases) {
+    pgn::Position pos;
+    EXPECT_EQ(pgn::ReadFen(fen, pos).value_or(""), why) << fen;
+  }
+}
+
+std::set<std::string> Entries(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) names.insert(fs::relative(e.path(), dir).string());
+  return names;
+}
+
+class PgnImport : public ScratchDir {
+ protected:
+  void Copy(const std::string& data) const { fs::copy_file(kData / data, dir_ / data); }
+
+  std::unique_ptr<GameImage> Game(const std::string& name) const {
+    auto game = std::make_unique<GameImage>();
+    const std::string gam = ReadText(dir_ / (name + ".GAM")), hbd = ReadText(dir_ / (name + ".HBD"));
+    const auto err = ParseGame(std::span(reinterpret_cast<const uint8_t*>(gam.data()), gam.size()),
+                               std::span(reinterpret_cast<const uint8_t*>(hbd.data()), hbd.size()), true, *game);
+    EXPECT_EQ(err, std::nullopt);
+    return game;
+  }
+
+  std::string Note(const std::string& name, int line, int nodeNum) const {
+    char file[32];
+    std::snprintf(file, sizeof file, "TXT%02d%03d.DAT", line, nodeNum);
+    const std::string bytes = ReadText(dir_ / name / file);
+    return pgn::NotesText(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())).value_or("");
+  }
+};
+
+// Each line: where it branches (parent line, node number) and the index of its first
+// node, which shows the order the program recorded them in.
+TEST_F(PgnImport, LinesAreRecordedMainLineFirstThenEachVariationInTheOrderOfTheFile) {
+  Copy("nested.pgn");
+  const RunResult run = Pgn({"--import", "nested.pgn", "nested"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const auto g = Game("NESTED");
+  EXPECT_EQ(g->highestLine, 6);
+  struct Expect {
+    int parent, branchNodeNumber, firstNode, moves;
+  } lines[] = {
+      {0, 0, 0, 44},  {0, 3, 44, 7}, {1, 7, 51, 4},  {0, 3, 55, 5},
+      {0, 10, 60, 8}, {4, 13, 68, 5}, {0, 10, 73, 6},
+  };
+  int total = 0;
+  for (int l = 0; l <= 6; ++l) {
+    SCOPED_TRACE("line " + std::to_string(l));
+    const LineDerived& d = g->lines[static_cast<size_t>(l)];
+    EXPECT_EQ(d.parentLine, lines[l].parent);
+    EXPECT_EQ(d.branchNodeNumber, lines[l].branchNodeNumber);
+    EXPECT_EQ(d.firstNode, lines[l].firstNode);
+    int moves = 0;
+    for (int i = d.firstNode; i != kNoNext; i = g->nodes[static_cast<size_t>(i)].nextIndex) ++moves;
+    EXPECT_EQ(moves, lines[l].moves);
+    total += moves;
+  }
+  // Nothing else is in use: every other node is free.
+  for (int i = total; i < kNodeCount; ++i) EXPECT_EQ(g->nodes[static_cast<size_t>(i)].lineNum, -1) << i;
+  // 9. O-O-O in line 5 (7... Be7 8. Qf3 Qc7 9. O-O-O) is a castling in the record.
+  EXPECT_EQ(g->nodes[71].special, PieceCode("CQ"));
+  EXPECT_EQ(ReadText(dir_ / "NESTED" / "TAGS.PGN"),
+            "[Event \"Training match\"]\n[Site \"Leiden NED\"]\n[Date \"2023.11.18\"]\n[Round \"2\"]\n"
+            "[White \"Bakker, Jan\"]\n[Black \"Smit, Eva\"]\n[Result \"1/2-1/2\"]\n[ECO \"B90\"]\n");
+}
+
+TEST_F(PgnImport, CommentsAndMarksAreTheNotesOfTheirPositions) {
+  Copy("annotated.pgn");
+  ASSERT_EQ(Pgn({"--import", "annotated.pgn", "immortal"}).status, 0);
+  EXPECT_EQ(Note("IMMORTAL", 0, 0), "The Immortal Game, with notes everywhere.");
+  EXPECT_EQ(Note("IMMORTAL", 0, 1), "Best by test.");
+  EXPECT_EQ(Note("IMMORTAL", 0, 3), "!? The King's Gambit.");
+  EXPECT_EQ(Note("IMMORTAL", 0, 5), "?!");
+  EXPECT_EQ(Note("IMMORTAL", 0, 8), "!! The Bryan counter gambit; a cafe classic.");
+  EXPECT_EQ(Note("IMMORTAL", 0, 15), "?");
+  EXPECT_EQ(Note("IMMORTAL", 0, 24), "Kieseritzky's queen stays near the king");
+  EXPECT_EQ(Note("IMMORTAL", 0, 27), "+- long: Supercalifragilisticexpialidocious");
+  EXPECT_EQ(Note("IMMORTAL", 0, 45), "A queen, two rooks and a bishop down.");
+  // The variation 8. Rg1 starts after node 14; its comment before the first move is
+  // the note of that start on line 1.
+  EXPECT_EQ(Note("IMMORTAL", 1, 14), "Instead");
+  EXPECT_EQ(Note("IMMORTAL", 1, 15), "is safer");
+  EXPECT_EQ(Note("IMMORTAL", 1, 17), "! and White is fine");
+  std::set<std::string> files;
+  for (const auto& e : fs::directory_iterator(dir_ / "IMMORTAL")) files.insert(e.path().filename().string());
+  EXPECT_EQ(files.size(), 17u);  // 16 positions with notes and the tags
+}
+
+TEST_F(PgnImport, AVariationOfAVariationsFirstMoveStandsBesideIt) {
+  WriteFile(dir_ / "beside.pgn", "[Event \"x\"]\n1. e4 e5 2. Nf3 (2. Nc3 (2. d4 exd4) Nc6) Nc6 *\n");
+  const RunResult run = Pgn({"--import", "beside.pgn", "beside"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "chessrec-pgn: warning: game 1: 2. d4, a variation on the first move of the variation 2. Nc3, is kept "
+            "beside that variation\n");
+  const auto g = Game("BESIDE");
+  EXPECT_EQ(g->lines[2].parentLine, 0);
+  EXPECT_EQ(g->lines[2].branchNodeNumber, 2);
+  const RunResult out = Pgn({"beside"});
+  EXPECT_NE(out.out.find("2. Nf3 (2. Nc3 Nc6) (2. d4 exd4) 2... Nc6 *"), std::string::npos) << out.out;
+}
+
+TEST_F(PgnImport, RefusalsSayWhyAndWriteNothing) {
+  for (const char* f : {"several.pgn", "damaged.pgn", "over_limit.pgn", "long_1000.pgn", "nested.pgn"}) Copy(f);
+  WriteFile(dir_ / "empty.pgn", std::string());
+  WriteFile(dir_ / "letter.txt", "Dear members,\nthe club meets on Friday.\n");
+  WriteFile(dir_ / "badfen.pgn", "[FEN \"8/8/8/8/8/8/8/8 w - - 0 1\"]\n1. e4 *\n");
+  std::string many = "[Event \"many\"]\n1. e4 e5 2. Nf3";
+  for (int i = 0; i < 100; ++i) many += " (2. Nc3)";
+  WriteFile(dir_ / "many.pgn", many + " *\n");
+  ASSERT_EQ(Pgn({"--import", "nested.pgn", "kept"}).status, 0);
+  const std::set<std::string> before = Entries(dir_);
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--import", "several.pgn", "x", "--game", "2"},
+       "game 2 (Peters, Sanne - de Jong, Kees): it starts with Black to move, which the record cannot hold (its "
+       "moves are numbered from White's first)"},
+      {{"--import", "several.pgn", "x", "--game", "3"},
+       "game 3 (de Jong, Kees - Peters, Sanne): the variation on the game's first move (1. d4) has no place in the "
+       "record, which cannot show the position before that move"},
+      {{"--import", "several.pgn", "x", "--game", "4"},
+       "game 4 (Peters, Sanne - de Jong, Kees), move 2. Ke3 (line 41 of the file): \"Ke3\" is not a legal move"},
+      {{"--import", "several.pgn", "x", "--game", "5"},
+       "game 5 (de Jong, Kees - Peters, Sanne), move 3. Nd2 (line 51 of the file): the move is ambiguous"},
+      {{"--import", "several.pgn", "x", "--game", "6"}, "there is no game 6 in several.pgn: it holds 5"},
+      {{"--import", "damaged.pgn", "x", "--game", "1"}, "damaged.pgn: game 2 (line 19: a comment that never ends)"},
+      {{"--import", "over_limit.pgn", "x"},
+       "game 1 (Shuffler, Sam - Shuffler, Sue): 1001 moves in all, more than the 1000 the record holds"},
+      {{"--import", "many.pgn", "x"}, "game 1: 100 variations, more than the 99 the record holds"},
+      {{"--import", "badfen.pgn", "x"}, "game 1: the FEN \"8/8/8/8/8/8/8/8 w - - 0 1\" is not a position: no white king"},
+      {{"--import", "empty.pgn", "x"}, "empty.pgn: the file is empty"},
+      {{"--import", "letter.txt", "x"}, "letter.txt: this is not PGN (line 1: unexpected ,)"},
+      {{"--import", "missing.pgn", "x"}, "cannot read missing.pgn"},
+      {{"--import", "long_1000.pgn", "kept"}, "a game KEPT is already here (KEPT.GAM); --force replaces it"},
+      {{"--import", "long_1000.pgn", "toolongname"},
+       "bad game name \"toolongname\": the name before the dot must have 1 to 8 characters"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1] + " " + c.args.back());
+    const RunResult run = Pgn(c.args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "chessrec-pgn: " + c.message + "\n");
+    EXPECT_EQ(Entries(dir_), before);
+  }
+}
+
+TEST_F(PgnImport, ForceReplacesTheWholeGameAndNothingOfTheOldStays) {
+  Copy("nested.pgn");
+  Copy("annotated.pgn");
+  ASSERT_EQ(Pgn({"--import", "nested.pgn", "game"}).status, 0);
+  // Another spelling of the same name is the same game.
+  fs::rename(dir_ / "GAME.HBD", dir_ / "game.hbd");
+  WriteFile(dir_ / "GAME" / "TXT06011.DAT", "an old note      ");
+  const RunResult run = Pgn({"--import", "annotated.pgn", "Game", "--force"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::set<std::string> entries = Entries(dir_);
+  EXPECT_FALSE(entries.contains("game.hbd"));
+  EXPECT_FALSE(entries.contains("GAME/TXT06011.DAT"));
+  EXPECT_TRUE(entries.contains("GAME/TXT00045.DAT"));
+  for (const std::string& e : entries) EXPECT_FALSE(e.starts_with(".chessrec-import")) << e;
+  EXPECT_NE(ReadText(dir_ / "GAME" / "TAGS.PGN").find("Anderssen"), std::string::npos);
+  EXPECT_EQ(Game("GAME")->highestLine, 1);
+}
+
+TEST_F(PgnImport, StandardInputAndTheListOfGames) {
+  Copy("several.pgn");
+  const RunResult list = Pgn({"--list", "several.pgn"});
+  EXPECT_EQ(list.status, 0);
+  EXPECT_EQ(list.out,
+            "1\tde Jong, Kees\tPeters, Sanne\t1-0\t7 moves\t0 variations\n"
+            "2\tPeters, Sanne\tde Jong, Kees\t*\t2 moves\t0 variations\n"
+            "3\tde Jong, Kees\tPeters, Sanne\t*\t3 moves\t1 variation\n"
+            "4\tPeters, Sanne\tde Jong, Kees\t*\t3 moves\t0 variations\n"
+            "5\tde Jong, Kees\tPeters, Sanne\t*\t5 moves\t0 variations\n");
+  const std::string cmd = "cd " + Quote(dir_.string()) + " && " + Quote(CHESSREC_PGN_EXE) +
+                          " --import - mate < several.pgn && " + Quote(CHESSREC_PGN_EXE) + " mate > mate.pgn";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_NE(ReadText(dir_ / "mate.pgn").find("\n1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7# 1-0\n"), std::string::npos);
+  EXPECT_EQ(Pgn({"--list", "several.pgn", "--force"}).status, 2);
+  EXPECT_EQ(Pgn({"--import", "several.pgn"}).status, 2);
+  EXPECT_EQ(Pgn({"--import", "several.pgn", "x", "--game", "0"}).status, 2);
+}
+
+TEST_F(PgnImport, TagsAreWrittenBackAndCanBeSetAtExport) {
+  Copy("nested.pgn");
+  ASSERT_EQ(Pgn({"--import", "nested.pgn", "nested"}).status, 0);
+  const RunResult kept = Pgn({"nested"});
+  EXPECT_EQ(kept.out.substr(0, kept.out.find("\n\n") + 2),
+            "[Event \"Training match\"]\n[Site \"Leiden NED\"]\n[Date \"2023.11.18\"]\n[Round \"2\"]\n"
+            "[White \"Bakker, Jan\"]\n[Black \"Smit, Eva\"]\n[Result \"1/2-1/2\"]\n[ECO \"B90\"]\n\n");
+  EXPECT_NE(kept.out.find(" Ra5 1/2-1/2\n"), std::string::npos) << kept.out;
+  // A game without kept tags, as one recorded at the board has: --tag gives it its players.
+  fs::remove(dir_ / "NESTED" / "TAGS.PGN");
+  const RunResult given = Pgn({"nested", "--tag", "White=A \"Player\"", "--tag", "Event=Club", "--tag", "Annotator=me"});
+  EXPECT_EQ(given.status, 0) << given.err;
+  EXPECT_EQ(given.out.substr(0, given.out.find("\n\n") + 2),
+            "[Event \"Club\"]\n[Site \"?\"]\n[Date \"????.??.??\"]\n[Round \"?\"]\n"
+            "[White \"A \\\"Player\\\"\"]\n[Black \"?\"]\n[Result \"*\"]\n[Annotator \"me\"]\n\n");
+  EXPECT_EQ(Pgn({"nested", "--tag", "=x"}).status, 2);
+  EXPECT_EQ(Pgn({"nested", "--tag", "Bad Name=x"}).status, 2);
+}
+
+}  // namespace
+}  // namespace chessrec::pgntest
