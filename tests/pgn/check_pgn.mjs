@@ -1,7 +1,7 @@
 // Reads a PGN file with chessops the way another chess program would: every
 // move of every game and variation is replayed with parseSan from the position
 // it is played in, must be legal, and must be the SAN chessops itself writes.
-// Prints the game tree (moves, variations, comments) for the caller to compare;
+// Prints the game tree (moves, variations, NAGs, comments) for the caller to compare;
 // exits 1 on the first move that fails.
 import { readFileSync } from 'node:fs';
 import { parsePgn, startingPosition } from 'chessops/pgn';
@@ -37,7 +37,8 @@ function play(child, pos, indent) {
   const own = makeSan(pos, move);
   if (own !== san) fail(`${san} should be written ${own}`);
   const number = `${pos.fullmoves}${pos.turn === 'white' ? '.' : '...'}`;
-  out.push(`${indent}${number} ${san}${comments(child.data.comments)}`);
+  const nags = (child.data.nags ?? []).map(n => ` $${n}`).join('');
+  out.push(`${indent}${number} ${san}${nags}${comments(child.data.comments)}`);
   pos.play(move);
   return true;
 }
