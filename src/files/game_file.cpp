@@ -178,6 +178,13 @@ void TakeGame(Program& p, const GameImage& g, const std::string& base) {
   DrawInitialPosition(p);
   for (int c = 0; c <= 99; ++c) p.shadowBoard[c] = p.board[c];
   p.settingUp = 0;
+  // A game set up from another position (a PGN with a FEN) starts from its own line 0.
+  bool setUp = false;
+  for (int c = 11; c <= 88; ++c) setUp = setUp || p.lineStarts[0][c] != p.board[c];
+  if (setUp) {
+    RedrawBoard(p, p.lineStarts[0], false);
+    for (int c = 11; c <= 88; ++c) p.shadowBoard[c] = p.board[c];
+  }
 
   p.currentLine = 0;
   p.lineInfo[0].recorded = -1;
