@@ -62,6 +62,11 @@ class Planner {
         return who_ + ", move " + MoveName(before, pm.san) + " (line " + std::to_string(pm.sourceLine) +
                " of the file): " + (match.why == "ambiguous" ? "the move is ambiguous" : "\"" + pm.san + "\" is " + match.why);
       }
+      if (match.move->enPassant && line == 0 && k == 0) {
+        return who_ + ", move " + MoveName(before, pm.san) +
+               ": an en passant capture as the first move has no place in the record, which tells en passant "
+               "by the move before it";
+      }
       PlannedMove move;
       move.move = *match.move;
       move.san = San(pos, *match.move);

@@ -302,6 +302,46 @@ TEST_F(PgnImport, AVariationOfAVariationsFirstMoveStandsBesideIt) {
   EXPECT_NE(out.out.find("2. Nf3 (2. Nc3 Nc6) (2. d4 exd4) 2... Nc6 *"), std::string::npos) << out.out;
 }
 
+TEST_F(PgnImport, SpecialMovesCarryTheRecordersCodes) {
+  WriteFile(dir_ / "special.pgn",
+            "[SetUp \"1\"]\n[FEN \"r3k2r/P6P/8/8/3p4/8/4P3/R3K2R w KQkq - 0 1\"]\n\n"
+            "1. e4 dxe3 2. O-O O-O-O 3. a8=N Rhg8 4. hxg8=B (4. hxg8=R Rxg8) Rxg8 (4... Kb7) *\n");
+  const RunResult run = Pgn({"--import", "special.pgn", "special"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto g = Game("SPECIAL");
+  struct Expect {
+    int node;
+    const char *special, *material;
+  } nodes[] = {{0, "RM", "MT"}, {1, "EP", "WP"}, {2, "CK", "MT"}, {3, "CQ", "MT"}, {4, "PN", "MT"},
+               {5, "RM", "MT"}, {6, "PB", "BR"}, {7, "RM", "WB"}, {8, "PR", "BR"}, {9, "RM", "WR"},
+               {10, "RM", "MT"}};
+  for (const Expect& e : nodes) {
+    SCOPED_TRACE(e.node);
+    EXPECT_EQ(g->nodes[static_cast<size_t>(e.node)].special, PieceCode(e.special[0], e.special[1]));
+    EXPECT_EQ(g->nodes[static_cast<size_t>(e.node)].material, PieceCode(e.material[0], e.material[1]));
+  }
+  EXPECT_EQ(g->Cell(0, 11), PieceCode("WR"));
+  EXPECT_EQ(g->Cell(0, 44), PieceCode("BP"));
+
+  WriteFile(dir_ / "first.pgn", "[SetUp \"1\"]\n[FEN \"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 2\"]\n\n2. exd6 *\n");
+  const RunResult ep = Pgn({"--import", "first.pgn", "first"});
+  EXPECT_EQ(ep.status, 1);
+  EXPECT_EQ(ep.err, "chessrec-pgn: game 1, move 2. exd6: an en passant capture as the first move has no place in "
+                    "the record, which tells en passant by the move before it\n");
+}
+
+// A comment longer than one visit of the notes editor stores (124 lines) is typed in
+// two visits, the second going on after the lines of the first.
+TEST_F(PgnImport, ALongCommentIsStoredWhole) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += (i ? " w" : "w") + std::to_string(100000 + i);
+  WriteFile(dir_ / "long.pgn", "[Event \"x\"]\n1. e4 {" + text + "} *\n");
+  const RunResult run = Pgn({"--import", "long.pgn", "long"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(fs::file_size(dir_ / "LONG" / "TXT00001.DAT"), 150u * 16);
+  EXPECT_EQ(Note("LONG", 0, 1), text);
+}
+
 TEST_F(PgnImport, RefusalsSayWhyAndWriteNothing) {
   for (const char* f : {"several.pgn", "damaged.pgn", "over_limit.pgn", "long_1000.pgn", "nested.pgn"}) Copy(f);
   WriteFile(dir_ / "empty.pgn", std::string());
