@@ -4,6 +4,7 @@
 // importer makes of the program's recorder goes through here.
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
