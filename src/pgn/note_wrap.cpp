@@ -53,7 +53,8 @@ std::string PlainAscii(std::string_view s) {
       cp = (cp << 6) | (c & 0x3Fu);
     }
     if (!good) {
-      out += '?';
+      // Not UTF-8: a file in Latin-1 has its letters in these bytes.
+      out += b >= 0xC0 ? Nearest(b) : '?';
       ++i;
       continue;
     }

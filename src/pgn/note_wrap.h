@@ -7,8 +7,8 @@
 
 namespace chessrec::pgn {
 
-// UTF-8 text in printable ASCII: a letter with a mark becomes its plain letter,
-// white space a blank, anything else "?".
+// UTF-8 text (or Latin-1, where it is not UTF-8) in printable ASCII: a letter with a
+// mark becomes its plain letter, white space a blank, anything else "?".
 std::string PlainAscii(std::string_view utf8);
 
 // Rows of at most 16 characters. A row is full only where a word longer than a row

@@ -295,6 +295,8 @@ std::optional<std::string> ReadPgn(std::string_view text, PgnFile& out) {
   size_t visible = 0;
   for (char c : text) visible += std::isspace(static_cast<unsigned char>(c)) ? 0 : 1;
   if (visible == 0) return "the file is empty";
+  // Editors on some systems begin a UTF-8 file with a byte order mark.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   Parser parser(text);
   PgnFile file;
   if (auto err = parser.File(file)) return err;

@@ -91,6 +91,9 @@ TEST(PgnReader, KeepsVariationsCommentsAndMarksWhereTheyStand) {
   EXPECT_EQ(vars[1].moves[0].after, std::vector<std::string>{"?"});
   EXPECT_EQ(g.VariationCount(), 2);
   EXPECT_EQ(file.games[1].result, "*");
+  // A byte order mark before the first tag is no part of the text.
+  ASSERT_EQ(pgn::ReadPgn("\xEF\xBB\xBF" + text, file), std::nullopt);
+  EXPECT_EQ(file.games.size(), 2u);
 }
 
 // The rows as the notes editor stores them once typed, read back as the exporter reads notes.
@@ -133,7 +136,8 @@ TEST(NoteRows, TextBecomesPlainAscii) {
       {"Łódź – Kraków", "Lodz - Krakow"},
       {"tab\there\nnewline", "tab here newline"},
       {"5 €", "5 ?"},
-      {std::string("bad \xff byte \xc3"), "bad ? byte ?"},
+      {std::string("bad \x80 byte \xc3"), "bad ? byte A"},
+      {std::string("Latin-1 caf\xe9 na\xefve"), "Latin-1 cafe naive"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(pgn::PlainAscii(in), out) << in;
 }
