@@ -196,8 +196,12 @@ std::optional<std::string> RecordPlan(const ImportPlan& plan, const fs::path& fo
       const PlannedLine& line = plan.lines[l];
       const int li = static_cast<int>(l);
       if (l > 0) {
-        if (line.branchMove < 0) return "line " + std::to_string(l) + " starts where the record cannot go";
-        const int branch = recorded[static_cast<size_t>(line.parent)][static_cast<size_t>(line.branchMove)];
+        // -1: the start of the parent line, before its first move.
+        const int branch =
+            line.branchMove < 0 ? -1 : recorded[static_cast<size_t>(line.parent)][static_cast<size_t>(line.branchMove)];
+        if (branch < 0 && !ProgramHand::kBranchesAtGameStart) {
+          return "line " + std::to_string(l) + " starts where the record cannot go";
+        }
         if (!hand.GoTo(line.parent, branch)) return "the recorder did not reach the start of line " + std::to_string(l);
         if (hand.NewLine() != li) return "the recorder did not start line " + std::to_string(l);
         notes(li, line.branchNodeNumber);
