@@ -76,6 +76,17 @@ std::vector<std::string> WrapNoteRows(std::string_view text) {
     std::string word(text.substr(i, j - i));
     i = j;
     if (word.empty()) break;
+    // Asterisks ending a row read as the editor's filler: such a word keeps the next one beside
+    // it, where the two fit in a row.
+    for (size_t at = i; word.back() == '*';) {
+      size_t k = at;
+      while (k < text.size() && text[k] == ' ') ++k;
+      size_t e = k;
+      while (e < text.size() && text[e] != ' ') ++e;
+      if (e == k || word.size() + 1 + (e - k) >= kRow) break;
+      word += " " + std::string(text.substr(k, e - k));
+      at = i = e;
+    }
     if (separate) {
       rows.emplace_back();
       separate = false;

@@ -118,6 +118,8 @@ TEST(NoteRows, WordsComeBackWhateverTheirLength) {
       w17 + " " + w32 + " " + w33,
       "end " + w32,
       w16,
+      "TO SNUK **** GACLI",
+      "one* two** six",
   };
   for (const std::string& t : texts) {
     SCOPED_TRACE(t);
