@@ -72,8 +72,9 @@ int List(const std::string& file) {
   int number = 0;
   for (const PgnGame& g : games->games) {
     std::cout << ++number << "\t" << g.Tag("White").value_or("?") << "\t" << g.Tag("Black").value_or("?") << "\t"
-              << g.Tag("Result").value_or(g.result) << "\t" << MainLineMoves(g) << (MainLineMoves(g) == 1 ? " move\t" : " moves\t")
-              << g.VariationCount() << (g.VariationCount() == 1 ? " variation\n" : " variations\n");
+              << g.Tag("Result").value_or(g.result) << "\t" << MainLineMoves(g)
+              << (MainLineMoves(g) == 1 ? " move\t" : " moves\t") << g.VariationCount()
+              << (g.VariationCount() == 1 ? " variation\n" : " variations\n");
   }
   std::cout.flush();
   return std::cout ? 0 : Fail("cannot write the list");

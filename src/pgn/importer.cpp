@@ -60,7 +60,8 @@ class Planner {
       const SanMatch match = ReadSan(pos, pm.san);
       if (!match.move) {
         return who_ + ", move " + MoveName(before, pm.san) + " (line " + std::to_string(pm.sourceLine) +
-               " of the file): " + (match.why == "ambiguous" ? "the move is ambiguous" : "\"" + pm.san + "\" is " + match.why);
+               " of the file): " +
+               (match.why == "ambiguous" ? "the move is ambiguous" : "\"" + pm.san + "\" is " + match.why);
       }
       if (match.move->enPassant && line == 0 && k == 0) {
         return who_ + ", move " + MoveName(before, pm.san) +
@@ -162,8 +163,9 @@ std::optional<std::string> PlanImport(const PgnGame& game, int number, ImportPla
   if (const auto fen = game.Tag("FEN")) {
     if (auto why = ReadFen(*fen, start)) return who + ": the FEN \"" + *fen + "\" is not a position: " + *why;
     if (!start.whiteToMove) {
-      return who + ": it starts with Black to move, which the record cannot hold (its moves are numbered from "
-                   "White's first)";
+      return who +
+             ": it starts with Black to move, which the record cannot hold (its moves are numbered from "
+             "White's first)";
     }
     plan.startBoard = CellsOf(start);
   } else if (game.Tag("SetUp").value_or("0") == "1") {

@@ -33,8 +33,8 @@ struct PlannedLine {
 };
 
 struct ImportPlan {
-  std::optional<StoredLineCells> startBoard;  // a set-up start; none: the initial position
-  std::vector<PlannedLine> lines;             // in the order they are recorded: line 0 first
+  std::optional<StoredLineCells> startBoard;         // a set-up start; none: the initial position
+  std::vector<PlannedLine> lines;                    // in the order they are recorded: line 0 first
   std::map<std::pair<int, int>, std::string> notes;  // (line, node number) -> text
   TagList tags;
   std::vector<std::string> warnings;

@@ -12,9 +12,32 @@ constexpr std::string_view kLatin1 =
     "AAAAAAACEEEEIIIIDNOOOOOxOUUUUYTs"   // C0..DF
     "aaaaaaaceeeeiiiidnooooo?ouuuuyty";  // E0..FF
 constexpr std::string_view kLatinExtA =
-    "AaAaAa" "CcCcCcCc" "DdDd" "EeEeEeEeEe" "GgGgGgGg" "HhHh" "IiIiIiIiIi" "Ii" "Jj" "Kk" "k"
-    "LlLlLlLlLl" "NnNnNn" "n" "Nn" "OoOoOo" "Oo" "RrRrRr" "SsSsSsSs" "TtTtTt" "UuUuUuUuUuUu" "Ww"
-    "Yy" "Y" "ZzZzZz" "s";
+    "AaAaAa"
+    "CcCcCcCc"
+    "DdDd"
+    "EeEeEeEeEe"
+    "GgGgGgGg"
+    "HhHh"
+    "IiIiIiIiIi"
+    "Ii"
+    "Jj"
+    "Kk"
+    "k"
+    "LlLlLlLlLl"
+    "NnNnNn"
+    "n"
+    "Nn"
+    "OoOoOo"
+    "Oo"
+    "RrRrRr"
+    "SsSsSsSs"
+    "TtTtTt"
+    "UuUuUuUuUuUu"
+    "Ww"
+    "Yy"
+    "Y"
+    "ZzZzZz"
+    "s";
 static_assert(kLatin1.size() == 64 && kLatinExtA.size() == 128);
 
 char Nearest(uint32_t cp) {

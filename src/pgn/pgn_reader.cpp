@@ -13,9 +13,7 @@ struct Token {
 };
 
 bool SymbolStart(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
-bool SymbolChar(char c) {
-  return SymbolStart(c) || std::string_view("_+#=:-/!?").find(c) != std::string_view::npos;
-}
+bool SymbolChar(char c) { return SymbolStart(c) || std::string_view("_+#=:-/!?").find(c) != std::string_view::npos; }
 
 class Lexer {
  public:
@@ -97,7 +95,9 @@ class Lexer {
       while (at_ < t_.size() && (t_[at_] == '!' || t_[at_] == '?') && text.size() < 4) text += Advance();
       return {Token::Symbol, text, line};
     }
-    std::string shown = std::isprint(static_cast<unsigned char>(c)) ? std::string(1, c) : "a byte " + std::to_string(static_cast<unsigned char>(c));
+    std::string shown = std::isprint(static_cast<unsigned char>(c))
+                            ? std::string(1, c)
+                            : "a byte " + std::to_string(static_cast<unsigned char>(c));
     return {Token::Bad, "unexpected " + shown, line};
   }
 
@@ -154,7 +154,8 @@ class Parser {
       if (tok_.kind != Token::Symbol) return Fail("a tag without a name");
       std::string name = tok_.text;
       Shift();
-      if (tok_.kind != Token::String) return Fail(tok_.kind == Token::Bad ? tok_.text : "tag " + name + " without a quoted value");
+      if (tok_.kind != Token::String)
+        return Fail(tok_.kind == Token::Bad ? tok_.text : "tag " + name + " without a quoted value");
       std::string value = tok_.text;
       Shift();
       if (tok_.kind != Token::TagClose) return Fail("tag " + name + " without its ']'");
@@ -216,12 +217,11 @@ class Parser {
           NoteTarget(v).push_back(NagSymbol(std::atoi(tok_.text.c_str())));
           Shift();
           continue;
-        case Token::Dot:
-          Shift();
-          continue;
+        case Token::Dot: Shift(); continue;
         case Token::Open: {
           if (v.moves.empty()) return Fail(Unexpected());
-          if (depth + 1 >= kMaxNesting) return Fail("variations nested more than " + std::to_string(kMaxNesting) + " deep");
+          if (depth + 1 >= kMaxNesting)
+            return Fail("variations nested more than " + std::to_string(kMaxNesting) + " deep");
           Shift();
           PgnVariation child;
           if (auto err = Variation(child, depth + 1)) return err;
@@ -326,8 +326,7 @@ std::string TagLine(const std::string& name, const std::string& value) {
 std::string NagSymbol(int nag) {
   // The usual marks, in plain ASCII where the printed symbol is not.
   static const char* const kSymbols[] = {
-      "",   "!",  "?",   "!!",  "??",  "!?", "?!", "[]", "", "", "=", "=", "=", "~",
-      "+=", "=+", "+/-", "-/+", "+-",  "-+",
+      "", "!", "?", "!!", "??", "!?", "?!", "[]", "", "", "=", "=", "=", "~", "+=", "=+", "+/-", "-/+", "+-", "-+",
   };
   if (nag >= 1 && nag < static_cast<int>(std::size(kSymbols)) && kSymbols[nag][0] != '\0') return kSymbols[nag];
   return "$" + std::to_string(nag);

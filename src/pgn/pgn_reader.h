@@ -14,10 +14,10 @@ using TagList = std::vector<std::pair<std::string, std::string>>;
 struct PgnVariation;
 
 struct PgnMove {
-  std::string san;                 // as written, without its ! ? marks
-  int number = 0;                  // the move number written before it, 0: none
-  int sourceLine = 0;              // line of the file, for messages
-  std::vector<std::string> after;  // NAG symbols and comments after it, in order
+  std::string san;                       // as written, without its ! ? marks
+  int number = 0;                        // the move number written before it, 0: none
+  int sourceLine = 0;                    // line of the file, for messages
+  std::vector<std::string> after;        // NAG symbols and comments after it, in order
   std::vector<PgnVariation> variations;  // alternatives to this move, in order
 };
 

@@ -61,7 +61,8 @@ int CentreY(int sq) { return 25 * (8 - sq / 10) + 12; }
 }  // namespace
 
 struct ProgramHand::Impl {
-  Impl(const fs::path& folder, std::string n) : machine(host), p(std::make_unique<Program>(machine)), name(std::move(n)) {
+  Impl(const fs::path& folder, std::string n)
+      : machine(host), p(std::make_unique<Program>(machine)), name(std::move(n)) {
     machine.games() = DosFolder(folder);
     machine.SetDataFolders(DataFolders());
   }

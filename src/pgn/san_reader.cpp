@@ -80,7 +80,8 @@ SanMatch ReadSan(const Position& pos, const std::string& text) {
   if (found.empty() && piece == 'P' && !promotion) {
     // A promotion written without its piece names none of the four.
     for (const ChessMove& m : legal) {
-      if (m.to == to && m.promotion && pos.board[m.from].kind() == 'P') return {std::nullopt, "a promotion without its piece"};
+      if (m.to == to && m.promotion && pos.board[m.from].kind() == 'P')
+        return {std::nullopt, "a promotion without its piece"};
     }
   }
   return Pick(found);
@@ -127,8 +128,8 @@ std::optional<std::string> ReadFen(const std::string& fen, Position& out) {
       const bool white = i < 2;
       const int king = white ? 15 : 85;
       const int rook = king + (i % 2 == 0 ? 3 : -4);
-      pos.castling[i] = pos.board[king] == PieceCode(white ? 'W' : 'B', 'K') &&
-                        pos.board[rook] == PieceCode(white ? 'W' : 'B', 'R');
+      pos.castling[i] =
+          pos.board[king] == PieceCode(white ? 'W' : 'B', 'K') && pos.board[rook] == PieceCode(white ? 'W' : 'B', 'R');
     }
   }
   if (ep != "-") {

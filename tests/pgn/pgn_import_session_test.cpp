@@ -71,12 +71,12 @@ TEST_F(ImportedInTheProgram, SteppedThroughItLooksAsTheSameMovesDragged) {
   Import("nested.pgn", "nested");
   Import("annotated.pgn", "immortal");
   const Steps sicilian = {"e2e4", "c7c5", "g1f3", "d7d6", "d2d4", "c5d4", "f3d4", "g8f6", "b1c3", "a7a6"};
-  const Steps immortal8 = {"e2e4", "e7e5", "f2f4", "e5f4", "f1c4", "d8h4", "e1f1", "b7b5",
-                           "c4b5", "g8f6", "g1f3", "h4h6", "d2d3", "f6h5"};
+  const Steps immortal8 = {"e2e4", "e7e5", "f2f4", "e5f4", "f1c4", "d8h4", "e1f1",
+                           "b7b5", "c4b5", "g8f6", "g1f3", "h4h6", "d2d3", "f6h5"};
   Steps immortal = immortal8;
-  for (const char* m : {"f3h4", "h6g5", "h4f5", "c7c6", "g2g4", "h5f6", "h1g1", "c6b5", "h2h4", "g5g6",
-                        "h4h5", "g6g5", "d1f3", "f6g8", "c1f4", "g5f6", "b1c3", "f8c5", "c3d5", "f6b2",
-                        "f4d6", "c5g1", "e4e5", "b2a1", "f1e2", "b8a6", "f5g7", "e8d8", "f3f6", "g8f6", "d6e7"}) {
+  for (const char* m : {"f3h4", "h6g5", "h4f5", "c7c6", "g2g4", "h5f6", "h1g1", "c6b5", "h2h4", "g5g6", "h4h5",
+                        "g6g5", "d1f3", "f6g8", "c1f4", "g5f6", "b1c3", "f8c5", "c3d5", "f6b2", "f4d6", "c5g1",
+                        "e4e5", "b2a1", "f1e2", "b8a6", "f5g7", "e8d8", "f3f6", "g8f6", "d6e7"}) {
     immortal.push_back(m);
   }
   const struct {
@@ -109,7 +109,8 @@ TEST_F(ImportedInTheProgram, ASetUpStartShowsItsCastlingFirstMove) {
   Import("fen_start.pgn", "endgame");
   for (const auto& keys : {std::vector<std::string>{}, Repeat("F", 2), Join({"N", "1"}, Repeat("F", 3))}) {
     SCOPED_TRACE(keys.size());
-    const RunResult run = RunScript(Loaded("endgame", keys) + "wait 1\nshot before.png\nkey R\nwait 1\nshot redrawn.png\n");
+    const RunResult run =
+        RunScript(Loaded("endgame", keys) + "wait 1\nshot before.png\nkey R\nwait 1\nshot redrawn.png\n");
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<uint8_t> shown = BoardPixels(dir_ / "before.png");
     ASSERT_FALSE(shown.empty());
@@ -159,9 +160,27 @@ TEST_F(ImportedInTheProgram, ItsNotesOpenAtThePositionsOfTheComments) {
 }
 
 TEST_F(ImportedInTheProgram, AGamePlayedAtTheBoardComesBackAsTheSameFiles) {
-  const Steps italian = {"note Start of the game", "e2e4", "e7e5", "g1f3", "note Knight out first", "b8c6",
-                         "f1b5", "a7a6", "B", "B", "B", "up", "note Petrov's defence", "g8f6", "f3e5",
-                         "d7d6", "B", "B", "up", "b1c3", "b8c6"};
+  const Steps italian = {"note Start of the game",
+                         "e2e4",
+                         "e7e5",
+                         "g1f3",
+                         "note Knight out first",
+                         "b8c6",
+                         "f1b5",
+                         "a7a6",
+                         "B",
+                         "B",
+                         "B",
+                         "up",
+                         "note Petrov's defence",
+                         "g8f6",
+                         "f3e5",
+                         "d7d6",
+                         "B",
+                         "B",
+                         "up",
+                         "b1c3",
+                         "b8c6"};
   const std::vector<std::pair<const char*, const Steps*>> sessions = {
       {"notes and a nested line", &italian}, {"pawns", &kPawns}, {"ambiguity", &kAmbiguity}};
   for (const auto& [what, steps] : sessions) {
@@ -181,8 +200,8 @@ TEST_F(ImportedInTheProgram, AGamePlayedAtTheBoardComesBackAsTheSameFiles) {
         const std::string name = e.path().filename().string();
         if (!pgn::ParseNotesFileName(name)) continue;
         const std::string bytes = ReadText(e.path());
-        all.emplace_back(name, pgn::NotesText(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))
-                                   .value_or(""));
+        all.emplace_back(
+            name, pgn::NotesText(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())).value_or(""));
       }
       std::sort(all.begin(), all.end());
       return all;

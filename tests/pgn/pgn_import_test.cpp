@@ -54,7 +54,8 @@ TEST(PgnReader, RefusesWhatIsNotAGameWithItsReasonAndPlace) {
       {"[Event \"a\"]\n(1. e4) 1. d4", "game 1 (line 2: a variation before any move)"},
       {"[Event \"a\" 1. e4", "game 1 (line 1: tag Event without its ']')"},
       {"[Event \"a]\n1. e4 *", "game 1 (line 1: a tag value without its closing quote)"},
-      {"[Event \"a\"]\n1. e4 *\n\n[Event \"b\"]\n1. d4 (1. e4 [Round \"2\"]) d5", "game 2 (line 5: a tag inside the moves)"},
+      {"[Event \"a\"]\n1. e4 *\n\n[Event \"b\"]\n1. d4 (1. e4 [Round \"2\"]) d5",
+       "game 2 (line 5: a tag inside the moves)"},
       {"[Event \"a\"]\n" + deep, "game 1 (line 2: variations nested more than 100 deep)"},
   };
   for (const Case& c : cases) {
@@ -126,8 +127,7 @@ TEST(NoteRows, WordsComeBackWhateverTheirLength) {
     EXPECT_EQ(StoredAndReadBack(pgn::WrapNoteRows(t)), t);
   }
   // Words are not cut where they fit: each row ends at a word.
-  EXPECT_EQ(pgn::WrapNoteRows("The Bryan counter gambit"),
-            (std::vector<std::string>{"The Bryan", "counter gambit"}));
+  EXPECT_EQ(pgn::WrapNoteRows("The Bryan counter gambit"), (std::vector<std::string>{"The Bryan", "counter gambit"}));
 }
 
 TEST(NoteRows, TextBecomesPlainAscii) {
@@ -249,8 +249,7 @@ TEST_F(PgnImport, LinesAreRecordedMainLineFirstThenEachVariationInTheOrderOfTheF
   struct Expect {
     int parent, branchNodeNumber, firstNode, moves;
   } lines[] = {
-      {0, 0, 0, 44},  {0, 3, 44, 7}, {1, 7, 51, 4},  {0, 3, 55, 5},
-      {0, 10, 60, 8}, {4, 13, 68, 5}, {0, 10, 73, 6},
+      {0, 0, 0, 44}, {0, 3, 44, 7}, {1, 7, 51, 4}, {0, 3, 55, 5}, {0, 10, 60, 8}, {4, 13, 68, 5}, {0, 10, 73, 6},
   };
   int total = 0;
   for (int l = 0; l <= 6; ++l) {
@@ -299,7 +298,8 @@ TEST_F(PgnImport, AVariationOfAVariationsFirstMoveStandsBesideIt) {
   WriteFile(dir_ / "beside.pgn", "[Event \"x\"]\n1. e4 e5 2. Nf3 (2. Nc3 (2. d4 exd4) Nc6) Nc6 *\n");
   const RunResult run = Pgn({"--import", "beside.pgn", "beside"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "chessrec-pgn: warning: game 1: 2. d4, a variation on the first move of the variation 2. Nc3, is kept "
+  EXPECT_EQ(run.err,
+            "chessrec-pgn: warning: game 1: 2. d4, a variation on the first move of the variation 2. Nc3, is kept "
             "beside that variation\n");
   const auto g = Game("BESIDE");
   EXPECT_EQ(g->lines[2].parentLine, 0);
@@ -318,9 +318,8 @@ TEST_F(PgnImport, SpecialMovesCarryTheRecordersCodes) {
   struct Expect {
     int node;
     const char *special, *material;
-  } nodes[] = {{0, "RM", "MT"}, {1, "EP", "WP"}, {2, "CK", "MT"}, {3, "CQ", "MT"}, {4, "PN", "MT"},
-               {5, "RM", "MT"}, {6, "PB", "BR"}, {7, "RM", "WB"}, {8, "PR", "BR"}, {9, "RM", "WR"},
-               {10, "RM", "MT"}};
+  } nodes[] = {{0, "RM", "MT"}, {1, "EP", "WP"}, {2, "CK", "MT"}, {3, "CQ", "MT"}, {4, "PN", "MT"}, {5, "RM", "MT"},
+               {6, "PB", "BR"}, {7, "RM", "WB"}, {8, "PR", "BR"}, {9, "RM", "WR"}, {10, "RM", "MT"}};
   for (const Expect& e : nodes) {
     SCOPED_TRACE(e.node);
     EXPECT_EQ(g->nodes[static_cast<size_t>(e.node)].special, PieceCode(e.special[0], e.special[1]));
@@ -332,8 +331,9 @@ TEST_F(PgnImport, SpecialMovesCarryTheRecordersCodes) {
   WriteFile(dir_ / "first.pgn", "[SetUp \"1\"]\n[FEN \"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 2\"]\n\n2. exd6 *\n");
   const RunResult ep = Pgn({"--import", "first.pgn", "first"});
   EXPECT_EQ(ep.status, 1);
-  EXPECT_EQ(ep.err, "chessrec-pgn: game 1, move 2. exd6: an en passant capture as the first move has no place in "
-                    "the record, which tells en passant by the move before it\n");
+  EXPECT_EQ(ep.err,
+            "chessrec-pgn: game 1, move 2. exd6: an en passant capture as the first move has no place in "
+            "the record, which tells en passant by the move before it\n");
 }
 
 // A comment longer than one visit of the notes editor stores (124 lines) is typed in
@@ -377,7 +377,8 @@ TEST_F(PgnImport, RefusalsSayWhyAndWriteNothing) {
       {{"--import", "over_limit.pgn", "x"},
        "game 1 (Shuffler, Sam - Shuffler, Sue): 1001 moves in all, more than the 1000 the record holds"},
       {{"--import", "many.pgn", "x"}, "game 1: 100 variations, more than the 99 the record holds"},
-      {{"--import", "badfen.pgn", "x"}, "game 1: the FEN \"8/8/8/8/8/8/8/8 w - - 0 1\" is not a position: no white king"},
+      {{"--import", "badfen.pgn", "x"},
+       "game 1: the FEN \"8/8/8/8/8/8/8/8 w - - 0 1\" is not a position: no white king"},
       {{"--import", "empty.pgn", "x"}, "empty.pgn: the file is empty"},
       {{"--import", "letter.txt", "x"}, "letter.txt: this is not PGN (line 1: unexpected ,)"},
       {{"--import", "missing.pgn", "x"}, "cannot read missing.pgn"},
@@ -441,7 +442,8 @@ TEST_F(PgnImport, TagsAreWrittenBackAndCanBeSetAtExport) {
   EXPECT_NE(kept.out.find(" Ra5 1/2-1/2\n"), std::string::npos) << kept.out;
   // A game without kept tags, as one recorded at the board has: --tag gives it its players.
   fs::remove(dir_ / "NESTED" / "TAGS.PGN");
-  const RunResult given = Pgn({"nested", "--tag", "White=A \"Player\"", "--tag", "Event=Club", "--tag", "Annotator=me"});
+  const RunResult given =
+      Pgn({"nested", "--tag", "White=A \"Player\"", "--tag", "Event=Club", "--tag", "Annotator=me"});
   EXPECT_EQ(given.status, 0) << given.err;
   EXPECT_EQ(given.out.substr(0, given.out.find("\n\n") + 2),
             "[Event \"Club\"]\n[Site \"?\"]\n[Date \"????.??.??\"]\n[Round \"?\"]\n"

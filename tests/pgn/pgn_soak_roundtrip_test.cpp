@@ -45,7 +45,8 @@ TEST_F(SoakRoundTrip, SavedGamesComeBackFromTheirPgn) {
       SCOPED_TRACE("seed " + std::to_string(seed) + " " + name);
       ++games;
       const std::string here = "soak-" + std::to_string(seed) + "/";
-      const RunResult first = Command("sh", {"-c", "cd " + here + " && " + CHESSREC_PGN_EXE + " " + name + " -o ../first.pgn"});
+      const RunResult first =
+          Command("sh", {"-c", "cd " + here + " && " + CHESSREC_PGN_EXE + " " + name + " -o ../first.pgn"});
       ASSERT_EQ(first.status, 0) << first.err;
       fs::remove_all(dir_ / "BACK");
       fs::remove(dir_ / "BACK.GAM");
