@@ -46,6 +46,12 @@ run_installed "$usr/games/chessrec" "$work/elsewhere"
 echo "the unpacked program shows the start screen and the start position"
 [ "$("$usr/games/chessrec-pgn" --version)" = "$("$usr/games/chessrec" --version | sed 's/^chessrec/chessrec-pgn/')" ] ||
   fail "chessrec-pgn --version"
+# The import runs the program headless, on the pictures the package installed.
+printf '[Event "x"]\n\n1. e4 e5 {a note} 2. Nf3 *\n' >"$work/elsewhere/g.pgn"
+(cd "$work/elsewhere" && "$usr/games/chessrec-pgn" --import g.pgn GAME) || fail "chessrec-pgn --import"
+(cd "$work/elsewhere" && "$usr/games/chessrec-pgn" GAME) | grep -q "^1. e4 e5 {a note} 2. Nf3 \*$" ||
+  fail "chessrec-pgn: the imported game exported"
+echo "the unpacked chessrec-pgn imports a game and exports it again"
 
 # An installed tree copied to another folder still finds its data.
 cmake --install "$build" --prefix "$work/first" >/dev/null
