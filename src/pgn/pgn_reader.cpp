@@ -84,6 +84,11 @@ class Lexer {
       }
       default: break;
     }
+    // "exd6 e.p.": the mark some writers add to an en passant capture says nothing more.
+    if (t_.substr(at_, 4) == "e.p.") {
+      for (int k = 0; k < 4; ++k) Advance();
+      return Next();
+    }
     if (SymbolStart(c)) {
       std::string text;
       while (at_ < t_.size() && SymbolChar(t_[at_]) && text.size() < 64) text += Advance();

@@ -69,7 +69,7 @@ TEST(PgnReader, KeepsVariationsCommentsAndMarksWhereTheyStand) {
       "% an escape line: not part of the game [Event \"no\"]\n"
       "[Event \"Club \\\"open\\\"\"]\n[White \"A\"]\n\n"
       "{Game comment} 1. e4! {after e4} $14 e5 2. Nf3 ; rest of line\n"
-      "Nc6 <reserved> (2... d6 {after d6} 3. d4) ({before} 2... Nf6 $2) 3. Bb5 ?! 1-0\n"
+      "Nc6 <reserved> (2... d6 {after d6} 3. d4) ({before} 2... Nf6 $2) 3. Bb5 ?! e.p. 1-0\n"
       "[Event \"second\"]\n1. d4 *";
   pgn::PgnFile file;
   ASSERT_EQ(pgn::ReadPgn(text, file), std::nullopt);
