@@ -70,6 +70,7 @@ std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std:
 TEST_F(ImportedInTheProgram, SteppedThroughItLooksAsTheSameMovesDragged) {
   Import("nested.pgn", "nested");
   Import("annotated.pgn", "immortal");
+  Import("long_1000.pgn", "long");
   const Steps sicilian = {"e2e4", "c7c5", "g1f3", "d7d6", "d2d4", "c5d4", "f3d4", "g8f6", "b1c3", "a7a6"};
   const Steps immortal8 = {"e2e4", "e7e5", "f2f4", "e5f4", "f1c4", "d8h4", "e1f1",
                            "b7b5", "c4b5", "g8f6", "g1f3", "h4h6", "d2d3", "f6h5"};
@@ -90,6 +91,9 @@ TEST_F(ImportedInTheProgram, SteppedThroughItLooksAsTheSameMovesDragged) {
        Join(sicilian, {"c1g5", "e7e6", "f2f4", "f8e7", "d1f3", "d8c7", "e1c1", "b8d7"})},
       {"the Immortal Game to its mate", "immortal", {"L"}, immortal},
       {"its variation 8. Rg1", "immortal", {"N", "1", "F", "F", "F"}, Join(immortal8, {"h1g1", "g7g5", "g2g4"})},
+      // The knights go out and back 250 times: the last of the 1000 moves shows the start again.
+      {"a thousand moves to the end", "long", {"L"}, {}},
+      {"and one back", "long", {"L", "B"}, {"g1f3", "g8f6", "f3g1"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
