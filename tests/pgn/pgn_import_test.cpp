@@ -348,6 +348,20 @@ TEST_F(PgnImport, ALongCommentIsStoredWhole) {
   EXPECT_EQ(Note("LONG", 0, 1), text);
 }
 
+// 99 variations fill lines 1 to 99, the last the record has.
+TEST_F(PgnImport, NinetyNineVariationsFillEveryLine) {
+  std::string many = "[Event \"many\"]\n1. e4 e5 2. Nf3";
+  for (int i = 0; i < 99; ++i) many += i % 2 ? " (2. Nc3 Nc6)" : " (2. d4)";
+  WriteFile(dir_ / "many.pgn", many + " *\n");
+  const RunResult run = Pgn({"--import", "many.pgn", "many"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto g = Game("MANY");
+  EXPECT_EQ(g->highestLine, 99);
+  EXPECT_EQ(g->lines[99].parentLine, 0);
+  EXPECT_EQ(g->lines[99].branchNodeNumber, 2);
+  EXPECT_EQ(g->lines[99].firstNode, 3 + 49 * 2 + 49);
+}
+
 TEST_F(PgnImport, RefusalsSayWhyAndWriteNothing) {
   for (const char* f : {"several.pgn", "damaged.pgn", "over_limit.pgn", "long_1000.pgn", "nested.pgn"}) Copy(f);
   WriteFile(dir_ / "empty.pgn", std::string());
