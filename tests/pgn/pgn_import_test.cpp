@@ -69,7 +69,7 @@ TEST(PgnReader, KeepsVariationsCommentsAndMarksWhereTheyStand) {
       "% an escape line: not part of the game [Event \"no\"]\n"
       "[Event \"Club \\\"open\\\"\"]\n[White \"A\"]\n\n"
       "{Game comment} 1. e4! {after e4} $14 e5 2. Nf3 ; rest of line\n"
-      "Nc6 <reserved> (2... d6 {after d6} 3. d4) ({before} 2... Nf6 $2) 3. Bb5 ?! e.p. 1-0\n"
+      "Nc6 <reserved> (2... d6 {after d6} 3. d4) ({before} 2... Nf6 $2) {after the variations} 3. Bb5 ?! e.p. 1-0\n"
       "[Event \"second\"]\n1. d4 *";
   pgn::PgnFile file;
   ASSERT_EQ(pgn::ReadPgn(text, file), std::nullopt);
@@ -84,6 +84,8 @@ TEST(PgnReader, KeepsVariationsCommentsAndMarksWhereTheyStand) {
   EXPECT_EQ(g.main.moves[0].after, (std::vector<std::string>{"!", "after e4", "+="}));
   EXPECT_EQ(g.main.moves[2].after, std::vector<std::string>{" rest of line"});
   EXPECT_EQ(g.main.moves[4].after, std::vector<std::string>{"?!"});
+  // A comment between a variation and the next move is one of the position before that move.
+  EXPECT_EQ(g.main.moves[3].after, std::vector<std::string>{"after the variations"});
   const auto& vars = g.main.moves[3].variations;
   ASSERT_EQ(vars.size(), 2u);
   EXPECT_EQ(vars[0].moves.size(), 2u);
