@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "files/recovery.h"
 #include "pgn/game_place.h"
 #include "pgn/note_wrap.h"
 #include "pgn/program_hand.h"
@@ -231,6 +232,7 @@ std::optional<std::string> RecordPlan(const ImportPlan& plan, const fs::path& fo
 
 std::optional<std::string> ImportGame(const PgnGame& game, int number, const fs::path& dir, const std::string& name,
                                       bool force, std::vector<std::string>& warnings) {
+  if (name == kRecoveryName) return std::string(kRecoveryName) + " is kept for the program's unsaved games";
   if (!force) {
     if (const auto part = ExistingPart(dir, name)) {
       return "a game " + name + " is already here (" + part->filename().string() + "); --force replaces it";

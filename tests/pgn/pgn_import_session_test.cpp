@@ -95,11 +95,14 @@ TEST_F(ImportedInTheProgram, SteppedThroughItLooksAsTheSameMovesDragged) {
       {"a thousand moves to the end", "long", {"L"}, {}},
       {"and one back", "long", {"L", "B"}, {"g1f3", "g8f6", "f3g1"}},
   };
+  int session = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const RunResult loaded = RunScript(Loaded(c.game, c.keys) + "wait 1\nshot loaded.png\n");
     ASSERT_EQ(loaded.status, 0) << loaded.err;
-    const RunResult dragged = RunScript(Script(c.dragged, "drag") + kRest + "wait 1\nshot dragged.png\n");
+    // A name of its own: saving over another session's game would first ask.
+    const std::string name = "drag" + std::to_string(++session);
+    const RunResult dragged = RunScript(Script(c.dragged, name) + kRest + "wait 1\nshot dragged.png\n");
     ASSERT_EQ(dragged.status, 0) << dragged.err;
     const std::vector<uint8_t> shown = BoardPixels(dir_ / "loaded.png");
     ASSERT_FALSE(shown.empty());
