@@ -100,12 +100,12 @@ std::optional<std::string> ExportSavedGame(const std::string& name, SavedGame& o
     }
   }
 
-  for (const auto& [k, v] : given) {
-    auto it = std::find_if(tags.begin(), tags.end(), [&](const auto& t) { return t.first == k; });
+  for (const auto& tag : given) {
+    auto it = std::find_if(tags.begin(), tags.end(), [&](const auto& t) { return t.first == tag.first; });
     if (it != tags.end()) {
-      it->second = v;
+      it->second = tag.second;
     } else {
-      tags.emplace_back(k, v);
+      tags.push_back(tag);
     }
   }
   out.result = ExportPgn(*game, notes, tags);
