@@ -11,6 +11,7 @@
 #include "platform/errors.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "record/node_store.h"
 #include "record/stepping.h"
 #include "shell/cli.h"
 #include "shell/program.h"
@@ -153,11 +154,13 @@ bool ProgramHand::GoTo(int line, int node) {
   p.currentLine = static_cast<int16_t>(line);
   ShowLine(p, line, true);
   if (node < 0) return true;
-  for (int steps = 0; p.currentNode != node; ++steps) {
+  // At a line's start node 0 only stands in as the current node: no move is shown yet.
+  for (int steps = 0; !HasCurrentMove(p) || p.currentNode != node; ++steps) {
     const int before = p.currentNode;
+    const bool shown = HasCurrentMove(p);
     if (steps > kNodeCount) return false;
     StepForward(p);
-    if (p.currentNode == before) return false;
+    if (shown == HasCurrentMove(p) && p.currentNode == before) return false;
   }
   impl_->Rest();
   return true;
@@ -166,10 +169,7 @@ bool ProgramHand::GoTo(int line, int node) {
 int ProgramHand::NewLine() {
   Program& p = *impl_->p;
   if (p.highestLine >= kLineCount - 1) return -1;
-  // The new line is numbered after the highest, wherever the position shown lies.
-  p.currentLine = static_cast<int16_t>(p.highestLine + 1);
-  RecordLine(p);
-  impl_->Rest();
+  impl_->Keys({"V"});
   return p.currentLine;
 }
 

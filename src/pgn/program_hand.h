@@ -40,9 +40,9 @@ class ProgramHand {
 
   // Whether the position before the game's first move can be shown once line 0 has
   // moves, so a variation of that move can be started.
-  static constexpr bool kBranchesAtGameStart = false;
+  static constexpr bool kBranchesAtGameStart = true;
 
-  // A new line from the position shown; its number, or -1 when there is none free.
+  // A new line from the position shown (the key V); its number, or -1 when there is none free.
   int NewLine();
 
   // Typed into the notes of the position shown, a row of 16 characters a notes line.

@@ -123,9 +123,9 @@ TEST_F(ImportedInTheProgram, ASetUpStartShowsItsCastlingFirstMove) {
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown, BoardPixels(dir_ / "redrawn.png"));
   }
-  // The load and showing line 0 again (its stored board, node 0's move made) agree.
+  // The load and line 0 shown again from its stored board, its first move replayed, agree.
   ASSERT_EQ(RunScript(Loaded("endgame", {}) + "wait 1\nshot loaded.png\n").status, 0);
-  ASSERT_EQ(RunScript(Loaded("endgame", {"up", "N", "0"}) + "wait 1\nshot line0.png\n").status, 0);
+  ASSERT_EQ(RunScript(Loaded("endgame", {"up", "N", "0", "F"}) + "wait 1\nshot line0.png\n").status, 0);
   EXPECT_EQ(BoardPixels(dir_ / "loaded.png"), BoardPixels(dir_ / "line0.png"));
   ASSERT_EQ(RunScript(Script({"e2e4"}, "drag") + kRest + "wait 1\nshot other.png\n").status, 0);
   EXPECT_NE(BoardPixels(dir_ / "loaded.png"), BoardPixels(dir_ / "other.png"));

@@ -364,6 +364,22 @@ TEST_F(PgnImport, NinetyNineVariationsFillEveryLine) {
   EXPECT_EQ(g->lines[99].firstNode, 3 + 49 * 2 + 49);
 }
 
+// The program shows the game's start before its first move: a variation of that move is a
+// line from there.
+TEST_F(PgnImport, AVariationOfTheFirstMoveStartsAtTheGamesStart) {
+  Copy("several.pgn");
+  const RunResult run = Pgn({"--import", "several.pgn", "first", "--game", "3"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto g = Game("FIRST");
+  EXPECT_EQ(g->highestLine, 1);
+  EXPECT_EQ(g->lines[1].branchNodeNumber, 0);
+  EXPECT_EQ(g->lines[1].firstNode, 3);
+  EXPECT_EQ(g->nodes[3].prevIndex, -1);
+  EXPECT_EQ(g->nodes[3].nodeNum, 1);
+  const RunResult out = Pgn({"first"});
+  EXPECT_NE(out.out.find("\n1. d4 (1. c4 e5) 1... d5 2. c4 *\n"), std::string::npos) << out.out;
+}
+
 TEST_F(PgnImport, RefusalsSayWhyAndWriteNothing) {
   for (const char* f : {"several.pgn", "damaged.pgn", "over_limit.pgn", "long_1000.pgn", "nested.pgn"}) Copy(f);
   WriteFile(dir_ / "empty.pgn", std::string());
@@ -381,9 +397,6 @@ TEST_F(PgnImport, RefusalsSayWhyAndWriteNothing) {
       {{"--import", "several.pgn", "x", "--game", "2"},
        "game 2 (Peters, Sanne - de Jong, Kees): it starts with Black to move, which the record cannot hold (its "
        "moves are numbered from White's first)"},
-      {{"--import", "several.pgn", "x", "--game", "3"},
-       "game 3 (de Jong, Kees - Peters, Sanne): the variation on the game's first move (1. d4) has no place in the "
-       "record, which cannot show the position before that move"},
       {{"--import", "several.pgn", "x", "--game", "4"},
        "game 4 (Peters, Sanne - de Jong, Kees), move 2. Ke3 (line 41 of the file): \"Ke3\" is not a legal move"},
       {{"--import", "several.pgn", "x", "--game", "5"},
