@@ -1,5 +1,6 @@
 #include "pgn/san_reader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <sstream>
 #include <vector>
@@ -89,11 +90,15 @@ SanMatch ReadSan(const Position& pos, const std::string& text) {
 
 std::optional<std::string> ReadFen(const std::string& fen, Position& out) {
   std::istringstream in(fen);
-  std::string placement, side, castling = "-", ep = "-";
-  int halfmove = 0, fullmove = 1;
+  std::string placement, side, castling = "-", ep = "-", halfText, fullText;
   if (!(in >> placement >> side)) return "it needs at least the board and the side to move";
-  in >> castling >> ep;
-  if (in >> halfmove) in >> fullmove;
+  in >> castling >> ep >> halfText >> fullText;
+  // Counted on move by move: a number is kept far from the ends of the type.
+  auto counter = [](const std::string& text, int none) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return none;
+    return text.size() > 5 ? 10000 : std::min(std::stoi(text), 10000);
+  };
+  const int halfmove = counter(halfText, 0), fullmove = counter(fullText, 1);
   Position pos;
   pos.board.fill(kOffBoard);
   for (int sq = 11; sq <= 88; ++sq) {
@@ -138,8 +143,8 @@ std::optional<std::string> ReadFen(const std::string& fen, Position& out) {
     }
     pos.epSquare = (ep[1] - '0') * 10 + (ep[0] - 'a' + 1);
   }
-  pos.halfmoveClock = halfmove < 0 ? 0 : halfmove;
-  pos.fullmove = fullmove < 1 ? 1 : fullmove;
+  pos.halfmoveClock = halfmove;
+  pos.fullmove = std::max(fullmove, 1);
   if (auto why = SetupProblem(pos)) return *why;
   out = pos;
   return std::nullopt;

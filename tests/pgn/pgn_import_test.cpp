@@ -193,6 +193,16 @@ TEST(SanReader, NamesOneLegalMoveOrSaysWhy) {
   }
 }
 
+TEST(FenReader, MoveCountersStayInBounds) {
+  EXPECT_EQ(Fen("4k3/8/8/8/8/8/4P3/4K3 w - - 99999999999 5").halfmoveClock, 10000);
+  pgn::Position pos = Fen("4k3/8/8/8/8/8/4P3/4K3 w - - 0 99999999999");
+  EXPECT_EQ(pos.fullmove, 10000);
+  const pgn::SanMatch m = pgn::ReadSan(pos, "e4");
+  ASSERT_TRUE(m.move);
+  pgn::Play(pos, *m.move);
+  EXPECT_EQ(pos.fullmove, 10000);
+}
+
 TEST(FenReader, RefusesWhatIsNoPosition) {
   const std::pair<const char*, const char*> cases[] = {
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1", "the board does not have 8 ranks of 8 squares"},
