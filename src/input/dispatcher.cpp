@@ -1,6 +1,7 @@
 #include "input/dispatcher.h"
 
 #include <cctype>
+#include <cmath>
 #include <string>
 
 #include "display/panel.h"
@@ -39,6 +40,13 @@ std::string ClickCommand(int x, int y) {
   }
   return {};
 }
+
+// A held click repeats as a held key does on the desktop, whatever the speed of the machine.
+constexpr double kFirstRepeatSeconds = 0.5;
+constexpr double kRepeatSeconds = 0.1;
+
+// Whether a time of day has come; the clock starts again at 0 at midnight.
+bool ClockReached(double now, double when) { return std::fmod(now - when + 86400.0, 86400.0) < 43200.0; }
 
 std::string WaitKey(Program& p) {
   for (;;) {
@@ -82,15 +90,31 @@ void Carry(Program& p, const std::string& key) {
 
 }  // namespace
 
-void DispatchCommand(Program& p) {
-  const MouseReading mouse = p.m.MouseRead();
+void DispatchCommand(Program& p) { DispatchCommand(p, p.m.MouseRead()); }
+
+void DispatchCommand(Program& p, const MouseReading& mouse) {
   DrawPanel(p);
+  int pressX = 0, pressY = 0;
   std::string key;
-  if (!mouse.left) {
+  if (p.m.MouseLastPress(pressX, pressY) > 0) {
+    // Counted, not sampled: the row the button went down on, even when it is up again.
+    key = ClickCommand(pressX, pressY);
+    p.heldCommand = mouse.left ? key : std::string();
+    if (!p.heldCommand.empty()) p.repeatAt = std::fmod(p.m.ReadClock() + kFirstRepeatSeconds, 86400.0);
+  } else if (mouse.left) {
+    // A press that began elsewhere (a drag from the board) is no click and does not repeat.
+    if (p.heldCommand.empty() || ClickCommand(mouse.x, mouse.y) != p.heldCommand) return;
+    const double now = p.m.ReadClock();
+    if (!ClockReached(now, p.repeatAt)) {
+      p.m.WakeAt(p.repeatAt);
+      return;
+    }
+    key = p.heldCommand;
+    p.repeatAt = std::fmod(now + kRepeatSeconds, 86400.0);
+  } else {
+    p.heldCommand.clear();
     key = p.m.ReadKey();
     if (key.empty()) return;
-  } else {
-    key = ClickCommand(mouse.x, mouse.y);
   }
   p.m.MouseHide();
   Carry(p, Upper(key));

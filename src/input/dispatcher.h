@@ -2,12 +2,16 @@
 // Turns one key or one click on the panel into a command and carries it out.
 
 #include "chess/board.h"
+#include "platform/mouse_driver.h"
 
 namespace chessrec {
 
 struct Program;
 
+// Reads the mouse itself (the nested call of "M").
 void DispatchCommand(Program& p);
+// With the state the mouse poll has just read, so that a poll takes one state, never two.
+void DispatchCommand(Program& p, const MouseReading& mouse);
 
 // The line commands.
 void RedrawBoard(Program& p, const LineCells& cells, bool modeCalls);

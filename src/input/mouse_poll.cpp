@@ -59,7 +59,7 @@ void PollMouse(Program& p) {
         CancelDrag(p, p.shadowBoard[SquareAt(p.lastMouseX, p.lastMouseY)], pressSquare);
       }
     }
-    DispatchCommand(p);
+    DispatchCommand(p, mouse);
     return;
   }
   const int x = mouse.x, y = mouse.y;

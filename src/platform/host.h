@@ -6,8 +6,12 @@
 namespace chessrec {
 
 class Machine;
+struct MouseReading;
 
 enum class FaultOp { Open, Read, Write, Mkdir, Print, Picture };
+
+// What the program is about to read.
+enum class ReadKind { Mouse, Press, Key, Clock };
 
 class Host {
  public:
@@ -21,6 +25,14 @@ class Host {
   // The program is ending with a report on the screen: it is shown for up to this many
   // seconds, or until a key.
   virtual void ShowFinal(Machine& /*machine*/, int /*seconds*/) {}
+  // The same, told what is read: a host that blocks at rest needs to know.
+  virtual void PumpFor(Machine& machine, ReadKind /*kind*/) { Pump(machine); }
+  // The program waits for the clock to reach this time of day unless input comes first: a host
+  // that blocks need not wake before it. Forgotten once the program takes new input.
+  virtual void WakeAt(double /*timeOfDay*/) {}
+  // The program has taken this queued mouse state or this key.
+  virtual void InputTaken(const MouseReading& /*state*/) {}
+  virtual void KeyTaken(const std::string& /*key*/) {}
   // Seconds since midnight.
   virtual double TimeOfDay() = 0;
   virtual void Bell() {}

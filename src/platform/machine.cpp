@@ -41,28 +41,55 @@ void Machine::ActOnRequests() {
   closeHandler_();
 }
 
-MouseReading Machine::MouseRead() {
-  host_.Pump(*this);
-  ActOnRequests();
-  return {mouse_.x, mouse_.y, mouse_.left, mouse_.right};
+bool Machine::HasNewFor(ReadKind kind) const {
+  switch (kind) {
+    case ReadKind::Mouse: return !input_.empty();
+    case ReadKind::Key: return !keys_.empty() || input_.FrontIsKey() || (!mouseReadSinceKeys_ && input_.HasKey());
+    default: return false;
+  }
 }
 
-void Machine::MouseLastPress(int& x, int& y) {
-  host_.Pump(*this);
+MouseReading Machine::MouseRead() {
+  host_.PumpFor(*this, ReadKind::Mouse);
+  ActOnRequests();
+  // Keys typed before the next state go to the buffer, unless the program reads keys here: then
+  // it takes them before it sees the pointer move on.
+  while (input_.FrontIsKey() && !keysReadSinceMouse_) keys_.Push(input_.PopFirstKey());
+  if (input_.FrontIsMouse()) {
+    const MouseReading next = input_.PopMouse();
+    mouse_.Set(next);
+    host_.InputTaken(next);
+  }
+  keysReadSinceMouse_ = false;
+  mouseReadSinceKeys_ = true;
+  return mouse_.reading();
+}
+
+int Machine::MouseLastPress(int& x, int& y) {
+  host_.PumpFor(*this, ReadKind::Press);
   ActOnRequests();
   x = mouse_.pressX;
   y = mouse_.pressY;
+  const int count = mouse_.pressCount;
   mouse_.pressCount = 0;
+  return count;
 }
 
 std::string Machine::ReadKey() {
-  host_.Pump(*this);
+  host_.PumpFor(*this, ReadKind::Key);
   ActOnRequests();
-  return keys_.Pop();
+  if (keys_.empty() && (input_.FrontIsKey() || (!mouseReadSinceKeys_ && input_.HasKey()))) {
+    keys_.Push(input_.PopFirstKey());
+  }
+  keysReadSinceMouse_ = true;
+  mouseReadSinceKeys_ = false;
+  std::string key = keys_.Pop();
+  if (!key.empty()) host_.KeyTaken(key);
+  return key;
 }
 
 double Machine::ReadClock() {
-  host_.Pump(*this);
+  host_.PumpFor(*this, ReadKind::Clock);
   ActOnRequests();
   return host_.TimeOfDay();
 }

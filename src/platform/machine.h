@@ -12,17 +12,13 @@
 
 #include "platform/dos_files.h"
 #include "platform/host.h"
+#include "platform/input_queue.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/printer.h"
 #include "platform/surface.h"
 
 namespace chessrec {
-
-struct MouseReading {
-  int x = 0, y = 0;
-  bool left = false, right = false;
-};
 
 class Machine {
  public:
@@ -33,16 +29,29 @@ class Machine {
   KeyBuffer& keys() { return keys_; }
   MouseDriver& mouse() { return mouse_; }
 
-  // Mouse driver functions 1, 2, 3 and 5.
+  // Mouse driver functions 1, 2, 3 and 5. A read of function 3 takes the next queued state (the
+  // last one again when none waits); function 5 gives the presses among the states taken since
+  // its last call, and where the last of them went down.
   void MouseShow();
   void MouseHide();
   MouseReading MouseRead();
-  void MouseLastPress(int& x, int& y);
+  int MouseLastPress(int& x, int& y);
+
+  // The host's input, in the order it happened.
+  void QueueMouse(const MouseReading& state) { input_.PushMouse(state); }
+  void QueueKey(const std::string& key) { input_.PushKey(key); }
+  bool InputWaiting() const { return !input_.empty(); }
+  // A key queued or in the buffer, not yet taken by the program.
+  bool KeyWaiting() const { return !keys_.empty() || input_.HasKey(); }
+  // Whether the next read of this kind would find something new.
+  bool HasNewFor(ReadKind kind) const;
 
   // The keyboard read without waiting.
   std::string ReadKey();
   // Seconds since midnight.
   double ReadClock();
+  // The program next needs the clock at this time of day (it may be woken earlier by input).
+  void WakeAt(double timeOfDay) { host_.WakeAt(timeOfDay); }
   void Bell();
 
   // Files. Names are DOS names, resolved in the current directory.
@@ -94,6 +103,12 @@ class Machine {
   Surface screen_;
   KeyBuffer keys_;
   MouseDriver mouse_;
+  InputQueue input_;
+  // Which of the two was read last: a key waiting when the program reads keys in this state is
+  // its to take before the pointer moves on, and a key read that follows a key read (a dialogue)
+  // may take a key from behind mouse states it does not look at.
+  bool keysReadSinceMouse_ = false;
+  bool mouseReadSinceKeys_ = false;
   DosFolder games_;
   std::vector<std::filesystem::path> dataFolders_;
   // Where each data file was found: a set-up reads the same files dozens of times.

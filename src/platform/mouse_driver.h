@@ -2,6 +2,13 @@
 // The resident mouse driver's state: pointer, buttons, last left press and the visibility counter.
 namespace chessrec {
 
+// Pointer position and buttons as of one moment: what function 3 reports, one queued input state.
+struct MouseReading {
+  int x = 0, y = 0;
+  bool left = false, right = false;
+  bool operator==(const MouseReading&) const = default;
+};
+
 struct MouseDriver {
   int x = 0, y = 0;
   bool left = false, right = false;
@@ -15,7 +22,8 @@ struct MouseDriver {
     if (visibility < 0) ++visibility;
   }
   void Hide() { --visibility; }
-  // The host reports the buttons; a left button going down is a press.
+  MouseReading reading() const { return {x, y, left, right}; }
+  // The state the program sees from now on; a left button going down is a press.
   void Set(int nx, int ny, bool nleft, bool nright) {
     if (nleft && !left) {
       pressX = nx;
@@ -27,6 +35,7 @@ struct MouseDriver {
     left = nleft;
     right = nright;
   }
+  void Set(const MouseReading& r) { Set(r.x, r.y, r.left, r.right); }
 };
 
 }  // namespace chessrec

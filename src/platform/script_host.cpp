@@ -224,8 +224,8 @@ void ScriptHost::Advance(Machine& machine) {
       started_ = true;
       stepStartMs_ = nowMs_;
       switch (s.kind) {
-        case ScriptStep::Mouse: machine.mouse().Set(s.x, s.y, s.left, s.right); break;
-        case ScriptStep::Key: machine.keys().Push(s.key); break;
+        case ScriptStep::Mouse: machine.QueueMouse({s.x, s.y, s.left, s.right}); break;
+        case ScriptStep::Key: machine.QueueKey(s.key); break;
         case ScriptStep::Clock: {
           int64_t want = static_cast<int64_t>(s.seconds * 1000 + 0.5);
           dayOffsetMs_ = ((want - nowMs_) % 86400000 + 86400000) % 86400000;
@@ -255,7 +255,7 @@ void ScriptHost::Advance(Machine& machine) {
     bool done = false;
     switch (s.kind) {
       case ScriptStep::Mouse: done = nowMs_ - stepStartMs_ >= s.ms; break;
-      case ScriptStep::Key: done = machine.keys().empty(); break;
+      case ScriptStep::Key: done = !machine.KeyWaiting(); break;
       case ScriptStep::Wait: done = nowMs_ - stepStartMs_ >= s.ms; break;
       default: done = true; break;
     }

@@ -63,7 +63,10 @@ long WholeSecond(double t) {
 void WaitSeconds(Program& p, int seconds) {
   if (seconds <= 0) return;
   const long start = WholeSecond(p.m.ReadClock());
+  // The whole second reaches start + seconds half a second before that time.
+  const double end = std::fmod(static_cast<double>(start + seconds) - 0.5, 86400.0);
   for (;;) {
+    p.m.WakeAt(end);
     long elapsed = WholeSecond(p.m.ReadClock()) - start;
     // The clock starts again at 0 at midnight.
     if (elapsed < 0) elapsed += 86400;

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -108,14 +110,9 @@ TEST(Commands, PanelClickRowsHaveExclusiveBounds) {
     const std::string press = "mouse " + where + " left\n";
     const std::string key = c.key;
     if (key == "up" || key == "down") {
-      // A held button repeats the arrow on every turn: the line moves, in its direction.
+      // One click, one line, in its direction.
       auto run = RunScript(kBoardUp + before + press + kRest + "wait 1\ntext end.txt\n");
-      const int line = Status(run, "end.txt", 1);
-      if (key == "up") {
-        EXPECT_GT(line, 2) << where;
-      } else {
-        EXPECT_LT(line, 2) << where;
-      }
+      EXPECT_EQ(Status(run, "end.txt", 1), key == "up" ? 3 : 1) << where;
       continue;
     }
     const Seen clicked = RunAndLook(before + press);
@@ -176,26 +173,91 @@ TEST(Commands, ArrowsAreKnownByScanCodeAfterNul) {
   }
 }
 
-TEST(Commands, HeldButtonOverIncrementRecordsOneLinePerTurn) {
-  auto run = RunScript(kBoardUp + kE2E4 + Keys({"up"}) + "wait 0.1\nshot line1.png\n" +
-                       "mouse 611 66 left hold 20\n" + kRest + "wait 0.1\ntext held.txt\nshot held.png\n" +
-                       Keys({"down"}) + "wait 0.1\nshot down.png\ntext down.txt\n");
-  ASSERT_EQ(run.status, 0);
-  const int highest = Status(run, "held.txt", 1);
-  EXPECT_GE(highest, 3) << "the held button repeats";
-  // Every line step makes the next turn rebuild the move table, and every rebuild beeps: one
-  // bell at start, one for e2-e4, one per line step (the key up, each held turn, the key down).
-  EXPECT_EQ(Count(run.TraceEvents(), "bell"), 1 + 1 + highest + 1);
-  // Each new line holds the board as it stood; going back a line shows it again.
-  EXPECT_EQ(Status(run, "down.txt", 1), highest - 1);
-  EXPECT_EQ(BoardArea(run, "held.png"), BoardArea(run, "line1.png"));
-  EXPECT_EQ(BoardArea(run, "down.png"), BoardArea(run, "line1.png"));
-  EXPECT_FALSE(BoardArea(run, "down.png").empty());
+// The virtual times of the bells after the first `skip` of them.
+std::vector<double> BellTimes(const ScriptRun& run, std::size_t skip) {
+  std::vector<double> times;
+  std::istringstream in(run.Read("trace.txt"));
+  for (std::string line; std::getline(in, line);)
+    if (line.substr(line.find(' ') + 1) == "bell") times.push_back(std::stod(line));
+  times.erase(times.begin(), times.begin() + static_cast<long>(std::min(skip, times.size())));
+  return times;
+}
+
+TEST(Commands, HeldButtonRepeatsLikeAHeldKey) {
+  // Once per press; held, first again after half a second, then ten times a second.
+  const struct {
+    int holdMs;
+    int lines;
+  } cases[] = {{0, 1}, {80, 1}, {450, 1}, {550, 2}, {1550, 12}};
+  for (const auto& c : cases) {
+    const std::string hold = " hold " + std::to_string(c.holdMs) + "\n";
+    auto run = RunScript(kBoardUp + kE2E4 + Keys({"up"}) + "wait 0.1\nshot line1.png\n" + "mouse 611 66 left" + hold +
+                         kRest + "wait 0.1\ntext held.txt\nshot held.png\n" + Keys({"down"}) +
+                         "wait 0.1\nshot down.png\ntext down.txt\n");
+    ASSERT_EQ(run.status, 0);
+    const int highest = Status(run, "held.txt", 1);
+    EXPECT_EQ(highest, 1 + c.lines) << c.holdMs;
+    // Every line step makes the next turn rebuild the move table, and every rebuild beeps: one
+    // bell at start, one for e2-e4, one for the key up, then one per step of the click.
+    const std::vector<double> steps = BellTimes(run, 3);
+    ASSERT_EQ(steps.size(), static_cast<std::size_t>(c.lines + 1)) << c.holdMs;
+    for (std::size_t i = 1; i < steps.size() - 1; ++i) {
+      const double gap = steps[i] - steps[i - 1];
+      EXPECT_NEAR(gap, i == 1 ? 0.5 : 0.1, 0.005) << c.holdMs << " step " << i;
+    }
+    // Each new line holds the board as it stood; going back a line shows it again.
+    EXPECT_EQ(Status(run, "down.txt", 1), highest - 1);
+    EXPECT_EQ(BoardArea(run, "held.png"), BoardArea(run, "line1.png"));
+    EXPECT_EQ(BoardArea(run, "down.png"), BoardArea(run, "line1.png"));
+    EXPECT_FALSE(BoardArea(run, "down.png").empty());
+  }
+}
+
+TEST(Commands, OnlyAPressOnTheRowRunsOrRepeatsIt) {
+  const struct {
+    const char* what;
+    std::string steps;
+    int line;
+  } cases[] = {
+      // Pressed and let go between two reads of the mouse: still one click.
+      {"press and release together", "mouse 611 66 left hold 0\nmouse 611 66 hold 0\n", 1},
+      {"two quick clicks", "mouse 611 66 left hold 0\nmouse 611 66 hold 0\nmouse 611 66 left hold 0\nmouse 611 66\n", 2},
+      // A drag from the board that passes over the row and goes back is no click.
+      {"drag from the board over the row",
+       "mouse 270 162\nmouse 270 162 left\nmouse 400 100 left\nmouse 611 66 left hold 1500\nmouse 270 162 left\n"
+       "mouse 270 162\n",
+       0},
+      // Pressed on the row, then held beside it: no repeat.
+      {"held beside the row", "mouse 611 66 left hold 100\nmouse 611 100 left hold 1500\nmouse 611 100\n", 1},
+      // Pressed beside the rows and moved onto one: no click.
+      {"pressed beside the rows", "mouse 600 66 left hold 100\nmouse 611 66 left hold 1500\nmouse 611 66\n", 0},
+  };
+  for (const auto& c : cases) {
+    auto run = RunScript(kBoardUp + c.steps + kRest + "wait 0.1\ntext end.txt\n");
+    ASSERT_EQ(run.status, 0) << c.what;
+    EXPECT_EQ(Status(run, "end.txt", 1), c.line) << c.what;
+    EXPECT_EQ(Status(run, "end.txt", 3), 0) << c.what << ": no move";
+  }
+}
+
+TEST(Commands, KeysAndClicksAreTakenInTheOrderTheyCame) {
+  // Queued together, between two reads: a key typed after a click on Exit answers its question;
+  // one typed before it is a command of its own, and Exit then waits for its answer.
+  const std::string exitClick = "mouse 611 160 left hold 0\nmouse 611 160 hold 0\n";
+  auto after = RunScript(kBoardUp + exitClick + "key n\nwait 1\n");
+  EXPECT_EQ(after.status, 0);
+  const auto events = after.TraceEvents();
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(events[events.size() - 2], "mode text") << "n answered another (Y/N)";
+  auto before = RunScript(kBoardUp + "key up\n" + exitClick + "wait 1\ntext end.txt\n");
+  EXPECT_EQ(before.status, 0);
+  EXPECT_EQ(Status(before, "end.txt", 1), 1) << "the key's command first";
+  EXPECT_EQ(before.Row("end.txt", 22).substr(61, 14), "another (Y/N) ");
 }
 
 TEST(Commands, UpArrowStopsAtLineNinetyNine) {
   // Held long enough for well over a hundred steps; then once more by key.
-  auto run = RunScript(kBoardUp + "mouse 611 66 left hold 600\n" + kRest + Keys({"up"}) +
+  auto run = RunScript(kBoardUp + "mouse 611 66 left hold 11500\n" + kRest + Keys({"up"}) +
                        "wait 0.1\ntext top.txt\n" + Keys({"down"}) + "wait 0.1\ntext below.txt\n");
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(Status(run, "top.txt", 1), 99);

@@ -1,0 +1,40 @@
+#include "platform/input_queue.h"
+
+#include <algorithm>
+
+namespace chessrec {
+
+void InputQueue::PushMouse(const MouseReading& state) {
+  if (items_.size() >= kMotionLimit && !items_.back().isKey) {
+    MouseReading& last = items_.back().mouse;
+    if (last.left == state.left && last.right == state.right) {
+      last = state;
+      return;
+    }
+  }
+  items_.push_back({false, state, {}});
+}
+
+void InputQueue::PushKey(const std::string& key) {
+  if (!key.empty()) items_.push_back({true, {}, key});
+}
+
+bool InputQueue::HasKey() const {
+  return std::any_of(items_.begin(), items_.end(), [](const Item& i) { return i.isKey; });
+}
+
+MouseReading InputQueue::PopMouse() {
+  MouseReading r = items_.front().mouse;
+  items_.pop_front();
+  return r;
+}
+
+std::string InputQueue::PopFirstKey() {
+  auto it = std::find_if(items_.begin(), items_.end(), [](const Item& i) { return i.isKey; });
+  if (it == items_.end()) return {};
+  std::string k = std::move(it->key);
+  items_.erase(it);
+  return k;
+}
+
+}  // namespace chessrec

@@ -1,0 +1,39 @@
+#pragma once
+// Input as it happened: mouse states and keys in the order of their events, waiting for the
+// program's reads.
+#include <cstddef>
+#include <deque>
+#include <string>
+
+#include "platform/mouse_driver.h"
+
+namespace chessrec {
+
+class InputQueue {
+ public:
+  // Beyond this many waiting items a motion that changes no button replaces the one before it,
+  // so a program busy for a long time never holds unbounded input.
+  static constexpr std::size_t kMotionLimit = 4096;
+
+  void PushMouse(const MouseReading& state);
+  void PushKey(const std::string& key);
+
+  bool empty() const { return items_.empty(); }
+  std::size_t size() const { return items_.size(); }
+  bool FrontIsKey() const { return !items_.empty() && items_.front().isKey; }
+  bool FrontIsMouse() const { return !items_.empty() && !items_.front().isKey; }
+  bool HasKey() const;
+  MouseReading PopMouse();
+  // The first key, wherever it stands; "" when none.
+  std::string PopFirstKey();
+
+ private:
+  struct Item {
+    bool isKey = false;
+    MouseReading mouse;
+    std::string key;
+  };
+  std::deque<Item> items_;
+};
+
+}  // namespace chessrec
