@@ -1,6 +1,8 @@
-// The mouse driver's visibility counter: hides nest, a show never goes above visible.
+// The mouse driver: the visibility counter (hides nest, a show never goes above visible), and
+// the queue of input states and keys the reads walk through.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -44,22 +46,94 @@ TEST(MachineMouse, VisibilityCounter) {
   }
 }
 
-TEST(MachineMouse, LastPressIsWhereTheLeftButtonWentDown) {
+class TakenHost : public test::ManualHost {
+ public:
+  void InputTaken(const MouseReading& s) override { taken.push_back(s); }
+  std::vector<MouseReading> taken;
+};
+
+TEST(MachineMouse, EachReadTakesTheNextStateAndPressesAreCounted) {
+  TakenHost host;
+  Machine m(host);
+  const MouseReading states[] = {
+      {100, 50, false, false}, {120, 60, true, false},   // press
+      {180, 60, true, false},  {200, 70, false, false},  // dragged, released
+      {210, 70, true, false},  {210, 70, false, true},   // a second press, released; the right button is no press
+  };
+  for (const MouseReading& s : states) m.QueueMouse(s);
+  int x = 0, y = 0;
+  for (std::size_t i = 0; i < std::size(states); ++i) {
+    EXPECT_EQ(m.MouseRead(), states[i]) << i;
+    // Function 5 names the presses among the states taken so far, at the press's own position.
+    if (i == 2) {
+      EXPECT_EQ(m.MouseLastPress(x, y), 1);
+      EXPECT_EQ(x, 120);
+      EXPECT_EQ(y, 60);
+    }
+  }
+  EXPECT_EQ(m.MouseLastPress(x, y), 1);
+  EXPECT_EQ(x, 210);
+  EXPECT_EQ(m.MouseLastPress(x, y), 0);
+  EXPECT_EQ(x, 210) << "the position stays";
+  // At rest: the last state again, nothing invented.
+  EXPECT_EQ(m.MouseRead(), states[5]);
+  EXPECT_EQ(m.MouseRead(), states[5]);
+  EXPECT_EQ(host.taken, std::vector<MouseReading>(std::begin(states), std::end(states)));
+}
+
+TEST(MachineMouse, KeysKeepTheirPlaceAmongMouseStates) {
+  const MouseReading board{100, 100, false, false}, panel{600, 100, false, false};
+  struct Case {
+    const char* what;
+    std::string reads;     // m: mouse function 3, k: a key read; in order
+    std::string expected;  // per read: the state (b board, p panel), the key, or - for none
+  } cases[] = {
+      // Queued: board, "a", panel, "b". Over the board the program reads no keys: the reads pass
+      // "a" and "b" on to the keyboard buffer, in order.
+      {"mouse reads pass keys", "mmmk", "bppa"},
+      // A program that read keys before the next state takes the key before it sees that state.
+      {"keys read between", "mkmkmk", "bapbp-"},
+      // A dialogue reads only keys: it takes them from behind the states it does not look at.
+      {"a dialogue", "mkkk", "bab-"},
+  };
+  for (const Case& c : cases) {
+    test::ManualHost host;
+    Machine m(host);
+    m.QueueMouse(board);
+    m.QueueKey("a");
+    m.QueueMouse(panel);
+    m.QueueKey("b");
+    std::string got;
+    for (char r : c.reads) {
+      if (r == 'm') {
+        const MouseReading s = m.MouseRead();
+        got += s == board ? "b" : s == panel ? "p" : "?";
+      } else {
+        const std::string k = m.ReadKey();
+        got += k.empty() ? "-" : k;
+      }
+    }
+    EXPECT_EQ(got, c.expected) << c.what;
+  }
+}
+
+TEST(MachineMouse, ALongWaitKeepsEveryButtonChange) {
   test::ManualHost host;
   Machine m(host);
-  m.mouse().Set(100, 50, false, false);
-  m.mouse().Set(120, 60, true, false);   // press
-  m.mouse().Set(180, 60, true, false);   // dragged, still down
-  m.mouse().Set(200, 70, false, true);   // released; the right button is no press
-  const MouseReading now = m.MouseRead();
-  EXPECT_EQ(now.x, 200);
-  EXPECT_EQ(now.y, 70);
-  EXPECT_FALSE(now.left);
-  EXPECT_TRUE(now.right);
-  int x = 0, y = 0;
-  m.MouseLastPress(x, y);
-  EXPECT_EQ(x, 120);
-  EXPECT_EQ(y, 60);
+  const std::size_t n = InputQueue::kMotionLimit + 500;
+  for (std::size_t i = 0; i < n; ++i) m.QueueMouse({static_cast<int>(i % 640), 0, i == n - 100, false});
+  // Motion beyond the limit is merged; the press and its release are not.
+  int presses = 0, reads = 0;
+  bool left = false;
+  for (; m.InputWaiting(); ++reads) {
+    const MouseReading r = m.MouseRead();
+    presses += r.left && !left;
+    left = r.left;
+  }
+  EXPECT_EQ(presses, 1);
+  EXPECT_FALSE(left);
+  EXPECT_LE(static_cast<std::size_t>(reads), InputQueue::kMotionLimit + 3);
+  EXPECT_EQ(m.MouseRead().x, static_cast<int>((n - 1) % 640));
 }
 
 }  // namespace
