@@ -15,14 +15,22 @@ namespace chessrec {
 
 namespace {
 
-std::optional<std::string> KeyFromName(const std::string& name) {
-  if (name.size() == 1) return name;
+// The keys a script names, and how the keyboard delivers each.
+const std::map<std::string, std::string>& KeyNames() {
   static const std::map<std::string, std::string> kNames = {
       {"enter", "\r"}, {"backspace", "\b"}, {"escape", "\x1b"}, {"space", " "}, {"tab", "\t"},
       {"up", std::string("\0H", 2)}, {"down", std::string("\0P", 2)},
-      {"left", std::string("\0K", 2)}, {"right", std::string("\0M", 2)}};
-  auto it = kNames.find(name);
-  if (it != kNames.end()) return it->second;
+      {"left", std::string("\0K", 2)}, {"right", std::string("\0M", 2)},
+      {"home", std::string("\0G", 2)}, {"end", std::string("\0O", 2)},
+      {"pageup", std::string("\0I", 2)}, {"pagedown", std::string("\0Q", 2)},
+      {"insert", std::string("\0R", 2)}, {"delete", std::string("\0S", 2)}};
+  return kNames;
+}
+
+std::optional<std::string> KeyFromName(const std::string& name) {
+  if (name.size() == 1) return name;
+  auto it = KeyNames().find(name);
+  if (it != KeyNames().end()) return it->second;
   if (name.size() == 6 && name.compare(0, 5, "ctrl-") == 0) {
     char c = static_cast<char>(std::toupper(static_cast<unsigned char>(name[5])));
     if (c >= 'A' && c <= 'Z') return std::string(1, static_cast<char>(c - 'A' + 1));
@@ -73,6 +81,17 @@ bool ScriptPathAllowed(const std::string& path) {
   for (const auto& part : p)
     if (part == "..") return false;
   return true;
+}
+
+std::string ScriptStepForKey(const std::string& key) {
+  if (key.size() == 1) {
+    const unsigned char c = static_cast<unsigned char>(key[0]);
+    if (c > 32 && c < 127) return "type " + key;
+    if (c >= 1 && c <= 26 && c != '\r' && c != '\b' && c != '\t') return std::string("key ctrl-") + static_cast<char>('A' + c - 1);
+  }
+  for (const auto& [name, k] : KeyNames())
+    if (k == key) return "key " + name;
+  return {};
 }
 
 std::optional<std::string> ParseScript(std::istream& in, std::vector<ScriptStep>& steps) {

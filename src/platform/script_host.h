@@ -32,6 +32,9 @@ bool ScriptPathAllowed(const std::string& path);
 // The steps of a script, or a message naming the bad line.
 std::optional<std::string> ParseScript(std::istream& in, std::vector<ScriptStep>& steps);
 
+// The step that types this key ("type a", "key up", "key ctrl-Q"); "" for a key no step names.
+std::string ScriptStepForKey(const std::string& key);
+
 // The 25 rows of text cells as UTF-8, one row a line, trailing blanks kept.
 std::string TextDump(const class Surface& screen);
 

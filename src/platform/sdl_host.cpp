@@ -6,25 +6,35 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <limits>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/session_recorder.h"
 #include "platform/shown_picture.h"
 
 namespace chessrec {
 
 namespace {
 
-constexpr Uint32 kIdleWaitMs = 40;  // how long a pump at rest waits for an event
 constexpr double kFrameSeconds = 1.0 / 60.0;
-constexpr int kPumpsPerTurn = 4;  // a turn of the main loop at rest reads the mouse or keys 3 times
+constexpr double kBellSeconds = 0.1;
+// A position outside the window while a button is held (a drag that left it) lands here: over
+// the panel, left of its command column, so that a release out there is off the board and can
+// run no command.
+constexpr int kOutsideX = 500;
+constexpr double kNever = std::numeric_limits<double>::infinity();
 
 double WallTimeOfDay() {
   using namespace std::chrono;
@@ -72,6 +82,7 @@ struct SdlState {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
+  bool audioReady = false;
   SDL_AudioDeviceID audio = 0;
   SDL_AudioSpec audioSpec{};
 };
@@ -81,16 +92,18 @@ class SdlHost : public Host {
   SdlHost(SdlState s, const HostOptions& o) : sdl_(s) {
     printer_ = o.printerSet ? o.printer : std::string();
     if (!o.record.empty()) {
-      record_.open(o.record, std::ios::trunc);
-      if (record_) record_ << "# chessrec session recorded\n";
+      // The command line has made the file empty and knows it can be written.
+      recordFile_.open(o.record, std::ios::app);
+      if (recordFile_) recorder_ = std::make_unique<SessionRecorder>(recordFile_);
     }
     traceFile_ = o.trace;
     if (!traceFile_.empty()) trace_.open(traceFile_, std::ios::app);
-    if (o.fullscreen) SDL_SetWindowFullscreen(sdl_.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_GetWindowSize(sdl_.window, &windowedW_, &windowedH_);
+    if (o.fullscreen) SetFullscreen(true);
   }
 
   ~SdlHost() override {
-    FlushRecordedMouse();
+    if (recorder_) recorder_->Finish(Monotonic());
     if (sdl_.audio) SDL_CloseAudioDevice(sdl_.audio);
     if (sdl_.texture) SDL_DestroyTexture(sdl_.texture);
     if (sdl_.renderer) SDL_DestroyRenderer(sdl_.renderer);
@@ -98,39 +111,28 @@ class SdlHost : public Host {
     SDL_Quit();
   }
 
-  void Pump(Machine& m) override {
-    SDL_Event ev;
-    bool any = false;
-    while (SDL_PollEvent(&ev)) {
-      any = true;
-      Handle(m, ev);
-    }
-    NoteInput(m);
-    // The program reads its inputs at a few places of a turn; after an event it gets a whole
-    // turn to act on it before a pump may wait again.
-    if (any) busyPumps_ = kPumpsPerTurn;
-    const bool changed = m.screen().version() != shownVersion_ || m.screen().mode() != shownMode_ || dirty_;
-    const double now = Monotonic();
-    if (changed && now - lastPresent_ >= kFrameSeconds * 0.5) {
-      Present(m);
-      lastPresent_ = now;
-      return;
-    }
-    if (any) return;
-    if (busyPumps_ > 0) {
-      --busyPumps_;
-      return;
-    }
-    // At rest: wait for the next event, but not past the moment a pending picture is due.
-    Uint32 wait = changed ? 1 : kIdleWaitMs;
-    if (SDL_WaitEventTimeout(&ev, static_cast<int>(wait))) {
-      Handle(m, ev);
-      NoteInput(m);
-      busyPumps_ = kPumpsPerTurn;
-    }
+  void Pump(Machine& m) override { PumpFor(m, ReadKind::Key); }
+
+  // Takes the events waiting, presents a changed picture, and at rest blocks until an event or
+  // the moment the program waits for. At rest means: since this kind of read last came, the
+  // program took no input and drew nothing, and it would find nothing new now; a turn of the
+  // main loop that changed nothing is followed by one that changes nothing.
+  void PumpFor(Machine& m, ReadKind kind) override {
+    machine_ = &m;
+    Drain(m);
+    Settle(m);
+    if (kind == ReadKind::Press) return;
+    auto& seen = seen_[static_cast<std::size_t>(kind)];
+    if (Signature(m) == seen && !m.HasNewFor(kind)) Rest(m, kind);
+    seen = Signature(m);
   }
 
-  void Busy(Machine& m) override { Pump(m); }
+  // Keeps the window alive while the program waits on the outside world; never rests.
+  void Busy(Machine& m) override {
+    machine_ = &m;
+    Drain(m);
+    Settle(m);
+  }
 
   // The report stays until a key, a close or the time is up.
   void ShowFinal(Machine& m, int seconds) override {
@@ -144,36 +146,51 @@ class SdlHost : public Host {
     }
   }
 
-  // The time from an input event to the picture it changed: the first event not yet shown
-  // counts; one the program has read a few times over without a change to show counts for nothing.
-  void NoteInput(Machine& m) {
-    if (lastInputTime > inputSeen_) {
-      inputSeen_ = lastInputTime;
-      if (!inputPending_) {
-        inputPending_ = true;
-        pendingInputTime_ = lastInputTime;
-        inputVersion_ = m.screen().version();
-        pumpsSinceInput_ = 0;
-      }
-      return;
-    }
-    if (inputPending_ && m.screen().version() == inputVersion_ && ++pumpsSinceInput_ > 6) inputPending_ = false;
+  void WakeAt(double timeOfDay) override { wakeAt_ = timeOfDay; }
+
+  // New input changes what the program waits for: it says again what it needs.
+  void InputTaken(const MouseReading& state) override {
+    wakeAt_.reset();
+    ++activity_;
+    if (recorder_) recorder_->Mouse(state, Monotonic());
+  }
+
+  void KeyTaken(const std::string& key) override {
+    wakeAt_.reset();
+    ++activity_;
+    if (recorder_) recorder_->Key(key, Monotonic());
   }
 
   // The wall clock at start, then a steady clock: a pause is never cut short or stretched by a change
   // of the system time.
   double TimeOfDay() override { return std::fmod(startTimeOfDay_ + (Monotonic() - startMonotonic_), 86400.0); }
 
+  // The device is open only while a tone plays: an open device wakes its thread all the time.
   void Bell() override {
-    if (!sdl_.audio) return;
+    if (!sdl_.audioReady) return;
+    // Opening the device takes a moment: the picture goes first.
+    if (machine_ && PictureChanged(*machine_)) Present(*machine_);
+    if (!sdl_.audio) {
+      SDL_AudioSpec want{};
+      want.freq = 22050;
+      want.format = AUDIO_S16SYS;
+      want.channels = 1;
+      want.samples = 512;
+      {
+        QuietStderr quiet;
+        sdl_.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &sdl_.audioSpec, 0);
+      }
+      if (!sdl_.audio) return;
+    }
     const int rate = sdl_.audioSpec.freq;
-    std::vector<int16_t> samples(static_cast<std::size_t>(rate / 10));
+    std::vector<int16_t> samples(static_cast<std::size_t>(rate * kBellSeconds));
     for (std::size_t i = 0; i < samples.size(); ++i) {
       samples[i] = static_cast<int16_t>(((i * 800 * 2 / static_cast<std::size_t>(rate)) % 2) ? 3000 : -3000);
     }
     SDL_ClearQueuedAudio(sdl_.audio);
     SDL_QueueAudio(sdl_.audio, samples.data(), static_cast<Uint32>(samples.size() * sizeof(int16_t)));
     SDL_PauseAudioDevice(sdl_.audio, 0);
+    closeAt_ = Monotonic() + kBellSeconds + 0.05;
   }
 
   void PointerVisible(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
@@ -192,6 +209,83 @@ class SdlHost : public Host {
   double lastInputTime = 0, lastPresentAfterInput = 0;
 
  private:
+  std::array<uint64_t, 3> Signature(Machine& m) const {
+    return {activity_, m.screen().version(), static_cast<uint64_t>(m.screen().mode())};
+  }
+
+  bool PictureChanged(Machine& m) const {
+    return m.screen().version() != shownVersion_ || m.screen().mode() != shownMode_ || dirty_;
+  }
+
+  void Drain(Machine& m) {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) Handle(m, ev);
+  }
+
+  // What is due whether or not the program rests: the picture, the end of a tone.
+  void Settle(Machine& m) {
+    NoteInput(m);
+    if (sdl_.audio && Monotonic() >= closeAt_) {
+      if (SDL_GetQueuedAudioSize(sdl_.audio) > 0) {
+        closeAt_ = Monotonic() + 0.02;
+      } else {
+        SDL_CloseAudioDevice(sdl_.audio);
+        sdl_.audio = 0;
+      }
+    }
+    if (PictureChanged(m) && Monotonic() - lastPresent_ >= kFrameSeconds * 0.5) Present(m);
+  }
+
+  void Rest(Machine& m, ReadKind kind) {
+    double deadline = kNever;
+    if (wakeAt_) {
+      const double ahead = std::fmod(*wakeAt_ - TimeOfDay() + 86400.0, 86400.0);
+      if (ahead <= 0 || ahead >= 43200.0) {
+        // The time has come; the program sees it at this read.
+        wakeAt_.reset();
+        return;
+      }
+      deadline = Monotonic() + ahead;
+    } else if (kind == ReadKind::Clock) {
+      return;  // a wait the program has not announced: it goes on reading
+    }
+    if (PictureChanged(m)) {
+      deadline = std::min(deadline, lastPresent_ + kFrameSeconds * 0.5);
+    } else {
+      inputPending_ = false;  // the program has done with the input and had nothing to show for it
+    }
+    if (sdl_.audio) deadline = std::min(deadline, closeAt_);
+    SDL_Event ev;
+    int got = 0;
+    if (deadline == kNever) {
+      got = SDL_WaitEvent(&ev);
+    } else {
+      const double ms = std::ceil((deadline - Monotonic()) * 1000.0);
+      got = SDL_WaitEventTimeout(&ev, static_cast<int>(std::clamp(ms, 1.0, 3600000.0)));
+    }
+    if (got) {
+      Handle(m, ev);
+      Drain(m);
+    }
+    Settle(m);
+  }
+
+  // The time from an input event to the picture it changed: the first event not yet shown
+  // counts; one the program has read a few times over without a change to show counts for nothing.
+  void NoteInput(Machine& m) {
+    if (lastInputTime > inputSeen_) {
+      inputSeen_ = lastInputTime;
+      if (!inputPending_) {
+        inputPending_ = true;
+        pendingInputTime_ = lastInputTime;
+        inputVersion_ = m.screen().version();
+        pumpsSinceInput_ = 0;
+      }
+      return;
+    }
+    if (inputPending_ && m.screen().version() == inputVersion_ && ++pumpsSinceInput_ > 6) inputPending_ = false;
+  }
+
   SDL_Rect Letterbox() const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_.renderer, &w, &h);
@@ -230,8 +324,9 @@ class SdlHost : public Host {
     shownVersion_ = s.version();
     shownMode_ = s.mode();
     dirty_ = false;
+    lastPresent_ = Monotonic();
     if (inputPending_) {
-      lastPresentAfterInput = Monotonic();
+      lastPresentAfterInput = lastPresent_;
       char ms[32];
       std::snprintf(ms, sizeof ms, "%.3f", 1000 * (lastPresentAfterInput - pendingInputTime_));
       Trace(std::string("present-after-input ") + ms);
@@ -239,32 +334,36 @@ class SdlHost : public Host {
     }
   }
 
-  void PushKey(Machine& m, const std::string& key, const std::string& scriptName) {
-    m.keys().Push(key);
-    if (record_) {
-      FlushRecordedMouse();
-      record_ << scriptName << '\n';
+  void SetFullscreen(bool full) {
+    if (full) {
+      SDL_GetWindowSize(sdl_.window, &windowedW_, &windowedH_);
+      SDL_SetWindowFullscreen(sdl_.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+      SDL_SetWindowFullscreen(sdl_.window, 0);
+      // Without a window manager nobody gives the window its size back.
+      SDL_SetWindowSize(sdl_.window, windowedW_, windowedH_);
     }
+    dirty_ = true;
   }
 
-  void RecordMouse(Machine& m) {
-    if (!record_) return;
-    FlushRecordedMouse();
-    recX_ = m.mouse().x;
-    recY_ = m.mouse().y;
-    recLeft_ = m.mouse().left;
-    recRight_ = m.mouse().right;
-    recSince_ = Monotonic();
-    recPending_ = true;
-  }
-
-  void FlushRecordedMouse() {
-    if (!recPending_ || !record_) return;
-    long hold = std::lround((Monotonic() - recSince_) * 1000);
-    if (hold < 20) hold = 20;
-    record_ << "mouse " << recX_ << ' ' << recY_ << (recLeft_ ? " left" : "") << (recRight_ ? " right" : "")
-            << " hold " << hold << '\n';
-    recPending_ = false;
+  // One input state per mouse event, with the position and buttons of that event.
+  void Pointer(Machine& m, int wx, int wy, Uint32 buttonsBefore) {
+    constexpr Uint32 kHeld = SDL_BUTTON_LMASK | SDL_BUTTON_RMASK;
+    MouseReading s;
+    s.left = buttons_ & SDL_BUTTON_LMASK;
+    s.right = buttons_ & SDL_BUTTON_RMASK;
+    // A drag that leaves the window still ends cleanly.
+    SDL_CaptureMouse(s.left || s.right ? SDL_TRUE : SDL_FALSE);
+    MapPointer(wx, wy, s.x, s.y);
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(sdl_.window, &ww, &wh);
+    if (((buttons_ | buttonsBefore) & kHeld) && (wx < 0 || wy < 0 || wx >= ww || wy >= wh)) s.x = kOutsideX;
+    lastInputTime = Monotonic();
+    // A motion within one screen pixel changes nothing the program can see.
+    if (s == lastQueued_) return;
+    lastQueued_ = s;
+    m.QueueMouse(s);
+    ++activity_;
   }
 
   void Handle(Machine& m, const SDL_Event& ev) {
@@ -272,38 +371,32 @@ class SdlHost : public Host {
       // The program decides at its next read of the input (it may ask first).
       case SDL_QUIT:
         m.RequestClose();
-        if (record_) {
-          FlushRecordedMouse();
-          record_ << "close\n";
-        }
+        if (recorder_) recorder_->WindowClosed(Monotonic());
         break;
       case SDL_WINDOWEVENT: dirty_ = true; break;
-      case SDL_MOUSEMOTION:
+      case SDL_MOUSEMOTION: {
+        const Uint32 before = buttons_;
+        buttons_ = ev.motion.state;
+        Pointer(m, ev.motion.x, ev.motion.y, before);
+        break;
+      }
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
-        int x = 0, y = 0;
-        int wx = ev.type == SDL_MOUSEMOTION ? ev.motion.x : ev.button.x;
-        int wy = ev.type == SDL_MOUSEMOTION ? ev.motion.y : ev.button.y;
-        MapPointer(wx, wy, x, y);
-        Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
-        bool left = buttons & SDL_BUTTON(SDL_BUTTON_LEFT);
-        bool right = buttons & SDL_BUTTON(SDL_BUTTON_RIGHT);
-        // A drag that leaves the window still ends cleanly.
-        SDL_CaptureMouse(left || right ? SDL_TRUE : SDL_FALSE);
-        m.mouse().Set(x, y, left, right);
-        lastInputTime = Monotonic();
-        RecordMouse(m);
+        if (ev.button.button != SDL_BUTTON_LEFT && ev.button.button != SDL_BUTTON_RIGHT) break;
+        const Uint32 before = buttons_;
+        if (ev.type == SDL_MOUSEBUTTONDOWN) {
+          buttons_ |= SDL_BUTTON(ev.button.button);
+        } else {
+          buttons_ &= ~SDL_BUTTON(ev.button.button);
+        }
+        Pointer(m, ev.button.x, ev.button.y, before);
         break;
       }
       case SDL_TEXTINPUT: {
         for (const char* c = ev.text.text; *c; ++c) {
           unsigned char ch = static_cast<unsigned char>(*c);
-          if (ch >= 32 && ch < 127) {
-            std::string k(1, static_cast<char>(ch));
-            PushKey(m, k, ch == ' ' ? "key space" : "type " + k);
-          }
+          if (ch >= 32 && ch < 127) QueueKey(m, std::string(1, static_cast<char>(ch)));
         }
-        lastInputTime = Monotonic();
         break;
       }
       case SDL_KEYDOWN: HandleKey(m, ev.key); break;
@@ -311,55 +404,55 @@ class SdlHost : public Host {
     }
   }
 
+  void QueueKey(Machine& m, const std::string& key) {
+    m.QueueKey(key);
+    lastInputTime = Monotonic();
+    ++activity_;
+  }
+
   void HandleKey(Machine& m, const SDL_KeyboardEvent& k) {
     const SDL_Keycode sym = k.keysym.sym;
     const Uint16 mod = k.keysym.mod;
-    lastInputTime = Monotonic();
     if (sym == SDLK_F11 || (sym == SDLK_RETURN && (mod & KMOD_ALT))) {
-      bool full = SDL_GetWindowFlags(sdl_.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-      SDL_SetWindowFullscreen(sdl_.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-      dirty_ = true;
+      lastInputTime = Monotonic();
+      SetFullscreen(!(SDL_GetWindowFlags(sdl_.window) & SDL_WINDOW_FULLSCREEN_DESKTOP));
       return;
     }
     if ((mod & KMOD_CTRL) && sym >= SDLK_a && sym <= SDLK_z) {
-      char c = static_cast<char>(sym - SDLK_a + 1);
-      PushKey(m, std::string(1, c), std::string("key ctrl-") + static_cast<char>('A' + (sym - SDLK_a)));
+      QueueKey(m, std::string(1, static_cast<char>(sym - SDLK_a + 1)));
       return;
     }
     struct Named {
       SDL_Keycode sym;
-      char scan;  // 0: ordinary key below
+      char scan;  // 0: the ordinary key ch
       char ch;
-      const char* name;
     };
     static const Named kKeys[] = {
-        {SDLK_RETURN, 0, '\r', "key enter"},   {SDLK_KP_ENTER, 0, '\r', "key enter"},
-        {SDLK_BACKSPACE, 0, '\b', "key backspace"}, {SDLK_ESCAPE, 0, '\x1b', "key escape"},
-        {SDLK_TAB, 0, '\t', "key tab"},         {SDLK_UP, 72, 0, "key up"},
-        {SDLK_DOWN, 80, 0, "key down"},         {SDLK_LEFT, 75, 0, "key left"},
-        {SDLK_RIGHT, 77, 0, "key right"},       {SDLK_HOME, 71, 0, nullptr},
-        {SDLK_END, 79, 0, nullptr},             {SDLK_PAGEUP, 73, 0, nullptr},
-        {SDLK_PAGEDOWN, 81, 0, nullptr},        {SDLK_INSERT, 82, 0, nullptr},
-        {SDLK_DELETE, 83, 0, nullptr},
+        {SDLK_RETURN, 0, '\r'},  {SDLK_KP_ENTER, 0, '\r'}, {SDLK_BACKSPACE, 0, '\b'}, {SDLK_ESCAPE, 0, '\x1b'},
+        {SDLK_TAB, 0, '\t'},     {SDLK_UP, 72, 0},         {SDLK_DOWN, 80, 0},        {SDLK_LEFT, 75, 0},
+        {SDLK_RIGHT, 77, 0},     {SDLK_HOME, 71, 0},       {SDLK_END, 79, 0},         {SDLK_PAGEUP, 73, 0},
+        {SDLK_PAGEDOWN, 81, 0},  {SDLK_INSERT, 82, 0},     {SDLK_DELETE, 83, 0},
     };
     for (const Named& n : kKeys) {
       if (n.sym != sym) continue;
-      std::string key = n.scan ? std::string(1, '\0') + n.scan : std::string(1, n.ch);
-      m.keys().Push(key);
-      if (record_ && n.name) {
-        FlushRecordedMouse();
-        record_ << n.name << '\n';
-      }
+      QueueKey(m, n.scan ? ExtendedKey(n.scan) : std::string(1, n.ch));
       return;
     }
   }
 
   SdlState sdl_;
+  Machine* machine_ = nullptr;
+  uint64_t activity_ = 0;
+  std::array<std::array<uint64_t, 3>, 4> seen_{};
+  std::optional<double> wakeAt_;
+  Uint32 buttons_ = 0;
+  MouseReading lastQueued_{};
+  double closeAt_ = 0;
+  int windowedW_ = 960, windowedH_ = 720;
   bool inputPending_ = false;
   double inputSeen_ = 0, pendingInputTime_ = 0;
   uint64_t inputVersion_ = 0;
   int pumpsSinceInput_ = 0;
-  int busyPumps_ = 0;
   const double startTimeOfDay_ = WallTimeOfDay();
   const double startMonotonic_ = Monotonic();
   std::vector<uint32_t> rgb_;
@@ -370,11 +463,8 @@ class SdlHost : public Host {
   std::string printer_;
   std::string traceFile_;
   std::ofstream trace_;
-  std::ofstream record_;
-  bool recPending_ = false;
-  int recX_ = 0, recY_ = 0;
-  bool recLeft_ = false, recRight_ = false;
-  double recSince_ = 0;
+  std::ofstream recordFile_;
+  std::unique_ptr<SessionRecorder> recorder_;
 };
 
 }  // namespace
@@ -420,17 +510,10 @@ std::unique_ptr<Host> MakeSdlHost(const HostOptions& options, std::string& error
     return nullptr;
   }
   SDL_SetWindowMinimumSize(s.window, 320, 240);
+  // The device itself is opened for each bell; a machine without sound is no error.
   {
-    // A machine without sound is no error.
     QuietStderr quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-      SDL_AudioSpec want{};
-      want.freq = 22050;
-      want.format = AUDIO_S16SYS;
-      want.channels = 1;
-      want.samples = 512;
-      s.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &s.audioSpec, 0);
-    }
+    s.audioReady = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   }
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();

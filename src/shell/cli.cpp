@@ -167,6 +167,10 @@ int RunMain(const std::vector<std::string>& args, const HostFactory& windowHost)
     if (o.printerSet) sh->SetPrinter(o.printer);
     host = std::move(sh);
   } else {
+    if (!o.record.empty() && !std::ofstream(o.record, std::ios::trunc)) {
+      std::cerr << "chessrec: cannot write record " << o.record << '\n';
+      return 2;
+    }
     std::string error;
     host = windowHost ? windowHost(o, error) : nullptr;
     if (!host) {
