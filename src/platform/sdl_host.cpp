@@ -152,13 +152,13 @@ class SdlHost : public Host {
   void InputTaken(const MouseReading& state) override {
     wakeAt_.reset();
     ++activity_;
-    if (recorder_) recorder_->Mouse(state, Monotonic());
+    if (recorder_) recorder_->Taken(state, Monotonic());
   }
 
   void KeyTaken(const std::string& key) override {
     wakeAt_.reset();
     ++activity_;
-    if (recorder_) recorder_->Key(key, Monotonic());
+    if (recorder_) recorder_->Taken(key, Monotonic());
   }
 
   // The wall clock at start, then a steady clock: a pause is never cut short or stretched by a change
@@ -363,6 +363,7 @@ class SdlHost : public Host {
     if (s == lastQueued_) return;
     lastQueued_ = s;
     m.QueueMouse(s);
+    if (recorder_) recorder_->Arrived(s, lastInputTime);
     ++activity_;
   }
 
@@ -407,6 +408,7 @@ class SdlHost : public Host {
   void QueueKey(Machine& m, const std::string& key) {
     m.QueueKey(key);
     lastInputTime = Monotonic();
+    if (recorder_) recorder_->Arrived(key, lastInputTime);
     ++activity_;
   }
 
