@@ -3,63 +3,13 @@
 # typed, the window closed; then the bytes of the game files it wrote are checked.
 set -euo pipefail
 bin="$(realpath "$1")"
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-work="$(mktemp -d /tmp/chessrec-smoke-XXXXXX)"
-cleanup() {
-  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
-  # SMOKE_KEEP=1 keeps the folder (trace, program output, files) to look at.
-  if [ -n "${SMOKE_KEEP:-}" ]; then echo "smoke: kept $work"; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
-cd "$work"
-fail() {
-  echo "smoke: $*"
-  echo "--- trace"; cat trace.txt 2>/dev/null || true
-  echo "--- program output"; cat app.log 2>/dev/null || true
-  exit 1
-}
-# Waits up to $2 seconds for a command to succeed.
-wait_for() {
-  local what="$1" seconds="$2"
-  for _ in $(seq $((seconds * 10))); do
-    eval "$what" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-bells() { grep -c ' bell$' trace.txt 2>/dev/null || true; }
-
-for n in $(seq 141 170); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { disp=":$n"; break; }
-done
-Xvfb "$disp" -screen 0 1280x1024x24 -nolisten tcp >xvfb.log 2>&1 &
-xvfb=$!
-export DISPLAY="$disp" SDL_AUDIODRIVER=dummy
-wait_for "xdotool getdisplaygeometry >/dev/null 2>&1" 10 || fail "Xvfb did not start"
-
-# Leaks reported at exit come from the system's own libraries (D-Bus, the GL driver) that SDL
-# loads, not from the program.
-ASAN_OPTIONS=detect_leaks=0 "$bin" --trace trace.txt >app.log 2>&1 &
-app=$!
-win="$(timeout 20 xdotool search --sync --name "^chessrec$" | head -n 1 || true)"
-[ -n "$win" ] || fail "no window"
-# The first bell: the start screen is gone and the main loop runs.
-wait_for '[ "$(bells)" -ge 1 ]' 20 || fail "the board did not come up"
-
-eval "$(xdotool getwindowgeometry --shell "$win")"
-# The 640 x 200 screen is shown 4:3, letterboxed in the window.
-read -r aw ah ox oy < <(awk -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN {
-  aw = w; if (h * 4 / 3 < aw) aw = h * 4 / 3; ah = aw * 3 / 4
-  printf "%f %f %f %f\n", aw, ah, (w - aw) / 2, (h - ah) / 2 }')
-# Screen pixel (x, y) to the window.
-point() {
-  awk -v x="$1" -v y="$2" -v aw="$aw" -v ah="$ah" -v ox="$ox" -v oy="$oy" \
-    'BEGIN { printf "%d %d\n", ox + (x + 0.5) * aw / 640, oy + (y + 0.5) * ah / 200 }'
-}
+# shellcheck source=../window/window_lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../window/window_lib.sh"
+start_xvfb 141 170
+start_app
 move() {
   # shellcheck disable=SC2046
-  xdotool mousemove --window "$win" $(point "$1" "$2")
+  xdotool $(to "$1" "$2")
   sleep 0.1
 }
 # From the centre of one square to another on the same file, one step per square.
@@ -90,12 +40,7 @@ xdotool key Return
 wait_for '[ -s SMOKE.HBD ] && [ "$(bells)" -ge 4 ]' 10 || fail "the game was not saved"
 sleep 0.5
 
-python3 "$here/close_window.py" "$win"
-wait_for '! kill -0 "$app" 2>/dev/null' 15 || fail "the window closed but the program goes on"
-status=0
-wait "$app" || status=$?
-app=""
-[ "$status" -eq 0 ] || fail "exit status $status"
+close_app
 grep -q ' exit 0$' trace.txt || fail "no orderly exit in the trace"
 
 python3 - <<'PY' || fail "the game files are not as played"

@@ -16,7 +16,8 @@ cd "$work"
 
 fail() {
   echo "FAIL: $*"
-  for t in "$work"/*/trace.txt; do [ -e "$t" ] && { echo "--- $t"; tail -n 20 "$t"; }; done
+  for t in "$work"/trace.txt "$work"/*/trace.txt; do [ -e "$t" ] && { echo "--- $t"; tail -n 20 "$t"; }; done
+  for t in "$work"/app.log "$work"/*/app.log; do [ -e "$t" ] && { echo "--- $t"; tail -n 20 "$t"; }; done
   exit 1
 }
 
