@@ -68,5 +68,17 @@ TEST(Startup, BadScriptLineIsNamed) {
   EXPECT_EQ(run.status, 2);
 }
 
+TEST(Startup, ARecordFileThatCannotBeWrittenIsAnErrorAtStart) {
+  bool windowMade = false;
+  auto windowHost = [&](const HostOptions&, std::string& error) -> std::unique_ptr<Host> {
+    windowMade = true;
+    error = "no window in this test";
+    return nullptr;
+  };
+  const int status = RunMain({"chessrec", "--record", "/nonexistent-folder/session.script"}, windowHost);
+  EXPECT_EQ(status, 2);
+  EXPECT_FALSE(windowMade) << "refused before the window opens";
+}
+
 }  // namespace
 }  // namespace chessrec
