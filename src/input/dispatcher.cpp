@@ -60,7 +60,7 @@ std::string Upper(std::string k) {
   return k;
 }
 
-void Carry(Program& p, const std::string& key) {
+void Carry(Program& p, const std::string& key, const MouseReading& mouse) {
   if (key == kUp) return LineForward(p);
   if (key == kDown) return LineBack(p);
   if (key.size() != 1) return;
@@ -83,14 +83,13 @@ void Carry(Program& p, const std::string& key) {
     case 'T': TakeBack(p); break;
     case 'L': RunToEnd(p); break;
     case 'V': RecordNewLine(p); break;
-    case 'M': DispatchCommand(p); break;
+    // Once more with the same reading: the next state is the next poll's.
+    case 'M': DispatchCommand(p, mouse); break;
     default: break;
   }
 }
 
 }  // namespace
-
-void DispatchCommand(Program& p) { DispatchCommand(p, p.m.MouseRead()); }
 
 void DispatchCommand(Program& p, const MouseReading& mouse) {
   DrawPanel(p);
@@ -117,7 +116,7 @@ void DispatchCommand(Program& p, const MouseReading& mouse) {
     if (key.empty()) return;
   }
   p.m.MouseHide();
-  Carry(p, Upper(key));
+  Carry(p, Upper(key), mouse);
   DrawPanel(p);
   p.m.MouseShow();
 }

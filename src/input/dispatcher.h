@@ -8,9 +8,8 @@ namespace chessrec {
 
 struct Program;
 
-// Reads the mouse itself (the nested call of "M").
-void DispatchCommand(Program& p);
-// With the state the mouse poll has just read, so that a poll takes one state, never two.
+// With the state the mouse poll has just read (a poll takes one state, never two); "M" calls it
+// again with the same reading.
 void DispatchCommand(Program& p, const MouseReading& mouse);
 
 // The line commands.
