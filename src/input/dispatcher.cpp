@@ -101,8 +101,10 @@ void DispatchCommand(Program& p, const MouseReading& mouse) {
     p.heldCommand = mouse.left ? key : std::string();
     if (!p.heldCommand.empty()) p.repeatAt = std::fmod(p.m.ReadClock() + kFirstRepeatSeconds, 86400.0);
   } else if (mouse.left) {
-    // A press that began elsewhere (a drag from the board) is no click and does not repeat.
-    if (p.heldCommand.empty() || ClickCommand(mouse.x, mouse.y) != p.heldCommand) return;
+    // Only the press that ran the command repeats it, and only over its row: a press that
+    // began on the board (a drag passing over the panel) is no click.
+    const std::string row = ClickCommand(mouse.x, mouse.y);
+    if (p.heldCommand.empty() || ClickCommand(pressX, pressY) != p.heldCommand || row != p.heldCommand) return;
     const double now = p.m.ReadClock();
     if (!ClockReached(now, p.repeatAt)) {
       p.m.WakeAt(p.repeatAt);

@@ -41,10 +41,12 @@ void Machine::ActOnRequests() {
   closeHandler_();
 }
 
+bool Machine::KeyInReach() const { return input_.FrontIsKey() || (!mouseReadSinceKeys_ && input_.HasKey()); }
+
 bool Machine::HasNewFor(ReadKind kind) const {
   switch (kind) {
     case ReadKind::Mouse: return !input_.empty();
-    case ReadKind::Key: return !keys_.empty() || input_.FrontIsKey() || (!mouseReadSinceKeys_ && input_.HasKey());
+    case ReadKind::Key: return !keys_.empty() || KeyInReach();
     default: return false;
   }
 }
@@ -78,9 +80,7 @@ int Machine::MouseLastPress(int& x, int& y) {
 std::string Machine::ReadKey() {
   host_.PumpFor(*this, ReadKind::Key);
   ActOnRequests();
-  if (keys_.empty() && (input_.FrontIsKey() || (!mouseReadSinceKeys_ && input_.HasKey()))) {
-    keys_.Push(input_.PopFirstKey());
-  }
+  if (keys_.empty() && KeyInReach()) keys_.Push(input_.PopFirstKey());
   keysReadSinceMouse_ = true;
   mouseReadSinceKeys_ = false;
   std::string key = keys_.Pop();

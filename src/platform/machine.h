@@ -98,6 +98,8 @@ class Machine {
   int Fault(FaultOp op) { return host_.TakeFault(op); }
   // The data file's path and the folder it was found in.
   std::filesystem::path FindData(std::string_view name, std::filesystem::path& root);
+  // A queued key a key read may take now.
+  bool KeyInReach() const;
 
   Host& host_;
   Surface screen_;

@@ -229,6 +229,11 @@ TEST(Commands, OnlyAPressOnTheRowRunsOrRepeatsIt) {
        0},
       // Pressed on the row, then held beside it: no repeat.
       {"held beside the row", "mouse 611 66 left hold 100\nmouse 611 100 left hold 1500\nmouse 611 100\n", 1},
+      // Held on the row, let go on the board; then a drag from the board over the row.
+      {"a later drag over the row",
+       "mouse 611 66 left hold 100\nmouse 300 100 left\nmouse 300 100\nmouse 270 37\nmouse 270 37 left\n"
+       "mouse 611 66 left hold 1500\nmouse 270 37 left\nmouse 270 37\n",
+       1},
       // Pressed beside the rows and moved onto one: no click.
       {"pressed beside the rows", "mouse 600 66 left hold 100\nmouse 611 66 left hold 1500\nmouse 611 66\n", 0},
   };
