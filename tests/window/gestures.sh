@@ -70,11 +70,12 @@ case_hold_1500ms() {
   xdotool $(to 625 66) mousedown 1; sleep 1.5; xdotool mouseup 1; sleep 0.5
   rest
   local steps=$(($(bells) - 1))
-  # Once at the press, after half a second again, then ten a second: 12 steps in 1.5 s.
-  [ "$steps" -ge 10 ] && [ "$steps" -le 13 ] || fail "a 1.5 s hold on the up arrow: $steps line steps"
+  # Once at the press, after half a second again, then ten a second: 12 steps in 1.5 s. The
+  # bounds leave room for a loaded machine; the headless test checks the exact times.
+  [ "$steps" -ge 8 ] && [ "$steps" -le 13 ] || fail "a 1.5 s hold on the up arrow: $steps line steps"
   awk '/ bell$/ { t[n++] = $1 } END {
-      for (i = 2; i < n; i++) { g = t[i] - t[i - 1]; want = i == 2 ? 0.5 : 0.1
-        if (g < want - 0.03 || g > want + 0.06) { printf "step %d after %.3f s\n", i - 1, g; exit 1 } } }' trace.txt ||
+      for (i = 2; i < n; i++) { g = t[i] - t[i - 1]; lo = i == 2 ? 0.47 : 0.08; hi = i == 2 ? 0.75 : 0.25
+        if (g < lo || g > hi) { printf "step %d after %.3f s\n", i - 1, g; exit 1 } } }' trace.txt ||
     fail "the held click does not repeat at the key repeat rate"
   expect="$up"
   for _ in $(seq "$steps"); do expect="$expect
