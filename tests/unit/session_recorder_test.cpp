@@ -1,10 +1,12 @@
-// The record of a session: the steps keep the order in which the program met the input.
+// The record of a session: the steps keep the order in which the program met the input, and
+// every key the window sends has a step that reads back as that key.
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/script_host.h"
 #include "platform/session_recorder.h"
 
 namespace chessrec {
@@ -75,6 +77,22 @@ TEST(SessionRecorder, StepsInTheOrderTheProgramMetTheInput) {
        1.5, "mouse 1 1 hold 200\nmouse 3 3 hold 300\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(Record(c.events, c.end), c.script) << c.what;
+}
+
+TEST(SessionRecorder, EveryKeyTheWindowSendsIsAStepThatReadsBack) {
+  std::vector<std::string> keys = {" ", "\r", "\b", "\x1b", "\t"};
+  for (char c = 33; c < 127; ++c) keys.emplace_back(1, c);
+  for (char c = 1; c <= 26; ++c) keys.emplace_back(1, c);
+  for (char scan : {'G', 'H', 'I', 'K', 'M', 'O', 'P', 'Q', 'R', 'S'}) keys.push_back(std::string(1, '\0') + scan);
+  for (const std::string& key : keys) {
+    const std::string step = ScriptStepForKey(key);
+    std::istringstream in(step + "\n");
+    std::vector<ScriptStep> steps;
+    ASSERT_FALSE(ParseScript(in, steps).has_value()) << step;
+    ASSERT_EQ(steps.size(), 1u) << step;
+    EXPECT_EQ(steps[0].kind, ScriptStep::Key) << step;
+    EXPECT_EQ(steps[0].key, key) << step;
+  }
 }
 
 }  // namespace
