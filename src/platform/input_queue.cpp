@@ -29,6 +29,11 @@ MouseReading InputQueue::PopMouse() {
   return r;
 }
 
+std::string InputQueue::FirstKey() const {
+  auto it = std::find_if(items_.begin(), items_.end(), [](const Item& i) { return i.isKey; });
+  return it == items_.end() ? std::string() : it->key;
+}
+
 std::string InputQueue::PopFirstKey() {
   auto it = std::find_if(items_.begin(), items_.end(), [](const Item& i) { return i.isKey; });
   if (it == items_.end()) return {};

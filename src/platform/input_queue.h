@@ -26,6 +26,7 @@ class InputQueue {
   MouseReading PopMouse();
   // The first key, wherever it stands; "" when none.
   std::string PopFirstKey();
+  std::string FirstKey() const;
 
  private:
   struct Item {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "platform/errors.h"
@@ -23,6 +25,7 @@
 #include "platform/machine.h"
 #include "platform/session_recorder.h"
 #include "platform/shown_picture.h"
+#include "platform/termination.h"
 
 namespace chessrec {
 
@@ -77,6 +80,41 @@ class QuietStderr {
   int saved_;
 };
 
+// SIGTERM and SIGHUP wake a host blocked on its events: the handler writes to a pipe, and a
+// thread that sleeps on it turns the byte into an event. The thread sleeps until then.
+class TerminationWake {
+ public:
+  TerminationWake() {
+    if (::pipe2(fds_, O_CLOEXEC) != 0) return;
+    WakeOnTermination(fds_[1]);
+    thread_ = std::thread([fd = fds_[0]] {
+      char byte = 0;
+      while (::read(fd, &byte, 1) < 0 && errno == EINTR) {
+      }
+      if (byte == 1) {
+        SDL_Event ev{};
+        ev.type = SDL_USEREVENT;
+        SDL_PushEvent(&ev);
+      }
+    });
+  }
+  ~TerminationWake() {
+    if (!thread_.joinable()) return;
+    WakeOnTermination(-1);
+    const char stop = 0;
+    [[maybe_unused]] const ssize_t n = ::write(fds_[1], &stop, 1);
+    thread_.join();
+    ::close(fds_[0]);
+    ::close(fds_[1]);
+  }
+  TerminationWake(const TerminationWake&) = delete;
+  TerminationWake& operator=(const TerminationWake&) = delete;
+
+ private:
+  int fds_[2] = {-1, -1};
+  std::thread thread_;
+};
+
 // Everything SDL in one place.
 struct SdlState {
   SDL_Window* window = nullptr;
@@ -103,6 +141,7 @@ class SdlHost : public Host {
   }
 
   ~SdlHost() override {
+    terminationWake_.reset();
     if (recorder_) recorder_->Finish(Monotonic());
     if (sdl_.audio) SDL_CloseAudioDevice(sdl_.audio);
     if (sdl_.texture) SDL_DestroyTexture(sdl_.texture);
@@ -467,6 +506,7 @@ class SdlHost : public Host {
   std::ofstream trace_;
   std::ofstream recordFile_;
   std::unique_ptr<SessionRecorder> recorder_;
+  std::unique_ptr<TerminationWake> terminationWake_ = std::make_unique<TerminationWake>();
 };
 
 }  // namespace

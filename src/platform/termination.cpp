@@ -1,15 +1,31 @@
 #include "platform/termination.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 
 namespace chessrec {
 
 namespace {
-// Written by the signal handler, read by the main flow: the one global a handler may touch.
+// Written by the signal handler, read by the main flow: the only globals a handler may touch.
 volatile std::sig_atomic_t terminationSignal = 0;
+// Where the handler also writes a byte, so that a host blocked on its events wakes up.
+volatile std::sig_atomic_t wakeFd = -1;
 
-extern "C" void RecordTermination(int sig) { terminationSignal = sig; }
+extern "C" void RecordTermination(int sig) {
+  terminationSignal = sig;
+  const int fd = wakeFd;
+  if (fd >= 0) {
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(fd, &byte, 1);
+    errno = saved;
+  }
+}
 }  // namespace
+
+void WakeOnTermination(int fd) { wakeFd = fd; }
 
 void WatchTerminationSignals() {
   struct sigaction sa {};

@@ -5,5 +5,7 @@ namespace chessrec {
 
 void WatchTerminationSignals();
 bool TerminationRequested();
+// The handler also writes a byte to this descriptor (-1: none), for a host that blocks.
+void WakeOnTermination(int fd);
 
 }  // namespace chessrec

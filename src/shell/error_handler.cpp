@@ -101,7 +101,7 @@ Outcome Decide(Program& p, int code) {
     case Then::Wait5:
       WaitSeconds(p, 5);
       // Escape typed meanwhile gives the operation up instead of trying it again.
-      if (RetryRow(code) && p.m.keys().Peek() == kEscape) {
+      if (RetryRow(code) && p.m.PeekKey() == kEscape) {
         p.m.ReadKey();
         gaveUp = true;
       }

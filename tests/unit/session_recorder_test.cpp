@@ -12,7 +12,8 @@
 namespace chessrec {
 namespace {
 
-// One event: "a" arrived or "t" taken, of a state "m X Y [l] [r]" or a key "k K", at a time.
+// One event: "a" arrived or "t" taken, of a state "m X Y [l] [r]" or a key "k K", or "c" the
+// close button, at a time.
 struct Event {
   char what;  // 'a' or 't'
   double at;
@@ -23,6 +24,10 @@ std::string Record(const std::vector<Event>& events, double end) {
   std::ostringstream out;
   SessionRecorder r(out);
   for (const Event& e : events) {
+    if (e.what == 'c') {
+      r.WindowClosed(e.at);
+      continue;
+    }
     std::istringstream in(e.item);
     std::string kind;
     in >> kind;
@@ -71,6 +76,11 @@ TEST(SessionRecorder, StepsInTheOrderTheProgramMetTheInput) {
       {"what the program never took is left out",
        {{'a', 1.0, "m 10 10"}, {'t', 1.0, "m 10 10"}, {'a', 1.1, "k x"}, {'a', 1.2, "m 20 20"}},
        1.5, "mouse 10 10 hold 500\n"},
+      // The close button goes where it came; motion on the way to it that the program never
+      // took stays out.
+      {"the close button",
+       {{'a', 1.0, "m 10 10"}, {'t', 1.0, "m 10 10"}, {'a', 1.5, "m 20 20"}, {'c', 1.6, ""}},
+       1.7, "mouse 10 10 hold 600\nclose\nwait 0.100\n"},
       // Beyond its limit the queue merges motion: the states merged away were never seen.
       {"merged states",
        {{'a', 1.0, "m 1 1"}, {'a', 1.1, "m 2 2"}, {'a', 1.2, "m 3 3"}, {'t', 1.3, "m 1 1"}, {'t', 1.4, "m 3 3"}},

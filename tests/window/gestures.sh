@@ -127,7 +127,8 @@ for c in "${cases[@]}"; do
   # The window draws the text cursor, a line of 8 pixels, which a shot leaves out.
   [ "$d" -le 8 ] || { cp got.pgm "/tmp/chessrec-gesture-$c.pgm"; fail "$c: the window differs from the headless picture in $d pixels (kept in /tmp/chessrec-gesture-$c.pgm)"; }
   for f in *.GAM *.HBD; do
-    [ -e "$f" ] || continue
+    # Ended by a signal with moves unsaved, the window program keeps them as RECOVER.
+    [ -e "$f" ] && [ "${f%.*}" != RECOVER ] || continue
     cmp -s "$f" "expected/$f" || fail "$c: $f differs from the one the same input saves headless"
   done
   echo "ok $c"

@@ -44,7 +44,9 @@ grep -q '^key\|^type' rec.script || fail "no keys recorded"
 
 mkdir ../replay
 cd ../replay
-{ cat ../session/rec.script; echo "shot end.png"; } > rec.script
+# The picture before the close button's step, which ends the replay as it ended the session.
+grep -q '^close$' ../session/rec.script || fail "the close button is not in the record"
+sed '/^close$/i shot end.png' ../session/rec.script > rec.script
 "$bin" --script rec.script >replay.log 2>&1 || fail "the replay failed: $(cat replay.log)"
 convert end.png -strip -colorspace gray -depth 8 pgm:end.pgm
 d="$(differing ../session/end.pgm end.pgm)"
