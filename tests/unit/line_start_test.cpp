@@ -228,7 +228,7 @@ TEST(LineStart, NewLineFromThePositionShownOnAnyLine) {
   r.Key("V");
   r.Shot();
   p.m.MouseHide();
-  DispatchCommand(p);  // over the panel with the button up: the key is read
+  DispatchCommand(p, p.m.MouseRead());  // over the panel with the button up: the key is read
   EXPECT_EQ(p.currentLine, 3);
   EXPECT_EQ(p.highestLine, 3);
   EXPECT_EQ(p.lineInfo[3].recorded, -1);
