@@ -5,17 +5,6 @@
 
 namespace chessrec {
 
-PieceCode InitialCode(int cell) {
-  if (!IsPlayingSquare(cell)) return kOffBoard;
-  static constexpr char kBack[9] = "RNBQKBNR";
-  int r = Rank(cell), f = File(cell);
-  if (r == 1) return PieceCode('W', kBack[f - 1]);
-  if (r == 2) return PieceCode("WP");
-  if (r == 7) return PieceCode("BP");
-  if (r == 8) return PieceCode('B', kBack[f - 1]);
-  return kEmpty;
-}
-
 void WriteLineNodeNumber(LineCells& line, int number) {
   std::string d = std::to_string(number < 0 ? 0 : number);
   if (d.size() <= 2) {

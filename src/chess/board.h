@@ -4,21 +4,12 @@
 #include <cstdint>
 
 #include "chess/piece_code.h"
+#include "chess/square.h"
 #include "platform/checked_array.h"
 
 namespace chessrec {
 
-using Square = int16_t;
 using Board = CheckedArray<PieceCode, 0, 99>;
-
-constexpr int Rank(int s) { return s / 10; }
-constexpr int File(int s) { return s % 10; }
-constexpr bool IsPlayingSquare(int s) { return s >= 11 && s <= 88 && File(s) >= 1 && File(s) <= 8; }
-// Pixel origin of a square's cell on the board picture.
-constexpr int SquareX(int s) { return 60 * (File(s) - 1); }
-constexpr int SquareY(int s) { return 25 * (8 - Rank(s)); }
-// Square under a pixel.
-constexpr int SquareAt(int x, int y) { return 10 * (8 - y / 25) + (x / 60 + 1); }
 
 constexpr int kLineCount = 100;  // lines 0..99
 
@@ -32,7 +23,17 @@ struct LineInfo {
 };
 
 // The initial position's code for a playing square or border cell 0..99.
-PieceCode InitialCode(int cell);
+constexpr PieceCode InitialCode(int cell) {
+  if (!IsPlayingSquare(cell)) return kOffBoard;
+  constexpr char kBack[9] = "RNBQKBNR";
+  switch (Rank(cell)) {
+    case 1: return PieceCode('W', kBack[File(cell) - 1]);
+    case 2: return PieceCode("WP");
+    case 7: return PieceCode("BP");
+    case 8: return PieceCode('B', kBack[File(cell) - 1]);
+    default: return kEmpty;
+  }
+}
 
 void WriteLineNodeNumber(LineCells& line, int number);
 int ReadLineNodeNumber(const LineCells& line);

@@ -79,32 +79,17 @@ void DrawTargetMark(Program& p, int square) {
     LoadImageFile(p, "xfig.grh", p.markImage);
     return;
   }
-  DrawImage(p, 60 * (square % 10 - 1) + 10, 25 * (8 - square / 10) - 5, p.markImage);
+  DrawImage(p, SquareX(square) + 10, SquareY(square) - 5, p.markImage);
 }
 
 void DrawInitialPosition(Program& p) {
-  auto place = [&](int x, int y, int cell, const char (&code)[3]) {
-    DrawPieceImage(p, PieceCode(code), x, y);
-    p.board[cell] = PieceCode(code);
-  };
-  for (int f = 0; f < 8; ++f) place(60 * f, 25, 71 + f, "BP");
-  for (int f = 0; f < 8; ++f) place(60 * f, 150, 21 + f, "WP");
-  place(0, 0, 81, "BR");
-  place(420, 0, 88, "BR");
-  place(0, 175, 11, "WR");
-  place(420, 175, 18, "WR");
-  place(60, 0, 82, "BN");
-  place(360, 0, 87, "BN");
-  place(60, 175, 12, "WN");
-  place(360, 175, 17, "WN");
-  place(120, 0, 83, "BB");
-  place(300, 0, 86, "BB");
-  place(120, 175, 13, "WB");
-  place(300, 175, 16, "WB");
-  place(180, 0, 84, "BQ");
-  place(180, 175, 14, "WQ");
-  place(240, 0, 85, "BK");
-  place(240, 175, 15, "WK");
+  // The order the pieces have always been set up in.
+  static constexpr int kSetUpOrder[] = {71, 72, 73, 74, 75, 76, 77, 78, 21, 22, 23, 24, 25, 26, 27, 28,
+                                        81, 88, 11, 18, 82, 87, 12, 17, 83, 86, 13, 16, 84, 14, 85, 15};
+  for (int cell : kSetUpOrder) {
+    DrawPieceImage(p, InitialCode(cell), SquareX(cell), SquareY(cell));
+    p.board[cell] = InitialCode(cell);
+  }
 }
 
 }  // namespace chessrec

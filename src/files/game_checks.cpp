@@ -6,7 +6,6 @@ namespace chessrec {
 
 namespace {
 
-constexpr bool PlayingSquare(int s) { return s >= 11 && s <= 88 && s % 10 >= 1 && s % 10 <= 8; }
 
 struct Rule {
   const char* what;
@@ -17,7 +16,7 @@ struct Rule {
 // line's first move keeps its link to a move taken back, and that node may since hold a later
 // move of any line.
 const Rule kRules[] = {
-    {"square", [](const NodeArray&, const NodeRecord& n) { return PlayingSquare(n.fromSquare) && PlayingSquare(n.toSquare); }},
+    {"square", [](const NodeArray&, const NodeRecord& n) { return IsPlayingSquare(n.fromSquare) && IsPlayingSquare(n.toSquare); }},
     {"number", [](const NodeArray&, const NodeRecord& n) { return n.nodeNum >= 1 && n.nodeNum <= kNodeCount; }},
     // The next move is of the same line and later; a take-back inside a line leaves a gap.
     {"next line", [](const NodeArray& nodes, const NodeRecord& n) {

@@ -9,24 +9,7 @@ namespace {
 
 StoredLineCells MakeInitialCells() {
   StoredLineCells cells{};
-  const char* back = "RNBQKBNR";
-  for (int sq = kFirstLineCell; sq <= kLastLineCell; ++sq) {
-    const int rank = sq / 10;
-    const int file = sq % 10;
-    PieceCode code = kEmpty;
-    if (IsBorderCell(sq)) {
-      code = kOffBoard;
-    } else if (rank == 1) {
-      code = PieceCode('W', back[file - 1]);
-    } else if (rank == 2) {
-      code = PieceCode("WP");
-    } else if (rank == 7) {
-      code = PieceCode("BP");
-    } else if (rank == 8) {
-      code = PieceCode('B', back[file - 1]);
-    }
-    cells[sq - kFirstLineCell] = code;
-  }
+  for (int sq = kFirstLineCell; sq <= kLastLineCell; ++sq) cells[sq - kFirstLineCell] = InitialCode(sq);
   return cells;
 }
 

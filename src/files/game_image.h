@@ -43,12 +43,6 @@ struct GameImage {
 // Cells 11..88 of the initial position, borders included.
 const StoredLineCells& InitialLineCells();
 
-// Border cells 19, 20, 29, 30, ..., 79, 80 inside the stored range.
-constexpr bool IsBorderCell(int square) {
-  const int file = square % 10;
-  return file == 0 || file == 9;
-}
-
 // A free node carries no meaning; everything else is a move (or node 0's placeholder).
 constexpr bool NodeInUse(const NodeRecord& n) { return n.lineNum != -1; }
 

@@ -42,7 +42,7 @@ std::string MoveNumberText(int nodeNum) {
 }  // namespace
 
 std::string SquareText(int square) {
-  return std::string(1, static_cast<char>(64 + square % 10)) + " " + std::to_string(square / 10);
+  return std::string(1, static_cast<char>('A' + File(square) - 1)) + " " + std::to_string(Rank(square));
 }
 
 std::string MoveText(int fromSquare, int toSquare) { return SquareText(fromSquare) + "-" + SquareText(toSquare); }

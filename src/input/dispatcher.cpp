@@ -138,7 +138,7 @@ void RedrawBoard(Program& p, const LineCells& cells, bool modeCalls) {
   }
   DrawImage(p, 0, 0, p.boardImage);
   for (int i = 11; i <= 88; ++i) {
-    MovePieceImage(p, kNoPosition, kNoPosition, 60 * (i % 10) - 60, 25 * (8 - i / 10), cells[i], false);
+    MovePieceImage(p, kNoPosition, kNoPosition, SquareX(i), SquareY(i), cells[i], false);
     p.board[i] = cells[i];
   }
 }

@@ -3,17 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "chess/square.h"
 #include "pgn/move_rules.h"
 
 namespace chessrec::pgn {
 namespace {
-
-constexpr int File(int sq) { return sq % 10; }
-constexpr int Rank(int sq) { return sq / 10; }
-
-std::string SquareName(int sq) {
-  return std::string{static_cast<char>('a' + File(sq) - 1), static_cast<char>('0' + Rank(sq))};
-}
 
 constexpr bool IsKind(char k) { return k == 'P' || k == 'N' || k == 'B' || k == 'R' || k == 'Q' || k == 'K'; }
 constexpr bool IsSide(PieceCode p, bool white) { return p.c[0] == (white ? 'W' : 'B') && IsKind(p.c[1]); }
@@ -203,7 +197,7 @@ std::string San(const Position& pos, const ChessMove& m, const std::vector<Chess
     san = File(m.to) == 7 ? "O-O" : "O-O-O";
   } else if (piece.kind() == 'P') {
     if (File(m.from) != File(m.to)) {
-      san += static_cast<char>('a' + File(m.from) - 1);
+      san += FileLetter(m.from);
       san += 'x';
     }
     san += SquareName(m.to);
