@@ -21,7 +21,7 @@ void WriteLineNodeNumber(LineCells& line, int number) {
 
 int ReadLineNodeNumber(const LineCells& line) {
   int value = 0;
-  for (char c : {line[89].c[0], line[89].c[1], line[90].c[0], line[90].c[1]}) {
+  for (char c : {line[89].first(), line[89].second(), line[90].first(), line[90].second()}) {
     if (std::isdigit(static_cast<unsigned char>(c))) value = value * 10 + (c - '0');
   }
   return value;

@@ -2,21 +2,27 @@
 // Two 8-bit characters: colour letter and piece letter, or "MT", "KO", a special code.
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 namespace chessrec {
 
-struct PieceCode {
-  char c[2] = {0, 0};
-
+// Held as one 16-bit value so that codes compare and copy as one; the files keep the two bytes.
+class PieceCode {
+ public:
   constexpr PieceCode() = default;
-  constexpr PieceCode(char a, char b) : c{a, b} {}
-  constexpr PieceCode(const char (&s)[3]) : c{s[0], s[1]} {}  // NOLINT: literal codes read best
+  constexpr PieceCode(char a, char b)
+      : v_(static_cast<uint16_t>(static_cast<uint8_t>(a) << 8 | static_cast<uint8_t>(b))) {}
+  constexpr PieceCode(const char (&s)[3]) : PieceCode(s[0], s[1]) {}  // NOLINT: literal codes read best
 
   constexpr bool operator==(const PieceCode&) const = default;
-  constexpr char colour() const { return c[0]; }
-  constexpr char kind() const { return c[1]; }
-  std::string str() const { return std::string(c, 2); }
+  // The two bytes as the files hold them.
+  constexpr char first() const { return static_cast<char>(v_ >> 8); }
+  constexpr char second() const { return static_cast<char>(v_ & 0xff); }
+  constexpr char colour() const { return first(); }
+  constexpr char kind() const { return second(); }
+  std::string str() const { return {first(), second()}; }
+
+ private:
+  uint16_t v_ = 0;
 };
 
 inline constexpr PieceCode kEmpty{"MT"};
@@ -25,8 +31,8 @@ inline constexpr PieceCode kNotInUse{"NU"};
 
 // One of the twelve piece codes.
 constexpr bool IsPiece(PieceCode p) {
-  if (p.c[0] != 'W' && p.c[0] != 'B') return false;
-  switch (p.c[1]) {
+  if (p.colour() != 'W' && p.colour() != 'B') return false;
+  switch (p.kind()) {
     case 'P': case 'N': case 'B': case 'R': case 'Q': case 'K': return true;
     default: return false;
   }

@@ -14,7 +14,7 @@ void DrawAt(Program& p, PieceCode code, int square) {
 
 // Blanks removed, the rest right-aligned in the two characters.
 PieceCode Trimmed(PieceCode c) {
-  char a = c.c[0], b = c.c[1];
+  char a = c.first(), b = c.second();
   if (b == ' ') {
     b = a;
     a = ' ';

@@ -99,7 +99,7 @@ bool IsSpecialCode(PieceCode p) {
       p == PieceCode("CQ")) {
     return true;
   }
-  return p.c[0] == 'P' && (p.c[1] == 'R' || p.c[1] == 'N' || p.c[1] == 'B' || p.c[1] == 'Q');
+  return p.first() == 'P' && (p.second() == 'R' || p.second() == 'N' || p.second() == 'B' || p.second() == 'Q');
 }
 
 std::optional<std::string> ParseGame(std::span<const uint8_t> gam, std::span<const uint8_t> hbd,

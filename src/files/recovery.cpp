@@ -29,8 +29,8 @@ std::vector<uint8_t> LineFileBytes(const Program& p) {
   for (int line = 0; line <= p.highestLine; ++line) {
     for (int cell = 11; cell <= 88; ++cell) {
       const PieceCode code = p.lineStarts[line][cell];
-      out.push_back(static_cast<uint8_t>(code.c[0]));
-      out.push_back(static_cast<uint8_t>(code.c[1]));
+      out.push_back(static_cast<uint8_t>(code.first()));
+      out.push_back(static_cast<uint8_t>(code.second()));
     }
   }
   return out;

@@ -28,8 +28,8 @@ constexpr uint8_t Kind(char k) {
 }
 
 constexpr uint8_t Cell(PieceCode p) {
-  const uint8_t kind = Kind(p.c[1]);
-  const uint8_t colour = p.c[0] == 'W' ? kWhite : p.c[0] == 'B' ? kBlack : 0;
+  const uint8_t kind = Kind(p.second());
+  const uint8_t colour = p.first() == 'W' ? kWhite : p.first() == 'B' ? kBlack : 0;
   if (kind && colour) return colour | kind;
   return p == kEmpty ? kVoid : kOther;
 }
@@ -254,7 +254,7 @@ const CastleLine* CastleFor(int from, int to) {
 }
 
 uint8_t CellOf(const std::array<uint8_t, 65536>& cells, PieceCode p) {
-  return cells[static_cast<size_t>(static_cast<uint8_t>(p.c[0]) << 8 | static_cast<uint8_t>(p.c[1]))];
+  return cells[static_cast<size_t>(static_cast<uint8_t>(p.first()) << 8 | static_cast<uint8_t>(p.second()))];
 }
 
 Mailbox Mailbox::Of(const Position& pos) {

@@ -10,7 +10,7 @@ namespace chessrec::pgn {
 namespace {
 
 constexpr bool IsKind(char k) { return k == 'P' || k == 'N' || k == 'B' || k == 'R' || k == 'Q' || k == 'K'; }
-constexpr bool IsSide(PieceCode p, bool white) { return p.c[0] == (white ? 'W' : 'B') && IsKind(p.c[1]); }
+constexpr bool IsSide(PieceCode p, bool white) { return p.colour() == (white ? 'W' : 'B') && IsKind(p.kind()); }
 constexpr bool IsWhite(PieceCode p) { return IsSide(p, true); }
 PieceCode Code(bool white, char kind) { return PieceCode(white ? 'W' : 'B', kind); }
 
@@ -293,7 +293,7 @@ Resolved ResolveRecordedMove(const Position& pos, const NodeRecord& node, const 
     return {std::nullopt, std::string("it is ") + (white ? "White" : "Black") + "'s turn"};
   }
   const PieceCode special = node.special;
-  const char promotion = special.c[0] == 'P' ? special.c[1] : 0;
+  const char promotion = special.first() == 'P' ? special.second() : 0;
   const bool recordedCastle = special == PieceCode("CK") || special == PieceCode("CQ");
   const bool recordedEp = special == PieceCode("EP");
 

@@ -17,10 +17,10 @@ void EncodeNode(const NodeRecord& n, uint8_t out[kNodeRecordBytes]) {
   Put16(out + 2, n.lineNum);
   Put16(out + 4, n.fromSquare);
   Put16(out + 6, n.toSquare);
-  out[8] = static_cast<uint8_t>(n.material.c[0]);
-  out[9] = static_cast<uint8_t>(n.material.c[1]);
-  out[10] = static_cast<uint8_t>(n.special.c[0]);
-  out[11] = static_cast<uint8_t>(n.special.c[1]);
+  out[8] = static_cast<uint8_t>(n.material.first());
+  out[9] = static_cast<uint8_t>(n.material.second());
+  out[10] = static_cast<uint8_t>(n.special.first());
+  out[11] = static_cast<uint8_t>(n.special.second());
   Put16(out + 12, n.nextIndex);
   Put16(out + 14, n.prevIndex);
 }

@@ -95,8 +95,8 @@ class Recorder {
     for (int line = 0; line <= p_->highestLine; ++line) {
       for (int sq = kFirstLineCell; sq <= kLastLineCell; ++sq) {
         const PieceCode c = p_->lineStarts[line][sq];
-        out.push_back(static_cast<uint8_t>(c.c[0]));
-        out.push_back(static_cast<uint8_t>(c.c[1]));
+        out.push_back(static_cast<uint8_t>(c.first()));
+        out.push_back(static_cast<uint8_t>(c.second()));
       }
     }
     return out;

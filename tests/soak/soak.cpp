@@ -640,7 +640,7 @@ class Scratch {
     }
     std::string hbd;
     for (int line = 0; line <= live.highestLine; ++line)
-      for (int c = 11; c <= 88; ++c) hbd.append(live.lineStarts[line][c].c, 2);
+      for (int c = 11; c <= 88; ++c) hbd.append(live.lineStarts[line][c].str());
     std::string upper = base;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const std::string hbdOnDisk = FileBytes(upper + "HBD");

@@ -172,7 +172,7 @@ inline std::string GameBytes(const Program& p) {
 inline std::string LineBytes(const Program& p, int last) {
   std::string out;
   for (int line = 0; line <= last; ++line)
-    for (int c = 11; c <= 88; ++c) out.append(p.lineStarts[line][c].c, 2);
+    for (int c = 11; c <= 88; ++c) out.append(p.lineStarts[line][c].str());
   return out;
 }
 

@@ -31,8 +31,8 @@ std::vector<uint8_t> InitialHbd(int lines) {
   std::vector<uint8_t> out;
   for (int l = 0; l < lines; ++l) {
     for (PieceCode c : InitialLineCells()) {
-      out.push_back(static_cast<uint8_t>(c.c[0]));
-      out.push_back(static_cast<uint8_t>(c.c[1]));
+      out.push_back(static_cast<uint8_t>(c.first()));
+      out.push_back(static_cast<uint8_t>(c.second()));
     }
   }
   return out;
@@ -201,8 +201,8 @@ TEST(ParseGame, RecorderSaveRoundTripsWithLines) {
   EXPECT_EQ(Encode(out.nodes), gam);
   for (int line = 0; line <= 2; ++line) {
     for (int k = 0; k < kLineCells; ++k) {
-      EXPECT_EQ(out.lineCells[line][k].c[0], static_cast<char>(hbd[(line * 78 + k) * 2]));
-      EXPECT_EQ(out.lineCells[line][k].c[1], static_cast<char>(hbd[(line * 78 + k) * 2 + 1]));
+      EXPECT_EQ(out.lineCells[line][k].first(), static_cast<char>(hbd[(line * 78 + k) * 2]));
+      EXPECT_EQ(out.lineCells[line][k].second(), static_cast<char>(hbd[(line * 78 + k) * 2 + 1]));
     }
   }
   EXPECT_EQ(out.highestLine, 2);
