@@ -107,11 +107,6 @@ std::vector<uint8_t> LineFileToSave(Program& p, const std::string& name) {
   return bytes;
 }
 
-std::string UpperText(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // Marks what is being written, so a full disk there loses nothing in memory.
 struct Writing {
   Writing(Program& p, const char* what) : p_(p) { p_.writing = what; }
@@ -198,7 +193,7 @@ void TakeGame(Program& p, const GameImage& g, const std::string& base) {
   SetSideFromCurrentNode(p);
 
   p.gameName = base + "HBD";
-  p.filesBase = UpperText(base);
+  p.filesBase = UpperAscii(base);
   MarkSaved(p);
   BlankPanel(p);
   DrawPanel(p);
@@ -273,14 +268,9 @@ std::string ReadFileName(Program& p, int row, int col) {
 }
 
 bool CheckFileName(const std::string& name) {
-  const auto dotAt = name.find('.');
-  const std::size_t d = dotAt == std::string::npos ? 0 : dotAt + 1;
-  const std::size_t n = name.size();
-  if (d > 9) return false;
-  if (d == 0 && n > 8) return false;
-  if (d > 0 && n - d > 3) return false;
-  // A name of the original file system, so a game stays in the current directory: no
-  // separator, drive, "..", device name or character it did not allow.
+  // A name of the original file system (base of up to 8, extension of up to 3), so a game
+  // stays in the current directory: no separator, drive, "..", device name or character it
+  // did not allow.
   return ValidDosComponent(name);
 }
 
@@ -337,19 +327,19 @@ void SaveGame(Program& p) {
       continue;
     }
     const std::string base = FileBase(name);
-    if (UpperText(base) == std::string(kRecoveryName) + ".") {
+    if (UpperAscii(base) == std::string(kRecoveryName) + ".") {
       Notice(p, "Game not saved:", "RECOVER is kept for unsaved games");
       return;
     }
     // Another game's files are replaced only when the user says so.
-    const bool sameGame = p.filesBase == UpperText(base);
+    const bool sameGame = p.filesBase == UpperAscii(base);
     if (!sameGame && (p.m.Exists(base + "GAM") || p.m.Exists(base + "HBD")) && !ConfirmReplace(p)) {
       BlankPanelRow(p, 14, 17);
       continue;
     }
     // Saved under a new name, the game takes its notes along.
     std::string notesFrom, notesTo;
-    if (!p.gameName.empty() && UpperText(FileBase(p.gameName)) != UpperText(base)) {
+    if (!p.gameName.empty() && UpperAscii(FileBase(p.gameName)) != UpperAscii(base)) {
       notesFrom = NotesDirectory(p.gameName);
       notesTo = NotesDirectory(base);
       if (!p.m.Exists(notesFrom) && !p.m.Exists(notesTo)) notesFrom = notesTo = "";
@@ -381,7 +371,7 @@ void SaveGame(Program& p) {
     BlankPanel(p);
     DrawPanel(p);
     p.gameName = base + "HBD";
-    p.filesBase = UpperText(base);
+    p.filesBase = UpperAscii(base);
     MarkSaved(p);
     return;
   }

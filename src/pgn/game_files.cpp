@@ -12,33 +12,11 @@
 #include <system_error>
 
 #include "files/game_file.h"
+#include "platform/dos_names.h"
 
 namespace chessrec::pgn {
 namespace fs = std::filesystem;
 namespace {
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-// Letters, digits and the marks the original file system allowed in a name.
-bool NameChar(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  if (std::isalnum(u)) return u < 128;
-  static const std::string marks = "!#$%&'()-@^_`{}~";
-  return marks.find(c) != std::string::npos;
-}
-
-bool DeviceName(const std::string& base) {
-  static const std::array<const char*, 5> plain = {"CON", "PRN", "AUX", "NUL", "CLOCK$"};
-  const std::string b = Upper(base);
-  for (const char* d : plain) {
-    if (b == d) return true;
-  }
-  return b.size() == 4 && (b.starts_with("COM") || b.starts_with("LPT")) && b[3] >= '1' &&
-         b[3] <= '9';
-}
 
 // A notes file needs at most 100 lines beyond what it holds per visit; far
 // more than any editor session leaves is not read.
@@ -56,11 +34,11 @@ std::optional<std::string> CheckGameName(const std::string& name) {
   if (base.empty() || base.size() > 8) return "the name before the dot must have 1 to 8 characters";
   if (ext.size() > 3) return "the extension may have at most 3 characters";
   for (char c : base + ext) {
-    if (!NameChar(c)) {
+    if (!DosNameChar(c)) {
       return std::string("the character '") + c + "' is not allowed in a game name";
     }
   }
-  if (DeviceName(base)) return "\"" + base + "\" is the name of a device";
+  if (IsDosDevice(base)) return "\"" + base + "\" is the name of a device";
   return "the recorder does not take it as a game name";
 }
 
@@ -105,20 +83,16 @@ NotesMap ReadNotes(const fs::path& dir, std::vector<std::string>& warnings) {
     return notes;
   }
   // Upper-case names first, as the recorder creates them: they win a tie.
-  std::vector<std::pair<bool, std::string>> order;
-  order.reserve(files.size());
-  for (const fs::directory_entry& e : files) {
-    std::string name = e.path().filename().string();
-    const bool upper = name == Upper(name);
-    order.emplace_back(!upper, std::move(name));
-  }
+  std::vector<std::string> names;
+  names.reserve(files.size());
+  for (const fs::directory_entry& e : files) names.push_back(e.path().filename().string());
   std::vector<size_t> byName(files.size());
   for (size_t i = 0; i < byName.size(); ++i) byName[i] = i;
-  std::sort(byName.begin(), byName.end(), [&](size_t a, size_t b) { return order[a] < order[b]; });
+  std::sort(byName.begin(), byName.end(), [&](size_t a, size_t b) { return TakenFirst(names[a], names[b]); });
   for (const size_t i : byName) {
     const fs::directory_entry& entry = files[i];
     const fs::path& file = entry.path();
-    const std::string& name = order[i].second;
+    const std::string& name = names[i];
     const auto key = ParseNotesFileName(name);
     if (!key || notes.contains(*key)) continue;
     // The kind the listing gave: no further look at the file unless it is a link.

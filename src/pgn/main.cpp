@@ -14,6 +14,7 @@
 
 #include "pgn/import_command.h"
 #include "pgn/saved_game.h"
+#include "platform/dos_names.h"
 
 namespace fs = std::filesystem;
 using namespace chessrec;
@@ -45,26 +46,21 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // The output, full as weakly_canonical gives it, must never land on the game's own files in
 // folder.
 bool IsGameFile(const fs::path& full, const fs::path& folder, const std::string& base) {
   std::error_code ec;
   const fs::path here = fs::weakly_canonical(fs::absolute(folder, ec), ec);
   if (ec) return false;
-  const std::string name = Upper(full.filename().string());
-  const std::string upperBase = Upper(base);
+  const std::string name = UpperAscii(full.filename().string());
+  const std::string upperBase = UpperAscii(base);
   if (full.parent_path() == here &&
       (name == upperBase + ".GAM" || name == upperBase + ".HBD" || name == upperBase)) {
     return true;
   }
   // Anything inside the notes directory.
   for (fs::path p = full.parent_path(); !p.empty() && p != here; p = p.parent_path()) {
-    if (p.parent_path() == here) return Upper(p.filename().string()) == upperBase;
+    if (p.parent_path() == here) return UpperAscii(p.filename().string()) == upperBase;
     if (p == p.parent_path()) break;
   }
   return false;

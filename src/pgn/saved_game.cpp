@@ -19,11 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // Why a file could not be read, from the failed call's errno.
 std::string Reason(int err) { return err ? std::strerror(err) : "read error"; }
 
@@ -63,7 +58,7 @@ std::optional<std::string> ExportSavedGame(const std::string& name, SavedGame& o
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) return folder.string() + ": no such folder";
   const auto gamFile = FindNoCase(folder, base + ".GAM");
-  if (!gamFile) return shown(folder / (Upper(base) + ".GAM")) + ": no such game file";
+  if (!gamFile) return shown(folder / (UpperAscii(base) + ".GAM")) + ": no such game file";
   if (!fs::is_regular_file(*gamFile, ec)) return shown(*gamFile) + ": not a regular file";
   out.gamFile = *gamFile;
   // One byte more than a game file holds tells a longer file from a good one.
@@ -82,7 +77,7 @@ std::optional<std::string> ExportSavedGame(const std::string& name, SavedGame& o
     if (!bytes) return shown(*hbdFile) + ": cannot be read: " + Reason(errno);
     hbd = std::move(*bytes);
   } else {
-    warnings.push_back("no line file " + shown(folder / (Upper(base) + ".HBD")) +
+    warnings.push_back("no line file " + shown(folder / (UpperAscii(base) + ".HBD")) +
                        ": every line starts from the initial position");
   }
 

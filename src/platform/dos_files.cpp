@@ -9,7 +9,6 @@
 #include <memory>
 #include <system_error>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,31 +17,6 @@ namespace chessrec {
 namespace fs = std::filesystem;
 
 namespace {
-bool AllowedChar(unsigned char c) {
-  if (std::isalnum(c)) return true;
-  return std::strchr("!#$%&'()-@^_`{}~", c) != nullptr && c != 0;
-}
-
-// ASCII only: the names a DOS file system took, whatever the locale.
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (auto& c : u) c = UpperAscii(c);
-  return u;
-}
-
-struct DirCloser {
-  void operator()(DIR* d) const { ::closedir(d); }
-};
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-  return true;
-}
-
 // A failed open: a name in a folder that does not exist is "path not found", as on DOS.
 int OpenError(int err, const fs::path& path) {
   std::error_code ec;
@@ -50,41 +24,6 @@ int OpenError(int err, const fs::path& path) {
   return ErrorCodeFromErrno(err, true);
 }
 }  // namespace
-
-bool ValidDosComponent(std::string_view part) {
-  auto dot = part.find('.');
-  std::string_view base = part.substr(0, dot);
-  std::string_view ext = dot == std::string_view::npos ? std::string_view{} : part.substr(dot + 1);
-  if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
-  if (ext.find('.') != std::string_view::npos) return false;
-  for (unsigned char c : base)
-    if (!AllowedChar(c)) return false;
-  for (unsigned char c : ext)
-    if (!AllowedChar(c)) return false;
-  static const std::array<std::string_view, 22> kDevices = {
-      "CON",  "PRN",  "AUX",  "NUL",  "CLOCK$", "COM1", "COM2", "COM3", "COM4", "COM5", "COM6",
-      "COM7", "COM8", "COM9", "LPT1", "LPT2",   "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8"};
-  std::string ub = Upper(base);
-  return std::find(kDevices.begin(), kDevices.end(), ub) == kDevices.end() && ub != "LPT9";
-}
-
-std::optional<fs::path> FindNoCase(const fs::path& dir, std::string_view name) {
-  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos)
-    return std::nullopt;
-  // The name the program itself creates is one look-up; only a miss reads the folder.
-  fs::path exact = dir / Upper(name);
-  struct stat st;
-  if (::lstat(exact.c_str(), &st) == 0) return exact;
-  std::unique_ptr<DIR, DirCloser> d(::opendir(dir.empty() ? "." : dir.c_str()));
-  if (!d) return std::nullopt;
-  std::optional<std::string> best;
-  while (const dirent* e = ::readdir(d.get())) {
-    std::string_view entry = e->d_name;
-    if (SameName(entry, name) && (!best || entry < *best)) best = std::string(entry);
-  }
-  if (!best) return std::nullopt;
-  return dir / *best;
-}
 
 int ErrorCodeFromErrno(int err, bool opening) {
   switch (err) {
@@ -109,7 +48,7 @@ int DosFolder::Resolve(std::string_view dosName, fs::path& out) const {
     if (auto found = FindNoCase(p, part))
       p = std::move(*found);
     else
-      p /= Upper(part);
+      p /= UpperAscii(part);
     if (sep == std::string_view::npos) break;
     start = sep + 1;
   }

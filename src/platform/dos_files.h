@@ -9,16 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_names.h"
+
 namespace chessrec {
-
-// A name part the original file system allowed: base of 1..8, optional extension of up to 3,
-// of the characters it took; no device names.
-bool ValidDosComponent(std::string_view part);
-
-// The entry of dir named name without regard to case: the upper-case name when it exists, else
-// the lowest match in byte order, so every program picks the same file. nullopt when none.
-// name is one path component.
-std::optional<std::filesystem::path> FindNoCase(const std::filesystem::path& dir, std::string_view name);
 
 // The error code of a failed host call, as the run-time error handler knows them.
 int ErrorCodeFromErrno(int err, bool opening);

@@ -24,11 +24,6 @@ using namespace chessrec;
 
 namespace {
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // The answer of the last call, kept until the next one.
 std::string& Text() {
   static std::string text;
@@ -55,7 +50,7 @@ EMSCRIPTEN_KEEPALIVE const char* chessrec_saved_games() {
   std::vector<std::string> names;
   std::error_code ec;
   for (const auto& f : fs::directory_iterator(".", ec)) {
-    const std::string name = Upper(f.path().filename().string());
+    const std::string name = UpperAscii(f.path().filename().string());
     if (name.size() > 4 && name.ends_with(".GAM") && f.is_regular_file(ec)) names.push_back(name.substr(0, name.size() - 4));
   }
   std::sort(names.begin(), names.end());
@@ -104,7 +99,7 @@ EMSCRIPTEN_KEEPALIVE const char* chessrec_game_pgn(const char* name) {
 // A game file brought in: only a node or line file with a DOS name lands in the folder, in
 // upper case, so nothing from outside reaches past it. "" when stored, else why not.
 EMSCRIPTEN_KEEPALIVE const char* chessrec_store_upload(const char* name, const uint8_t* bytes, int size) {
-  const std::string upper = Upper(name);
+  const std::string upper = UpperAscii(name);
   const auto dot = upper.rfind('.');
   const std::string ext = dot == std::string::npos ? "" : upper.substr(dot + 1);
   Text().clear();

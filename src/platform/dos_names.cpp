@@ -1,0 +1,81 @@
+#include "platform/dos_names.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace chessrec {
+namespace fs = std::filesystem;
+
+namespace {
+struct DirCloser {
+  void operator()(DIR* d) const { ::closedir(d); }
+};
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+  return true;
+}
+}  // namespace
+
+std::string UpperAscii(std::string_view s) {
+  std::string u(s);
+  for (auto& c : u) c = UpperAscii(c);
+  return u;
+}
+
+bool DosNameChar(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z')) return true;
+  return std::strchr("!#$%&'()-@^_`{}~", c) != nullptr && c != 0;
+}
+
+bool IsDosDevice(std::string_view base) {
+  static constexpr std::array<std::string_view, 5> kPlain = {"CON", "PRN", "AUX", "NUL", "CLOCK$"};
+  const std::string b = UpperAscii(base);
+  if (std::find(kPlain.begin(), kPlain.end(), b) != kPlain.end()) return true;
+  return b.size() == 4 && (b.starts_with("COM") || b.starts_with("LPT")) && b[3] >= '1' && b[3] <= '9';
+}
+
+bool ValidDosComponent(std::string_view part) {
+  auto dot = part.find('.');
+  std::string_view base = part.substr(0, dot);
+  std::string_view ext = dot == std::string_view::npos ? std::string_view{} : part.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
+  if (ext.find('.') != std::string_view::npos) return false;
+  if (!std::all_of(base.begin(), base.end(), DosNameChar) || !std::all_of(ext.begin(), ext.end(), DosNameChar))
+    return false;
+  return !IsDosDevice(base);
+}
+
+bool TakenFirst(std::string_view a, std::string_view b) {
+  const bool upperA = UpperAscii(a) == a, upperB = UpperAscii(b) == b;
+  if (upperA != upperB) return upperA;
+  return a < b;
+}
+
+std::optional<fs::path> FindNoCase(const fs::path& dir, std::string_view name) {
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos)
+    return std::nullopt;
+  // The name the program itself creates is one look-up; only a miss reads the folder.
+  fs::path exact = dir / UpperAscii(name);
+  struct stat st;
+  if (::lstat(exact.c_str(), &st) == 0) return exact;
+  std::unique_ptr<DIR, DirCloser> d(::opendir(dir.empty() ? "." : dir.c_str()));
+  if (!d) return std::nullopt;
+  std::optional<std::string> best;
+  while (const dirent* e = ::readdir(d.get())) {
+    std::string_view entry = e->d_name;
+    if (SameName(entry, name) && (!best || TakenFirst(entry, *best))) best = std::string(entry);
+  }
+  if (!best) return std::nullopt;
+  return dir / *best;
+}
+
+}  // namespace chessrec
