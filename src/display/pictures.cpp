@@ -1,6 +1,7 @@
 #include "display/pictures.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "shell/error_handler.h"
@@ -10,27 +11,13 @@ namespace chessrec {
 
 namespace {
 
-struct PieceInfo {
-  PieceCode code;
-  const char* file;
-  int dx, dy;
-};
-
-// In the order of the PieceImage buffers.
-const PieceInfo kPieces[kPieceImageCount] = {
-    {PieceCode("BP"), "bpawn.grh", 19, 0},   {PieceCode("BR"), "brook.grh", 20, 0},
-    {PieceCode("BN"), "bknight.grh", 10, 0}, {PieceCode("BB"), "bbishop.grh", 20, 1},
-    {PieceCode("BQ"), "bqueen.grh", 0, 0},   {PieceCode("BK"), "bking.grh", 0, 0},
-    {PieceCode("WP"), "wpawn.grh", 19, 0},   {PieceCode("WR"), "wrook.grh", 20, 0},
-    {PieceCode("WN"), "wknight.grh", 10, 0}, {PieceCode("WB"), "wbishop.grh", 20, 1},
-    {PieceCode("WQ"), "wqueen.grh", 0, 0},   {PieceCode("WK"), "wking.grh", 0, 0},
-};
-
 int PieceIndex(PieceCode code) {
   for (int i = 0; i < kPieceImageCount; ++i)
-    if (kPieces[i].code == code) return i;
+    if (PiecePicture(i).code == code) return i;
   return -1;
 }
+
+std::string FileOf(const PictureGeometry& picture) { return std::string(picture.name) + ".grh"; }
 
 constexpr int kHeaderBytes = 7;
 // A file that is too short for its length field, or whose image would not fit the buffer.
@@ -57,7 +44,7 @@ void DrawImage(Program& p, int x, int y, const ImageBuffer& image) {
 }
 
 void DrawBoardImage(Program& p) {
-  LoadImageFile(p, "board.grh", p.boardImage);
+  LoadImageFile(p, FileOf(kBoardPicture), p.boardImage);
   DrawImage(p, 0, 0, p.boardImage);
   for (int c = 31; c <= 68; ++c) p.board[c] = kEmpty;
   for (int c = 0; c <= 9; ++c) p.board[c] = kOffBoard;
@@ -70,16 +57,17 @@ void DrawPieceImage(Program& p, PieceCode code, int x, int y) {
   int i = PieceIndex(code);
   if (i < 0) return;
   ImageBuffer& buffer = p.pieceImages[static_cast<std::size_t>(i)];
-  if (p.settingUp) LoadImageFile(p, kPieces[i].file, buffer);
-  DrawImage(p, x + kPieces[i].dx, y + kPieces[i].dy, buffer);
+  const PictureGeometry& picture = PiecePicture(i);
+  if (p.settingUp) LoadImageFile(p, FileOf(picture), buffer);
+  DrawImage(p, x + picture.dx, y + picture.dy, buffer);
 }
 
 void DrawTargetMark(Program& p, int square) {
   if (p.settingUp) {
-    LoadImageFile(p, "xfig.grh", p.markImage);
+    LoadImageFile(p, FileOf(kMarkPicture), p.markImage);
     return;
   }
-  DrawImage(p, SquareX(square) + 10, SquareY(square) - 5, p.markImage);
+  DrawImage(p, SquareX(square) + kMarkPicture.dx, SquareY(square) + kMarkPicture.dy, p.markImage);
 }
 
 void DrawInitialPosition(Program& p) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "chess/board.h"
+#include "display/picture_geometry.h"
 #include "platform/checked_array.h"
 #include "platform/image_buffer.h"
 #include "platform/machine.h"
@@ -19,10 +20,8 @@ using MoveRow = CheckedArray<int16_t, 1, kMoveSlots>;
 using MoveTable = CheckedArray<MoveRow, 11, 89>;
 using NodeStore = CheckedArray<NodeRecord, 0, kNodeCount - 1>;
 
-// The piece images, in the order of their codes below.
+// The piece images, in the order of their pictures (picture_geometry.h).
 enum PieceImage { kImgBP, kImgBR, kImgBN, kImgBB, kImgBQ, kImgBK, kImgWP, kImgWR, kImgWN, kImgWB, kImgWQ, kImgWK, kPieceImageCount };
-
-constexpr std::size_t kScreenSaveBytes = 16180;
 
 // What a block of panel text was last drawn from and the screen it left. Drawn again from the
 // same values onto an unchanged screen, it would put back exactly what is there.
@@ -97,7 +96,7 @@ struct Program {
   // Pictures.
   ImageBuffer boardImage{kScreenSaveBytes};
   std::array<ImageBuffer, kPieceImageCount> pieceImages;
-  ImageBuffer markImage{656};
+  ImageBuffer markImage{kMarkPicture.capacity};
 
   // Text helpers.
   DrawnText panelDrawn;

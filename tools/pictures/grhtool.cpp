@@ -57,6 +57,9 @@
 #include <string_view>
 #include <vector>
 
+#include "chess/board.h"
+#include "display/picture_geometry.h"
+
 namespace {
 
 constexpr int kScreenWidth = 640;
@@ -66,7 +69,7 @@ constexpr int kSquareHeight = 25;
 constexpr int kBoardWidth = 8 * kSquareWidth;
 constexpr int kBoardHeight = 8 * kSquareHeight;
 constexpr std::size_t kHeaderBytes = 7;
-constexpr std::size_t kLargestBuffer = 16180;
+constexpr std::size_t kLargestBuffer = chessrec::kScreenSaveBytes;
 constexpr uint8_t kTypeMarker = 0xFD;
 
 struct Failure : std::runtime_error {
@@ -100,40 +103,18 @@ struct Picture {
   }
 };
 
-// The pictures the program loads, with the offset it draws them at and the buffer they go into.
-struct PictureSlot {
-  std::string_view name;
-  std::string_view code;  // piece code, empty for the board and the mark
-  int dx, dy;
-  std::size_t capacity;
-};
+using chessrec::PictureGeometry;
 
-constexpr std::array<PictureSlot, 14> kSlots{{
-    {"board", "", 0, 0, kLargestBuffer},
-    {"bpawn", "BP", 19, 0, 656},
-    {"wpawn", "WP", 19, 0, 656},
-    {"brook", "BR", 20, 0, 656},
-    {"wrook", "WR", 20, 0, 656},
-    {"bknight", "BN", 10, 0, 1136},
-    {"wknight", "WN", 10, 0, 1136},
-    {"bbishop", "BB", 20, 1, 656},
-    {"wbishop", "WB", 20, 1, 656},
-    {"bqueen", "BQ", 0, 0, 1136},
-    {"wqueen", "WQ", 0, 0, 1136},
-    {"bking", "BK", 0, 0, 1136},
-    {"wking", "WK", 0, 0, 1136},
-    {"xfig", "", 10, -5, 656},
-}};
-
-const PictureSlot* FindSlot(std::string_view name) {
-  for (const auto& s : kSlots)
+const PictureGeometry* FindSlot(std::string_view name) {
+  for (const auto& s : chessrec::kPictures)
     if (s.name == name) return &s;
   return nullptr;
 }
 
-const PictureSlot* FindCode(std::string_view code) {
-  for (const auto& s : kSlots)
-    if (!s.code.empty() && s.code == code) return &s;
+const PictureGeometry* FindCode(std::string_view code) {
+  if (code.size() != 2) return nullptr;
+  for (const auto& s : chessrec::kPictures)
+    if (chessrec::IsPiece(s.code) && s.code == chessrec::PieceCode(code[0], code[1])) return &s;
   return nullptr;
 }
 
@@ -382,19 +363,16 @@ Picture LoadPicture(const std::string& dir, std::string_view name) {
 Screen DrawBoard(const std::string& dir, bool empty, const std::vector<std::pair<std::string, Square>>& puts) {
   std::vector<std::pair<std::string, Square>> pieces;
   if (!empty) {
-    const std::string backRank = "RNBQKBNR";
-    for (int f = 1; f <= 8; ++f) {
-      pieces.push_back({std::string("B") + backRank[static_cast<std::size_t>(f - 1)], {f, 8}});
-      pieces.push_back({"BP", {f, 7}});
-      pieces.push_back({"WP", {f, 2}});
-      pieces.push_back({std::string("W") + backRank[static_cast<std::size_t>(f - 1)], {f, 1}});
+    for (int sq = 11; sq <= 88; ++sq) {
+      const chessrec::PieceCode code = chessrec::InitialCode(sq);
+      if (chessrec::IsPiece(code)) pieces.push_back({code.str(), {chessrec::File(sq), chessrec::Rank(sq)}});
     }
   }
   pieces.insert(pieces.end(), puts.begin(), puts.end());
   Screen screen;
   screen.DrawXor(0, 0, LoadPicture(dir, "board"));
   for (const auto& [code, sq] : pieces) {
-    const PictureSlot* slot = FindCode(code);
+    const PictureGeometry* slot = FindCode(code);
     if (!slot) throw Failure("board: '" + code + "' is not a piece code (WP, BK, ...)");
     screen.DrawXor(kSquareWidth * (sq.file - 1) + slot->dx,
                    kSquareHeight * (8 - sq.rank) + slot->dy, LoadPicture(dir, slot->name));
@@ -434,7 +412,7 @@ int BoardPreview(const std::vector<std::string>& args) {
   Screen screen = DrawBoard(dir, empty, puts);
   if (!marks.empty()) {
     const Picture mark = LoadPicture(dir, "xfig");
-    const PictureSlot* slot = FindSlot("xfig");
+    const PictureGeometry* slot = FindSlot("xfig");
     for (const Square& sq : marks)
       screen.DrawXor(kSquareWidth * (sq.file - 1) + slot->dx,
                      kSquareHeight * (8 - sq.rank) + slot->dy, mark);
@@ -524,7 +502,7 @@ int Make(const std::vector<std::string>& args) {
   const Picture& p = art.picture;
   const std::size_t n = DataBytes(p.w, p.h);
   if (args.size() == 4) {
-    const PictureSlot* slot = FindSlot(args[3]);
+    const PictureGeometry* slot = FindSlot(args[3]);
     if (!slot) throw Failure("make: '" + args[3] + "' is not one of the program's pictures");
     const std::string what = args[0] + ": " + std::to_string(p.w) + " x " + std::to_string(p.h);
     const int offsetX = art.offset ? (*art.offset)[0] : 0;
