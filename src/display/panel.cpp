@@ -15,7 +15,7 @@ void WriteAt(Program& p, int row, int col, std::string_view text, bool endLine) 
   s.PrintText(text, endLine);
 }
 
-void BlankPanelRow(Program& p, int row, int n) { WriteAt(p, row, 62, std::string(static_cast<std::size_t>(n), ' ')); }
+void BlankPanelRow(Program& p, int row, int n) { WriteAt(p, row, kPanelCol, std::string(static_cast<std::size_t>(n), ' ')); }
 
 void BlankPanel(Program& p) {
   for (int r = 1; r <= 24; ++r) BlankPanelRow(p, r, 18);
@@ -39,19 +39,19 @@ namespace {
 
 void Label(Program& p, int row, std::string_view label, int tab, std::string_view key) {
   Surface& s = p.m.screen();
-  WriteAt(p, row, 62, label);
+  WriteAt(p, row, kPanelCol, label);
   s.TabTo(tab);
   s.PrintText(key, true);
 }
 
 void LabelNumber(Program& p, int row, std::string_view label, int value) {
-  WriteAt(p, row, 62, label);
+  WriteAt(p, row, kPanelCol, label);
   PrintFittedNumber(p, 77, value, true);
 }
 
 void FlowRows(Program& p) {
   Surface& s = p.m.screen();
-  WriteAt(p, 22, 62, "KEYBRD FLOW CTRL");
+  WriteAt(p, 22, kPanelCol, "KEYBRD FLOW CTRL");
   WriteAt(p, 23, 65, "F");
   s.TabTo(70);
   s.PrintText("B", false);
@@ -98,16 +98,16 @@ void DrawPanelRows(Program& p) {
     const NodeRecord& n = p.nodeCache.nodeNum == 0 ? p.nodeCache : p.nodes[p.currentNode];
     LabelNumber(p, 1, "Curr Linenum:", n.lineNum);
     LabelNumber(p, 3, "Curr NodeNum:", n.nodeNum);
-    WriteAt(p, 5, 62, "From Square: ");
+    WriteAt(p, 5, kPanelCol, "From Square: ");
     s.PrintNumber(n.fromSquare, true);
     Label(p, 7, "Help:", 78, "?");
-    WriteAt(p, 9, 62, "To Square:");
+    WriteAt(p, 9, kPanelCol, "To Square:");
     s.PrintNumber(n.toSquare, true);
     Label(p, 11, "material:", 78, n.material.str());
     Label(p, 13, "Special:", 78, n.special.str());
-    WriteAt(p, 15, 62, "Next Index: ");
+    WriteAt(p, 15, kPanelCol, "Next Index: ");
     PrintFittedNumber(p, 74, n.nextIndex, true);
-    WriteAt(p, 17, 62, "Prev Index:");
+    WriteAt(p, 17, kPanelCol, "Prev Index:");
     PrintFittedNumber(p, 78, n.prevIndex, true);
     Label(p, 19, "Line Info:", 78, "I");
     Label(p, 21, "Exit Program:", 78, "X");

@@ -6,6 +6,9 @@ namespace chessrec {
 
 struct Program;
 
+// The panel's text starts at this column, right of the board.
+constexpr int kPanelCol = 62;
+
 void DrawPanel(Program& p);
 // Rows 1 and 3 with the current line and node number.
 void WriteStatusRows(Program& p);
@@ -17,9 +20,9 @@ void ShowMessage(Program& p, std::string_view text);
 
 // Text at a row and column, ending the line or not.
 void WriteAt(Program& p, int row, int col, std::string_view text, bool endLine = false);
-// n blanks from column 62 of a row.
+// n blanks from the panel column of a row.
 void BlankPanelRow(Program& p, int row, int n);
-// 18 blanks from column 62 on every row 1 to 24.
+// 18 blanks from the panel column on every row 1 to 24.
 void BlankPanel(Program& p);
 // A number at column col; a number too wide for the rest of the row moves left so that it
 // still ends on the row instead of wrapping onto the board.

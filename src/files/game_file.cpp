@@ -26,7 +26,6 @@ namespace chessrec {
 
 namespace {
 
-constexpr int kPanelCol = 62;
 constexpr int kPanelWidth = 18;  // what a blanked panel row covers
 constexpr int kNoticeSeconds = 3;
 // One record past the file's proper end shows a file that is too long.

@@ -17,7 +17,6 @@ namespace chessrec {
 
 namespace {
 
-constexpr int kCol = 62;
 
 const char kNoPrinter[] = "No printer: start chessrec with --printer FILE";
 
@@ -50,18 +49,18 @@ std::string MoveText(int fromSquare, int toSquare) { return SquareText(fromSquar
 void ListMoves(Program& p) {
   Surface& s = p.m.screen();
   BlankPanelRow(p, 1, 18);
-  WriteAt(p, 1, kCol, "Line number: ");
-  const std::string typed = ReadLineEntry(p, 1, kCol + 13);
+  WriteAt(p, 1, kPanelCol, "Line number: ");
+  const std::string typed = ReadLineEntry(p, 1, kPanelCol + 13);
   int start = FindNode(p, -1, LineValue(typed));
   if (start == kNoNode) start = 0;
 
   bool toPrinter = false;
   for (;;) {
     BlankPanelRow(p, 2, 18);
-    WriteAt(p, 2, kCol, "Screen or Printer");
+    WriteAt(p, 2, kPanelCol, "Screen or Printer");
     BlankPanelRow(p, 3, 18);
-    WriteAt(p, 3, kCol, "(S/P): ");
-    std::string answer = ReadLineEntry(p, 3, kCol + 7);
+    WriteAt(p, 3, kPanelCol, "(S/P): ");
+    std::string answer = ReadLineEntry(p, 3, kPanelCol + 7);
     for (char& c : answer) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (answer == "P" && !p.m.printer().Available()) {
       // Nothing to print to: said here, and the question comes again.
@@ -78,9 +77,9 @@ void ListMoves(Program& p) {
   if (toPrinter) {
     Print(p, "Printing line number " + typed);
   } else {
-    WriteAt(p, 1, kCol, "line number " + typed);
-    WriteAt(p, 2, kCol, "Press 'Q' to quit");
-    WriteAt(p, 3, kCol, "other keys scroll");
+    WriteAt(p, 1, kPanelCol, "line number " + typed);
+    WriteAt(p, 2, kPanelCol, "Press 'Q' to quit");
+    WriteAt(p, 3, kPanelCol, "other keys scroll");
   }
   // The output row is the text cursor's row, from row 4.
   s.MoveTextCursor(4, 1);
@@ -97,7 +96,7 @@ void ListMoves(Program& p) {
       if (toPrinter) {
         pending += MoveText(node.fromSquare, node.toSquare);
       } else {
-        s.MoveTextCursor(row, kCol);
+        s.MoveTextCursor(row, kPanelCol);
         s.PrintText(MoveNumberText(node.nodeNum), false);
         s.MoveTextCursor(row, 66);
         s.PrintText(MoveText(node.fromSquare, node.toSquare), false);
@@ -123,7 +122,7 @@ void ListMoves(Program& p) {
   if (!pending.empty()) Print(p, pending);
   if (!quit) {
     s.PrintText("", true);
-    WriteAt(p, s.GetTextCursor().first, kCol, "Any key continues");
+    WriteAt(p, s.GetTextCursor().first, kPanelCol, "Any key continues");
     WaitForKey(p);
   }
   if (toPrinter) Attempt(p, [&] { return p.m.FinishPrint(); });
@@ -136,13 +135,13 @@ void ListMoves(Program& p) {
 void ShowLineInfo(Program& p) {
   Surface& s = p.m.screen();
   BlankPanel(p);
-  WriteAt(p, 1, kCol, "Any key scrolls");
-  WriteAt(p, 2, kCol, "Except 'Q' quits");
-  WriteAt(p, 3, kCol, "      line node");
+  WriteAt(p, 1, kPanelCol, "Any key scrolls");
+  WriteAt(p, 2, kPanelCol, "Except 'Q' quits");
+  WriteAt(p, 3, kPanelCol, "      line node");
   s.MoveTextCursor(4, 1);
   for (int line = 0; line < kLineCount && p.lineInfo[line].recorded == -1; ++line) {
     const LineInfo& info = p.lineInfo[line];
-    s.MoveTextCursor(s.GetTextCursor().first, kCol);
+    s.MoveTextCursor(s.GetTextCursor().first, kPanelCol);
     s.PrintNumber(line, false);
     s.PrintText("  ", false);
     s.PrintNumber(info.parentLine, false);
@@ -150,8 +149,8 @@ void ShowLineInfo(Program& p) {
     s.PrintNumber(info.branchNodeNumber, true);
     if (IsQuit(WaitForKey(p))) break;
   }
-  WriteAt(p, 23, kCol, "Press Any Key To");
-  WriteAt(p, 24, kCol, "Exit This Screen");
+  WriteAt(p, 23, kPanelCol, "Press Any Key To");
+  WriteAt(p, 24, kPanelCol, "Exit This Screen");
   WaitForKey(p);
   BlankPanel(p);
   DrawPanel(p);

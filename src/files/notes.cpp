@@ -15,7 +15,6 @@ namespace chessrec {
 
 namespace {
 
-constexpr int kCol = 62;
 constexpr int kLastTextCol = 77;
 constexpr int kFullCol = 78;  // the cursor here: the row is full
 constexpr int kRows = 24;
@@ -49,7 +48,7 @@ struct NotesEditor {
   const std::string& Line(int line) const { return lines[static_cast<std::size_t>(line)]; }
 
   void ShowLine(int row, int line) {
-    if (Held(line) && !Line(line).empty()) WriteAt(p, row, kCol, Line(line));
+    if (Held(line) && !Line(line).empty()) WriteAt(p, row, kPanelCol, Line(line));
   }
 
   void ScrollForward() {
@@ -72,7 +71,7 @@ struct NotesEditor {
   // The row as displayed becomes its notes line and goes to disk at once.
   void StoreRow(int row) {
     std::string text(kNoteBytes, ' ');
-    for (int c = kCol; c <= kLastTextCol; ++c) text[static_cast<std::size_t>(c - kCol)] = static_cast<char>(screen().ReadCharacter(row, c));
+    for (int c = kPanelCol; c <= kLastTextCol; ++c) text[static_cast<std::size_t>(c - kPanelCol)] = static_cast<char>(screen().ReadCharacter(row, c));
     const int line = bottomLine - kRows + row;
     if (!Held(line)) return;
     lines[static_cast<std::size_t>(line)] = text;
@@ -96,7 +95,7 @@ struct NotesEditor {
       } else {
         ScrollForward();
       }
-      col = kCol;
+      col = kPanelCol;
       screen().MoveTextCursor(row, col);
     }
     screen().PrintText(std::string(1, ch), false);
@@ -105,7 +104,7 @@ struct NotesEditor {
 
   void Backspace() {
     auto [row, col] = screen().GetTextCursor();
-    if (col <= kCol) return;
+    if (col <= kPanelCol) return;
     screen().MoveTextCursor(row, col - 1);
     screen().PrintText(" ", false);
     screen().MoveTextCursor(row, col - 1);
@@ -118,9 +117,9 @@ struct NotesEditor {
       const std::string k = WaitForKey(p);
       auto [row, col] = screen().GetTextCursor();
       if (k == up) {
-        if (row > 1) screen().MoveTextCursor(row - 1, kCol);
+        if (row > 1) screen().MoveTextCursor(row - 1, kPanelCol);
       } else if (k == down) {
-        if (row < kRows) screen().MoveTextCursor(row + 1, kCol);
+        if (row < kRows) screen().MoveTextCursor(row + 1, kPanelCol);
       } else if (k.size() == 1) {
         const char c = k[0];
         if (c == kCtrlQ) return;
@@ -140,14 +139,14 @@ struct NotesEditor {
 
 void AskForGameName(Program& p) {
   while (p.gameName.empty()) {
-    WriteAt(p, 1, kCol, "There is no      ");
-    WriteAt(p, 2, kCol, "current game name");
-    WriteAt(p, 3, kCol, "Please set one   ");
-    WriteAt(p, 4, kCol, "now. ");
+    WriteAt(p, 1, kPanelCol, "There is no      ");
+    WriteAt(p, 2, kPanelCol, "current game name");
+    WriteAt(p, 3, kPanelCol, "Please set one   ");
+    WriteAt(p, 4, kPanelCol, "now. ");
     BlankPanelRow(p, 5, 17);
     const std::string name = ReadLineEntry(p, 4, 67);
     if (name.empty() || !CheckFileName(name)) {
-      WriteAt(p, 5, kCol, "bad name");
+      WriteAt(p, 5, kPanelCol, "bad name");
       WaitSeconds(p, 3);
       BlankPanelRow(p, 5, 18);
       continue;
@@ -160,10 +159,10 @@ void AskForGameName(Program& p) {
 // nothing is written.
 void ShowNotOpened(Program& p) {
   ScrollWindow(p, 6, kRows, 7, 0, 61, 23, 79);
-  WriteAt(p, 1, kCol, "No notes: the");
-  WriteAt(p, 2, kCol, "notes file cannot");
-  WriteAt(p, 3, kCol, "be opened.");
-  WriteAt(p, 5, kCol, "Any key returns");
+  WriteAt(p, 1, kPanelCol, "No notes: the");
+  WriteAt(p, 2, kPanelCol, "notes file cannot");
+  WriteAt(p, 3, kPanelCol, "be opened.");
+  WriteAt(p, 5, kPanelCol, "Any key returns");
   WaitForKey(p);
 }
 
@@ -208,7 +207,7 @@ void EditPositionNotes(Program& p) {
     ReadNotes(p, file, editor.lines, editor.noteCount);
     ScrollWindow(p, 6, kRows, 7, 0, 61, 23, 79);
     for (int row = 1; row <= kRows; ++row) editor.ShowLine(row, row);
-    s.MoveTextCursor(1, kCol);
+    s.MoveTextCursor(1, kPanelCol);
     s.SetCursorVisible(true);
     editor.Edit();
     file.Close();

@@ -13,20 +13,19 @@ namespace chessrec {
 
 namespace {
 constexpr int kRow = 22;
-constexpr int kCol = 62;
 constexpr int kWidth = 19;  // columns 62..80
 
 // The question is written over whatever the row shows; the row comes back afterwards.
 struct SavedRow {
   explicit SavedRow(Surface& s) : s_(s) {
-    for (int i = 0; i < kWidth; ++i) cells_[static_cast<std::size_t>(i)] = static_cast<char>(s.ReadCharacter(kRow, kCol + i));
+    for (int i = 0; i < kWidth; ++i) cells_[static_cast<std::size_t>(i)] = static_cast<char>(s.ReadCharacter(kRow, kPanelCol + i));
     cursor_ = s.GetTextCursor();
     shown_ = s.cursorVisible();
   }
   void Restore() {
     for (int i = 0; i < kWidth; ++i) {
       char c = cells_[static_cast<std::size_t>(i)];
-      s_.MoveTextCursor(kRow, kCol + i);
+      s_.MoveTextCursor(kRow, kPanelCol + i);
       s_.PrintText(std::string(1, c ? c : ' '), false);
     }
     s_.MoveTextCursor(cursor_.first, cursor_.second);
@@ -52,7 +51,7 @@ void AskOnClose(Program& p) {
   Surface& s = p.m.screen();
   SavedRow row(s);
   BlankPanelRow(p, kRow, 18);
-  WriteAt(p, kRow, kCol, "another (Y/N) ");
+  WriteAt(p, kRow, kPanelCol, "another (Y/N) ");
   s.MoveTextCursor(kRow, 75);
   s.SetCursorVisible(true);
   std::string k;
