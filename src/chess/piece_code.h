@@ -33,7 +33,12 @@ inline constexpr PieceCode kNotInUse{"NU"};
 constexpr bool IsPiece(PieceCode p) {
   if (p.colour() != 'W' && p.colour() != 'B') return false;
   switch (p.kind()) {
-    case 'P': case 'N': case 'B': case 'R': case 'Q': case 'K': return true;
+    case 'P':
+    case 'N':
+    case 'B':
+    case 'R':
+    case 'Q':
+    case 'K': return true;
     default: return false;
   }
 }

@@ -15,7 +15,9 @@ void WriteAt(Program& p, int row, int col, std::string_view text, bool endLine) 
   s.PrintText(text, endLine);
 }
 
-void BlankPanelRow(Program& p, int row, int n) { WriteAt(p, row, kPanelCol, std::string(static_cast<std::size_t>(n), ' ')); }
+void BlankPanelRow(Program& p, int row, int n) {
+  WriteAt(p, row, kPanelCol, std::string(static_cast<std::size_t>(n), ' '));
+}
 
 void BlankPanel(Program& p) {
   for (int r = 1; r <= 24; ++r) BlankPanelRow(p, r, 18);

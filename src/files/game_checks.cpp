@@ -6,7 +6,6 @@ namespace chessrec {
 
 namespace {
 
-
 struct Rule {
   const char* what;
   bool (*holds)(const NodeArray& nodes, const NodeRecord& n);
@@ -16,13 +15,16 @@ struct Rule {
 // line's first move keeps its link to a move taken back, and that node may since hold a later
 // move of any line.
 const Rule kRules[] = {
-    {"square", [](const NodeArray&, const NodeRecord& n) { return IsPlayingSquare(n.fromSquare) && IsPlayingSquare(n.toSquare); }},
+    {"square", [](const NodeArray&,
+                  const NodeRecord& n) { return IsPlayingSquare(n.fromSquare) && IsPlayingSquare(n.toSquare); }},
     {"number", [](const NodeArray&, const NodeRecord& n) { return n.nodeNum >= 1 && n.nodeNum <= kNodeCount; }},
     // The next move is of the same line and later; a take-back inside a line leaves a gap.
-    {"next line", [](const NodeArray& nodes, const NodeRecord& n) {
+    {"next line",
+     [](const NodeArray& nodes, const NodeRecord& n) {
        return n.nextIndex == kNoNext || nodes[n.nextIndex].lineNum == n.lineNum;
      }},
-    {"next number", [](const NodeArray& nodes, const NodeRecord& n) {
+    {"next number",
+     [](const NodeArray& nodes, const NodeRecord& n) {
        return n.nextIndex == kNoNext || nodes[n.nextIndex].nodeNum > n.nodeNum;
      }},
 };

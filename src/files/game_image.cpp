@@ -13,9 +13,7 @@ StoredLineCells MakeInitialCells() {
   return cells;
 }
 
-std::string NodeError(int index, const char* what) {
-  return "Node " + std::to_string(index) + ": bad " + what;
-}
+std::string NodeError(int index, const char* what) { return "Node " + std::to_string(index) + ": bad " + what; }
 
 // Only the fields of a node in use carry meaning; node 0's placeholder may hold
 // any material and special (the reset leaves them as they were).
@@ -67,8 +65,8 @@ void DeriveLines(GameImage& g) {
     if (!NodeInUse(n)) continue;
     LineDerived& info = g.lines[n.lineNum];
     if (info.firstNode != -1) continue;
-    const bool first = i == 0 || n.prevIndex == -1 || !NodeInUse(g.nodes[n.prevIndex]) ||
-                       g.nodes[n.prevIndex].lineNum != n.lineNum;
+    const bool first =
+        i == 0 || n.prevIndex == -1 || !NodeInUse(g.nodes[n.prevIndex]) || g.nodes[n.prevIndex].lineNum != n.lineNum;
     if (!first) continue;
     info.firstNode = static_cast<int16_t>(i);
     if (n.lineNum == 0) continue;  // line 0 keeps 0 and 0
@@ -95,15 +93,14 @@ const StoredLineCells& InitialLineCells() {
 }
 
 bool IsSpecialCode(PieceCode p) {
-  if (p == PieceCode("RM") || p == PieceCode("EP") || p == PieceCode("CK") ||
-      p == PieceCode("CQ")) {
+  if (p == PieceCode("RM") || p == PieceCode("EP") || p == PieceCode("CK") || p == PieceCode("CQ")) {
     return true;
   }
   return p.first() == 'P' && (p.second() == 'R' || p.second() == 'N' || p.second() == 'B' || p.second() == 'Q');
 }
 
-std::optional<std::string> ParseGame(std::span<const uint8_t> gam, std::span<const uint8_t> hbd,
-                                     bool hbdPresent, GameImage& out) {
+std::optional<std::string> ParseGame(std::span<const uint8_t> gam, std::span<const uint8_t> hbd, bool hbdPresent,
+                                     GameImage& out) {
   if (gam.size() != static_cast<size_t>(kGameFileBytes)) return "Bad GAM file size";
   auto g = std::make_unique<GameImage>();
   for (int i = 0; i < kNodeCount; ++i) {

@@ -13,7 +13,7 @@
 
 namespace chessrec {
 
-constexpr int kLineCells = 78;         // cells 11..88 of one line
+constexpr int kLineCells = 78;  // cells 11..88 of one line
 constexpr int kFirstLineCell = 11;
 constexpr int kLastLineCell = 88;
 constexpr int kGameFileBytes = kNodeCount * kNodeRecordBytes;  // 16016
@@ -24,11 +24,11 @@ using StoredLineCells = std::array<PieceCode, kLineCells>;
 // What the node store tells about one line. The saved files hold neither the
 // branch node number nor the parent line, so they are rebuilt from the links.
 struct LineDerived {
-  bool recorded = false;           // lines 0..highestLine
-  int16_t branchNodeNumber = 0;    // nodeNum of the move after which the line starts
-  int16_t parentLine = 0;          // lineNum of that move
-  int16_t firstNode = -1;          // index of the line's first node, -1: no move yet
-  int16_t branchNode = -1;         // index of the node the first move follows, -1: none
+  bool recorded = false;         // lines 0..highestLine
+  int16_t branchNodeNumber = 0;  // nodeNum of the move after which the line starts
+  int16_t parentLine = 0;        // lineNum of that move
+  int16_t firstNode = -1;        // index of the line's first node, -1: no move yet
+  int16_t branchNode = -1;       // index of the node the first move follows, -1: none
 };
 
 struct GameImage {
@@ -47,16 +47,14 @@ const StoredLineCells& InitialLineCells();
 constexpr bool NodeInUse(const NodeRecord& n) { return n.lineNum != -1; }
 
 // Node 0 before the first move: nodeNum 0. It is no move.
-constexpr bool IsPlaceholderNode(const NodeArray& nodes, int index) {
-  return index == 0 && nodes[0].nodeNum == 0;
-}
+constexpr bool IsPlaceholderNode(const NodeArray& nodes, int index) { return index == 0 && nodes[0].nodeNum == 0; }
 
 // The special codes a recorded move may carry.
 bool IsSpecialCode(PieceCode p);
 
 // Reads a node file and a line file given as bytes. Returns a short message when
 // the game is refused (out stays untouched then), nullopt when out holds the game.
-std::optional<std::string> ParseGame(std::span<const uint8_t> gam, std::span<const uint8_t> hbd,
-                                     bool hbdPresent, GameImage& out);
+std::optional<std::string> ParseGame(std::span<const uint8_t> gam, std::span<const uint8_t> hbd, bool hbdPresent,
+                                     GameImage& out);
 
 }  // namespace chessrec

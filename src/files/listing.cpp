@@ -17,7 +17,6 @@ namespace chessrec {
 
 namespace {
 
-
 const char kNoPrinter[] = "No printer: start chessrec with --printer FILE";
 
 bool IsQuit(const std::string& k) { return k == "Q" || k == "q"; }

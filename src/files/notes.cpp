@@ -71,7 +71,8 @@ struct NotesEditor {
   // The row as displayed becomes its notes line and goes to disk at once.
   void StoreRow(int row) {
     std::string text(kNoteBytes, ' ');
-    for (int c = kPanelCol; c <= kLastTextCol; ++c) text[static_cast<std::size_t>(c - kPanelCol)] = static_cast<char>(screen().ReadCharacter(row, c));
+    for (int c = kPanelCol; c <= kLastTextCol; ++c)
+      text[static_cast<std::size_t>(c - kPanelCol)] = static_cast<char>(screen().ReadCharacter(row, c));
     const int line = bottomLine - kRows + row;
     if (!Held(line)) return;
     lines[static_cast<std::size_t>(line)] = text;

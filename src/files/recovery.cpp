@@ -20,7 +20,8 @@ std::string Record(const Program& p) {
 
 std::vector<uint8_t> NodeFileBytes(const Program& p) {
   std::vector<uint8_t> out(static_cast<std::size_t>(kNodeCount) * kNodeRecordBytes);
-  for (int k = 0; k < kNodeCount; ++k) EncodeNode(p.nodes[k], out.data() + static_cast<std::size_t>(k) * kNodeRecordBytes);
+  for (int k = 0; k < kNodeCount; ++k)
+    EncodeNode(p.nodes[k], out.data() + static_cast<std::size_t>(k) * kNodeRecordBytes);
   return out;
 }
 
@@ -48,8 +49,8 @@ void KeepUnsavedGame(Program& p) {
   if (!Unsaved(p)) return;
   const std::string name = kRecoveryName;
   bool opening = false;
-  const SaveResult r = p.m.SaveFiles({{name + ".GAM", NodeFileBytes(p)}, {name + ".HBD", LineFileBytes(p)}}, {}, {},
-                                     opening);
+  const SaveResult r =
+      p.m.SaveFiles({{name + ".GAM", NodeFileBytes(p)}, {name + ".HBD", LineFileBytes(p)}}, {}, {}, opening);
   if (r.code) {
     std::cerr << "chessrec: the unsaved game could not be kept as " << name << ": "
               << (r.reason.empty() ? "error " + std::to_string(r.code) : r.reason) << '\n';

@@ -100,8 +100,8 @@ NotesMap ReadNotes(const fs::path& dir, std::vector<std::string>& warnings) {
     errno = 0;
     const auto bytes = ReadBytes(file, kNotesLimit);
     if (!bytes) {
-      warnings.push_back("notes file " + file.string() + " cannot be read: " +
-                         (errno ? std::strerror(errno) : "read error"));
+      warnings.push_back("notes file " + file.string() +
+                         " cannot be read: " + (errno ? std::strerror(errno) : "read error"));
       continue;
     }
     if (auto text = NotesText(*bytes)) notes[*key] = NoteFile{name, *text};

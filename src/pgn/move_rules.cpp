@@ -39,7 +39,8 @@ const std::array<uint8_t, 65536>& Cells() {
   static const auto cells = [] {
     auto t = std::make_unique<std::array<uint8_t, 65536>>();
     for (int a = 0; a < 256; ++a) {
-      for (int k = 0; k < 256; ++k) (*t)[static_cast<size_t>(a << 8 | k)] = Cell(PieceCode(static_cast<char>(a), static_cast<char>(k)));
+      for (int k = 0; k < 256; ++k)
+        (*t)[static_cast<size_t>(a << 8 | k)] = Cell(PieceCode(static_cast<char>(a), static_cast<char>(k)));
     }
     return t;
   }();
@@ -111,7 +112,6 @@ bool CastlingSafe(Mailbox& b, const ChessMove& m, bool white, int king) {
   if (Attacked(b, m.from, !white) || Attacked(b, c->crossed, !white)) return false;
   return SafeAfter(b, m, white, king);
 }
-
 
 // The step from one square to another along a line they share, and whether the line is a
 // rook's (kRook) or a bishop's (kBishop); 0 where none joins them.
@@ -306,7 +306,8 @@ void Mailbox::Moved(const Position& after, const ChessMove& m) {
       int& count = pieceCount[now & kWhite ? 0 : 1];
       // Kept in square order, the order the moves are listed in.
       int i = count++;
-      for (; i > 0 && list[static_cast<size_t>(i - 1)] > sq; --i) list[static_cast<size_t>(i)] = list[static_cast<size_t>(i - 1)];
+      for (; i > 0 && list[static_cast<size_t>(i - 1)] > sq; --i)
+        list[static_cast<size_t>(i)] = list[static_cast<size_t>(i - 1)];
       list[static_cast<size_t>(i)] = static_cast<uint8_t>(sq);
     }
   }
@@ -321,9 +322,11 @@ void Mailbox::Moved(const Position& after, const ChessMove& m) {
 }
 
 bool Mailbox::operator==(const Mailbox& o) const {
-  if (cells != o.cells || pieceCount != o.pieceCount || kingSquare != o.kingSquare || kingCount != o.kingCount) return false;
+  if (cells != o.cells || pieceCount != o.pieceCount || kingSquare != o.kingSquare || kingCount != o.kingCount)
+    return false;
   for (int side = 0; side < 2; ++side) {
-    if (!std::equal(pieces[side].begin(), pieces[side].begin() + pieceCount[side], o.pieces[side].begin())) return false;
+    if (!std::equal(pieces[side].begin(), pieces[side].begin() + pieceCount[side], o.pieces[side].begin()))
+      return false;
   }
   return true;
 }
@@ -363,7 +366,8 @@ void PseudoMoves(const Position& pos, const Mailbox& b, std::vector<ChessMove>& 
         const int one = from + dir;
         if (b.at(one) == kVoid) {
           AddPawnMove(out, from, one, white);
-          if (Rank(from) == (white ? 2 : 7) && b.at(one + dir) == kVoid) out.push_back({from, one + dir, 0, false, false});
+          if (Rank(from) == (white ? 2 : 7) && b.at(one + dir) == kVoid)
+            out.push_back({from, one + dir, 0, false, false});
         }
         for (int to : {one - 1, one + 1}) {
           if (b.at(to) & enemy) {

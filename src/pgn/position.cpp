@@ -18,7 +18,9 @@ using rules::CastleFor;
 using rules::CastleLine;
 using rules::kCastles;
 
-bool Attacked(const Position& pos, int sq, bool byWhite) { return rules::Attacked(rules::Mailbox::Of(pos), sq, byWhite); }
+bool Attacked(const Position& pos, int sq, bool byWhite) {
+  return rules::Attacked(rules::Mailbox::Of(pos), sq, byWhite);
+}
 
 int KingSquare(const Position& pos, bool white) {
   for (int sq = 11; sq <= 88; ++sq) {
@@ -51,8 +53,7 @@ std::string CastleRefusal(const Position& pos, const CastleLine& c) {
     return "no rook stands on " + SquareText(c.rookFrom);
   }
   if (!pos.castling[c.right]) {
-    return pos.kingMoved[white ? 0 : 1] ? "castling after the king has moved"
-                                        : "castling after the rook has moved";
+    return pos.kingMoved[white ? 0 : 1] ? "castling after the king has moved" : "castling after the rook has moved";
   }
   for (int k = 0; k < c.emptyCount; ++k) {
     if (pos.board[c.empty[k]] != kEmpty) return "castling through a piece";
@@ -74,8 +75,7 @@ Position Position::FromCells(const StoredLineCells& cells, bool whiteToMove, int
   pos.fullmove = fullmove;
   for (const CastleLine& c : kCastles) {
     const bool white = c.right < 2;
-    pos.castling[c.right] = pos.board[c.kingFrom] == Code(white, 'K') &&
-                            pos.board[c.rookFrom] == Code(white, 'R');
+    pos.castling[c.right] = pos.board[c.kingFrom] == Code(white, 'K') && pos.board[c.rookFrom] == Code(white, 'R');
   }
   return pos;
 }
@@ -315,16 +315,14 @@ Resolved ResolveRecordedMove(const Position& pos, const NodeRecord& node, const 
     }
   }
   const std::vector<ChessMove> pseudo = PseudoMoves(pos);
-  const bool reachable = std::any_of(pseudo.begin(), pseudo.end(), [&](const ChessMove& m) {
-    return m.from == from && m.to == to;
-  });
+  const bool reachable =
+      std::any_of(pseudo.begin(), pseudo.end(), [&](const ChessMove& m) { return m.from == from && m.to == to; });
   if (!reachable) return {std::nullopt, std::string("a ") + PieceName(piece.kind()) + " cannot move so"};
   if (lastRank && !promotion) return {std::nullopt, "the pawn is not promoted"};
   if (!lastRank && promotion) return {std::nullopt, "only a pawn on the last rank is promoted"};
   if (recordedEp) {
-    const bool ep = std::any_of(pseudo.begin(), pseudo.end(), [&](const ChessMove& m) {
-      return m.from == from && m.to == to && m.enPassant;
-    });
+    const bool ep = std::any_of(pseudo.begin(), pseudo.end(),
+                                [&](const ChessMove& m) { return m.from == from && m.to == to && m.enPassant; });
     if (!ep) return {std::nullopt, "it is recorded as \"EP\""};
   }
   return {std::nullopt, InCheck(pos, white) ? "the king stays in check" : "it leaves the king in check"};

@@ -29,10 +29,18 @@ int ErrorCodeFromErrno(int err, bool opening) {
   switch (err) {
     case ENOENT: return opening ? 53 : 76;
     case ENOTDIR: return 76;
-    case EACCES: case EPERM: case EROFS: case EISDIR: case EEXIST: case EBUSY: return 75;
-    case ENOSPC: case EDQUOT: case EFBIG: return 61;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case EEXIST:
+    case EBUSY: return 75;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return 61;
     case EIO: return 57;
-    case ENAMETOOLONG: case EINVAL: return 64;
+    case ENAMETOOLONG:
+    case EINVAL: return 64;
     case ENOMEM: return 7;
     default: return 75;
   }
@@ -84,8 +92,12 @@ int SyncFolder(const fs::path& folder) {
 // The panel's word for a failure of a save.
 std::string SaveReason(int err) {
   switch (err) {
-    case EROFS: case EACCES: case EPERM: return "read-only";
-    case ENOSPC: case EDQUOT: case EFBIG: return "disk full";
+    case EROFS:
+    case EACCES:
+    case EPERM: return "read-only";
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return "disk full";
     case EIO: return "disk error";
     default: return std::strerror(err);
   }
@@ -94,7 +106,9 @@ std::string SaveReason(int err) {
 // Codes of a save: a full disk is always 61, a failing disk 72, never a retry for ever.
 int SaveCode(int err) {
   switch (err) {
-    case ENOSPC: case EDQUOT: case EFBIG: return 61;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return 61;
     case EIO: return 72;
     default: return ErrorCodeFromErrno(err, false) == 76 ? 76 : 75;
   }

@@ -86,8 +86,7 @@ class RandomFile {
   ~RandomFile();
 
   // root: the folder the name was resolved in; no folder between it and the file may be a link.
-  int Open(const std::filesystem::path& path, int recordLength, OpenMode mode,
-           const std::filesystem::path& root = {});
+  int Open(const std::filesystem::path& path, int recordLength, OpenMode mode, const std::filesystem::path& root = {});
   bool isOpen() const { return file_ != nullptr; }
   int recordLength() const { return recordLength_; }
   // Whole records in the file.

@@ -61,8 +61,7 @@ bool TakenFirst(std::string_view a, std::string_view b) {
 }
 
 std::optional<fs::path> FindNoCase(const fs::path& dir, std::string_view name) {
-  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos)
-    return std::nullopt;
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos) return std::nullopt;
   // The name the program itself creates is one look-up; only a miss reads the folder.
   fs::path exact = dir / UpperAscii(name);
   struct stat st;

@@ -51,7 +51,8 @@ EMSCRIPTEN_KEEPALIVE const char* chessrec_saved_games() {
   std::error_code ec;
   for (const auto& f : fs::directory_iterator(".", ec)) {
     const std::string name = UpperAscii(f.path().filename().string());
-    if (name.size() > 4 && name.ends_with(".GAM") && f.is_regular_file(ec)) names.push_back(name.substr(0, name.size() - 4));
+    if (name.size() > 4 && name.ends_with(".GAM") && f.is_regular_file(ec))
+      names.push_back(name.substr(0, name.size() - 4));
   }
   std::sort(names.begin(), names.end());
   Text().clear();

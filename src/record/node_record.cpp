@@ -7,9 +7,7 @@ void Put16(uint8_t* p, int16_t v) {
   p[0] = static_cast<uint8_t>(u & 0xFF);
   p[1] = static_cast<uint8_t>(u >> 8);
 }
-int16_t Get16(const uint8_t* p) {
-  return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
-}
+int16_t Get16(const uint8_t* p) { return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8))); }
 }  // namespace
 
 void EncodeNode(const NodeRecord& n, uint8_t out[kNodeRecordBytes]) {

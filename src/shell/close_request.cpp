@@ -18,7 +18,8 @@ constexpr int kWidth = 19;  // columns 62..80
 // The question is written over whatever the row shows; the row comes back afterwards.
 struct SavedRow {
   explicit SavedRow(Surface& s) : s_(s) {
-    for (int i = 0; i < kWidth; ++i) cells_[static_cast<std::size_t>(i)] = static_cast<char>(s.ReadCharacter(kRow, kPanelCol + i));
+    for (int i = 0; i < kWidth; ++i)
+      cells_[static_cast<std::size_t>(i)] = static_cast<char>(s.ReadCharacter(kRow, kPanelCol + i));
     cursor_ = s.GetTextCursor();
     shown_ = s.cursorVisible();
   }

@@ -3,7 +3,8 @@
 namespace chessrec {
 
 Program::Program(Machine& machine) : m(machine) {
-  for (int i = 0; i < kPieceImageCount; ++i) pieceImages[static_cast<std::size_t>(i)] = ImageBuffer(PiecePicture(i).capacity);
+  for (int i = 0; i < kPieceImageCount; ++i)
+    pieceImages[static_cast<std::size_t>(i)] = ImageBuffer(PiecePicture(i).capacity);
 }
 
 }  // namespace chessrec

@@ -2,8 +2,8 @@
 // Sessions at the board recorded by the program itself: a new game on a headless test host,
 // its moves made, stepped and taken back, and its lines recorded with the program's own
 // procedures, so node stores and line tables are exactly what a session leaves, and saved.
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>

@@ -80,8 +80,7 @@ bool Movable(const Program& p, int from, int to) {
       if (target != kEmpty) return true;
       // En passant: the pawn beside went two ranks with the move that led here.
       const NodeRecord& last = p.nodes[p.currentNode];
-      const bool lastShown = p.currentNodeNumber() != 0 && last.lineNum != -1 &&
-                             last.nodeNum == p.currentNodeNumber();
+      const bool lastShown = p.currentNodeNumber() != 0 && last.lineNum != -1 && last.nodeNum == p.currentNodeNumber();
       const int beside = from + df;
       const PieceCode theirPawn(side == 'W' ? 'B' : 'W', 'P');
       return lastShown && p.board[beside] == theirPawn && last.toSquare == beside &&
@@ -308,8 +307,8 @@ class Generator {
       Key(Chance(85) ? std::to_string(Pick(10)) : "up");
       return true;
     }
-    if (PanelStarts(6, "High line is") ||
-        PanelStarts(6, "Game record full") || PanelStarts(5, "bad name") || PanelStarts(17, "Game not")) {
+    if (PanelStarts(6, "High line is") || PanelStarts(6, "Game record full") || PanelStarts(5, "bad name") ||
+        PanelStarts(17, "Game not")) {
       Add("wait 6");
       return true;
     }
@@ -375,7 +374,8 @@ class Generator {
       // A click held on a row of the panel repeats its command.
       const int rows[] = {51, 67, 82, 98, 115, 131, 144, 160};
       const int y = rows[Pick(8)];
-      Add("mouse " + std::to_string(615 + Pick(20)) + " " + std::to_string(y) + " left hold " + std::to_string(1 + Pick(6)));
+      Add("mouse " + std::to_string(615 + Pick(20)) + " " + std::to_string(y) + " left hold " +
+          std::to_string(1 + Pick(6)));
       Add("mouse " + std::to_string(615 + Pick(20)) + " " + std::to_string(y));
       atPanel_ = true;
       return;
@@ -448,7 +448,8 @@ class SoakHost : public Host {
         current_ = Make(gen_->Next());
         started_ = true;
         stepStartMs_ = nowMs_;
-        if (current_.kind == ScriptStep::Mouse) machine.mouse().Set(current_.x, current_.y, current_.left, current_.right);
+        if (current_.kind == ScriptStep::Mouse)
+          machine.mouse().Set(current_.x, current_.y, current_.left, current_.right);
         if (current_.kind == ScriptStep::Key) machine.keys().Push(current_.key);
       }
       bool finished = false;
@@ -521,11 +522,12 @@ void Check(const Program& p) {
     const std::string at = "node " + std::to_string(i);
     if (n.lineNum < 0 || n.lineNum >= kLineCount) throw Broken(at + " has line " + std::to_string(n.lineNum));
     if (n.nextIndex < 0 || n.nextIndex > kNoNext) throw Broken(at + " has next " + std::to_string(n.nextIndex));
-    if (n.prevIndex < kNoPrev || n.prevIndex >= kNodeCount - 1) throw Broken(at + " has prev " + std::to_string(n.prevIndex));
+    if (n.prevIndex < kNoPrev || n.prevIndex >= kNodeCount - 1)
+      throw Broken(at + " has prev " + std::to_string(n.prevIndex));
     if (n.nextIndex == i || n.prevIndex == i) throw Broken(at + " links to itself");
     if (n.nextIndex != kNoNext && p.nodes[n.nextIndex].lineNum != n.lineNum)
-      throw Broken(at + " of line " + std::to_string(n.lineNum) + " is followed by node " + std::to_string(n.nextIndex) +
-                   " of line " + std::to_string(p.nodes[n.nextIndex].lineNum));
+      throw Broken(at + " of line " + std::to_string(n.lineNum) + " is followed by node " +
+                   std::to_string(n.nextIndex) + " of line " + std::to_string(p.nodes[n.nextIndex].lineNum));
   }
   if (p.currentNode < 0 || p.currentNode >= kNodeCount || (p.currentNode != 0 && p.nodes[p.currentNode].lineNum == -1))
     throw Broken("currentNode " + std::to_string(p.currentNode) + " is not in use");
@@ -559,8 +561,8 @@ class Scratch {
     for (int y = 0; y < Surface::kHeight; ++y)
       for (int x = 0; x < 480; ++x)
         if (a.Pixel(x, y) != b.Pixel(x, y))
-          throw Broken("the picture of square " + std::to_string(SquareAt(x, y)) + " is not the board redrawn from board (" +
-                       live.board[SquareAt(x, y)].str() + ")");
+          throw Broken("the picture of square " + std::to_string(SquareAt(x, y)) +
+                       " is not the board redrawn from board (" + live.board[SquareAt(x, y)].str() + ")");
   }
 
   // Every line of the session, and of its saved files loaded again, steps through the same
@@ -705,7 +707,8 @@ void CheckDrag(const Program& p, const DragPlan& plan, const RestState& before) 
   }
   if (!(p.board == before.board) || !(p.shadowBoard == before.shadow)) throw Broken(what + " was to change no board");
   for (int i = 0; i < kNodeCount; ++i)
-    if (!(p.nodes[i] == before.nodes[i])) throw Broken(what + " was to change no record, but node " + std::to_string(i) + " changed");
+    if (!(p.nodes[i] == before.nodes[i]))
+      throw Broken(what + " was to change no record, but node " + std::to_string(i) + " changed");
   if (!(p.nodeCache == before.cache) || p.currentNode != before.node || p.currentLine != before.line ||
       p.whiteToMove != before.side)
     throw Broken(what + " was to leave the current move and side as they were");
@@ -760,9 +763,11 @@ Result RunSession(uint64_t seed, long steps, const fs::path& work, const fs::pat
           MainLoopTurn(*p);
           if (std::getenv("CHESSREC_SOAK_VERBOSE") && host.done() != lastDbg) {
             lastDbg = host.done();
-            std::cerr << "after " << lastDbg << " (" << host.lastStep() << ") rest " << host.restDone() << " node " << p->currentNode << ":";
+            std::cerr << "after " << lastDbg << " (" << host.lastStep() << ") rest " << host.restDone() << " node "
+                      << p->currentNode << ":";
             for (int q = 11; q <= 88; ++q)
-              if (p->board[q] != p->shadowBoard[q]) std::cerr << " " << q << "=" << p->board[q].str() << "/" << p->shadowBoard[q].str();
+              if (p->board[q] != p->shadowBoard[q])
+                std::cerr << " " << q << "=" << p->board[q].str() << "/" << p->shadowBoard[q].str();
             std::cerr << "\n";
           }
           const MouseDriver& mouse = machine.mouse();
@@ -791,7 +796,8 @@ Result RunSession(uint64_t seed, long steps, const fs::path& work, const fs::pat
     } catch (const ProgramExit&) {
     } catch (const Broken& e) {
       result.ok = false;
-      result.failure = std::string(e.what()) + " after step " + std::to_string(host.done()) + " (" + host.lastStep() + ")";
+      result.failure =
+          std::string(e.what()) + " after step " + std::to_string(host.done()) + " (" + host.lastStep() + ")";
     } catch (const FatalError& e) {
       result.ok = false;
       result.failure = std::string("fatal error: ") + e.what() + " at step " + std::to_string(host.done() + 1) + " (" +

@@ -11,12 +11,11 @@ TEST(DosNameRule, TheNameRuleOfTheOriginalFileSystem) {
     const char* name;
     bool valid;
   } const cases[] = {
-      {"KINGS", true},     {"kings.gam", true},  {"ABCDEFGH.HBD", true}, {"A.", true},
-      {"!#$%&'()", true},  {"", false},          {".GAM", false},        {"ABCDEFGHI", false},
-      {"A.GAME", false},   {"A.B.C", false},     {"A B", false},         {"A\\B", false},
-      {"..", false},       {"A:B", false},       {"CON", false},         {"con.gam", false},
-      {"Clock$", false},   {"LPT9", false},      {"COM1.X", false},      {"COM0", true},
-      {"LPT10", true},     {"\xc9T\xc9", false},
+      {"KINGS", true},    {"kings.gam", true},  {"ABCDEFGH.HBD", true}, {"A.", true},      {"!#$%&'()", true},
+      {"", false},        {".GAM", false},      {"ABCDEFGHI", false},   {"A.GAME", false}, {"A.B.C", false},
+      {"A B", false},     {"A\\B", false},      {"..", false},          {"A:B", false},    {"CON", false},
+      {"con.gam", false}, {"Clock$", false},    {"LPT9", false},        {"COM1.X", false}, {"COM0", true},
+      {"LPT10", true},    {"\xc9T\xc9", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ValidDosComponent(c.name), c.valid) << c.name;

@@ -10,8 +10,8 @@
 #include <memory>
 #include <optional>
 #include <sstream>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "chess/board.h"
@@ -181,8 +181,13 @@ inline std::string LineBytes(const Program& p, int last) {
 // keeps its squares and codes; the rest of the store is as a new game leaves it.
 inline void SmallGame(Program& p) {
   auto node = [&](int i, int num, int line, int from, int to, int next, int prev) {
-    p.nodes[i] = NodeRecord{static_cast<int16_t>(num), static_cast<int16_t>(line), static_cast<int16_t>(from),
-                            static_cast<int16_t>(to), kEmpty, PieceCode("RM"), static_cast<int16_t>(next),
+    p.nodes[i] = NodeRecord{static_cast<int16_t>(num),
+                            static_cast<int16_t>(line),
+                            static_cast<int16_t>(from),
+                            static_cast<int16_t>(to),
+                            kEmpty,
+                            PieceCode("RM"),
+                            static_cast<int16_t>(next),
                             static_cast<int16_t>(prev)};
   };
   node(0, 1, 0, 25, 45, 1, -1);

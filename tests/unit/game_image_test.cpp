@@ -71,17 +71,12 @@ TEST(ParseGame, RefusesBadGameFiles) {
       {"next to a free node", [](N& n) { n[1].nextIndex = 5; }, nullptr, "Node 1: bad next"},
       {"prev -2", [](N& n) { n[1].prevIndex = -2; }, nullptr, "Node 1: bad prev"},
       {"prev 1000", [](N& n) { n[1].prevIndex = 1000; }, nullptr, "Node 1: bad prev"},
-      {"material not a piece", [](N& n) { n[1].material = PieceCode("KO"); }, nullptr,
-       "Node 1: bad material"},
-      {"special unknown", [](N& n) { n[1].special = PieceCode("XX"); }, nullptr,
-       "Node 1: bad special"},
-      {"promotion to a king", [](N& n) { n[1].special = PieceCode("PK"); }, nullptr,
-       "Node 1: bad special"},
-      {"node 0 holding a move, bad special", [](N& n) { n[0].special = PieceCode{}; }, nullptr,
-       "Node 0: bad special"},
+      {"material not a piece", [](N& n) { n[1].material = PieceCode("KO"); }, nullptr, "Node 1: bad material"},
+      {"special unknown", [](N& n) { n[1].special = PieceCode("XX"); }, nullptr, "Node 1: bad special"},
+      {"promotion to a king", [](N& n) { n[1].special = PieceCode("PK"); }, nullptr, "Node 1: bad special"},
+      {"node 0 holding a move, bad special", [](N& n) { n[0].special = PieceCode{}; }, nullptr, "Node 0: bad special"},
       {"a move leading to itself", [](N& n) { n[1].nextIndex = 1; }, nullptr, "Node 1: next loop"},
-      {"two moves leading to each other", [](N& n) { n[1].nextIndex = 0; }, nullptr,
-       "Node 0: next loop"},
+      {"two moves leading to each other", [](N& n) { n[1].nextIndex = 0; }, nullptr, "Node 0: next loop"},
       // Nothing the recorder writes: a square off the board, a link into another line,
       // numbers that do not grow along a line.
       {"from the border cell 98", [](N& n) { n[1].fromSquare = 98; }, nullptr, "Node 1: bad square"},
@@ -168,8 +163,8 @@ TEST(ParseGame, LineFileShorterThanTheGameIsRefused) {
 TEST(ParseGame, AcceptsTakeBackLeftovers) {
   Recorder r;
   r.Move("e2", "e4").Move("e7", "e5").Move("g1", "f3");  // nodes 0, 1, 2
-  r.StepBack().LineUp().Move("d2", "d4");                 // line 1 after 1... e5: node 3
-  r.StepBack().TakeBack();  // frees node 1 (1... e5); 2. Nf3 now follows 1. e4
+  r.StepBack().LineUp().Move("d2", "d4");                // line 1 after 1... e5: node 3
+  r.StepBack().TakeBack();                               // frees node 1 (1... e5); 2. Nf3 now follows 1. e4
   NodeArray nodes = r.Nodes();
   ASSERT_EQ(nodes[1].lineNum, -1);
   ASSERT_EQ(nodes[1].toSquare, 55);  // its squares stay until the node is used again
@@ -192,7 +187,7 @@ TEST(ParseGame, RecorderSaveRoundTripsWithLines) {
   Recorder r;
   r.Move("e2", "e4").Move("e7", "e5").Move("g1", "f3").Move("b8", "c6");
   r.StepBack().LineUp().Move("d7", "d6").Move("d2", "d4");  // line 1 after 2. Nf3
-  r.StepBack().LineUp().Move("f1", "c4");                              // line 2 after 2... d6
+  r.StepBack().LineUp().Move("f1", "c4");                   // line 2 after 2... d6
   const std::vector<uint8_t> gam = r.Gam();
   const std::vector<uint8_t> hbd = r.Hbd();
   ASSERT_EQ(hbd.size(), 3u * 156u);

@@ -93,9 +93,7 @@ struct Picture {
 
   Picture() = default;
   Picture(int width, int height)
-      : w(width),
-        h(height),
-        lit(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {}
+      : w(width), h(height), lit(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {}
   bool At(int x, int y) const { return lit[Index(x, y)] != 0; }
   void Set(int x, int y, bool on) { lit[Index(x, y)] = on ? 1 : 0; }
   std::size_t Index(int x, int y) const {
@@ -118,13 +116,9 @@ const PictureGeometry* FindCode(std::string_view code) {
   return nullptr;
 }
 
-std::string Bytes(std::size_t count) {
-  return std::to_string(count) + (count == 1 ? " byte" : " bytes");
-}
+std::string Bytes(std::size_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
 
-std::size_t DataBytes(int w, int h) {
-  return 4 + static_cast<std::size_t>(h) * static_cast<std::size_t>((w + 7) / 8);
-}
+std::size_t DataBytes(int w, int h) { return 4 + static_cast<std::size_t>(h) * static_cast<std::size_t>((w + 7) / 8); }
 
 // ---- text art -------------------------------------------------------------------------------
 
@@ -157,13 +151,12 @@ Art ParseArt(const std::string& path) {
     }
     const auto bad = line.find_first_not_of("#.x@o");
     if (bad != std::string::npos)
-      throw Failure(where + "unexpected character '" + line[bad] + "' in column " +
-                    std::to_string(bad + 1) + " (rows use # . x @ o)");
+      throw Failure(where + "unexpected character '" + line[bad] + "' in column " + std::to_string(bad + 1) +
+                    " (rows use # . x @ o)");
     if (!rows.empty() && line.size() != rows.front().size())
       throw Failure(where + "row is " + std::to_string(line.size()) + " wide, the first row " +
                     std::to_string(rows.front().size()));
-    if (line.size() > static_cast<std::size_t>(kScreenWidth) ||
-        rows.size() == static_cast<std::size_t>(kScreenHeight))
+    if (line.size() > static_cast<std::size_t>(kScreenWidth) || rows.size() == static_cast<std::size_t>(kScreenHeight))
       throw Failure(where + "picture is larger than the screen (640 x 200)");
     rows.push_back(line);
     rowLines.push_back(lineNo);
@@ -177,9 +170,7 @@ Art ParseArt(const std::string& path) {
     for (int x = 0; x < p.w; ++x) {
       const char c = rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
       const int texture = TextureClass(dx + x, dy + y);
-      p.Set(x, y,
-            c == '#' || (c == 'x' && texture == 0) || (c == '@' && texture != 2) ||
-                (c == 'o' && texture == 1));
+      p.Set(x, y, c == '#' || (c == 'x' && texture == 0) || (c == '@' && texture != 2) || (c == 'o' && texture == 1));
     }
   }
   return art;
@@ -232,14 +223,13 @@ Picture DecodeGrh(const std::vector<uint8_t>& file, const std::string& name) {
   const std::size_t n = GetU16(file, 5);
   if (n < 4) throw Failure(name + ": length field " + std::to_string(n) + " cannot hold a size");
   if (n > kLargestBuffer)
-    throw Failure(name + ": length field " + std::to_string(n) +
-                  " exceeds the largest picture buffer (16180 bytes)");
+    throw Failure(name + ": length field " + std::to_string(n) + " exceeds the largest picture buffer (16180 bytes)");
   if (file.size() < kHeaderBytes + n)
-    throw Failure(name + ": file ends after " + std::to_string(file.size() - kHeaderBytes) +
-                  " of its " + std::to_string(n) + " data bytes");
+    throw Failure(name + ": file ends after " + std::to_string(file.size() - kHeaderBytes) + " of its " +
+                  std::to_string(n) + " data bytes");
   if (file.size() > kHeaderBytes + n)
-    throw Failure(name + ": " + Bytes(file.size() - kHeaderBytes - n) + " after the " +
-                  std::to_string(n) + " data bytes its length field gives");
+    throw Failure(name + ": " + Bytes(file.size() - kHeaderBytes - n) + " after the " + std::to_string(n) +
+                  " data bytes its length field gives");
   const int w = static_cast<int>(GetU16(file, kHeaderBytes));
   const int h = static_cast<int>(GetU16(file, kHeaderBytes + 2));
   const std::string dims = std::to_string(w) + " x " + std::to_string(h);
@@ -252,8 +242,8 @@ Picture DecodeGrh(const std::vector<uint8_t>& file, const std::string& name) {
   const std::size_t rowBytes = static_cast<std::size_t>((w + 7) / 8);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      const uint8_t byte = file[kHeaderBytes + 4 + static_cast<std::size_t>(y) * rowBytes +
-                                static_cast<std::size_t>(x / 8)];
+      const uint8_t byte =
+          file[kHeaderBytes + 4 + static_cast<std::size_t>(y) * rowBytes + static_cast<std::size_t>(x / 8)];
       p.Set(x, y, ((byte >> (7 - x % 8)) & 1) != 0);
     }
   return p;
@@ -262,16 +252,14 @@ Picture DecodeGrh(const std::vector<uint8_t>& file, const std::string& name) {
 std::vector<uint8_t> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw Failure(path + ": cannot open");
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) throw Failure(path + ": read error");
   return bytes;
 }
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) throw Failure(path + ": cannot write");
 }
@@ -374,8 +362,8 @@ Screen DrawBoard(const std::string& dir, bool empty, const std::vector<std::pair
   for (const auto& [code, sq] : pieces) {
     const PictureGeometry* slot = FindCode(code);
     if (!slot) throw Failure("board: '" + code + "' is not a piece code (WP, BK, ...)");
-    screen.DrawXor(kSquareWidth * (sq.file - 1) + slot->dx,
-                   kSquareHeight * (8 - sq.rank) + slot->dy, LoadPicture(dir, slot->name));
+    screen.DrawXor(kSquareWidth * (sq.file - 1) + slot->dx, kSquareHeight * (8 - sq.rank) + slot->dy,
+                   LoadPicture(dir, slot->name));
   }
   return screen;
 }
@@ -414,8 +402,7 @@ int BoardPreview(const std::vector<std::string>& args) {
     const Picture mark = LoadPicture(dir, "xfig");
     const PictureGeometry* slot = FindSlot("xfig");
     for (const Square& sq : marks)
-      screen.DrawXor(kSquareWidth * (sq.file - 1) + slot->dx,
-                     kSquareHeight * (8 - sq.rank) + slot->dy, mark);
+      screen.DrawXor(kSquareWidth * (sq.file - 1) + slot->dx, kSquareHeight * (8 - sq.rank) + slot->dy, mark);
   }
   Picture board(kBoardWidth, kBoardHeight);
   for (int y = 0; y < kBoardHeight; ++y)
@@ -508,9 +495,9 @@ int Make(const std::vector<std::string>& args) {
     const int offsetX = art.offset ? (*art.offset)[0] : 0;
     const int offsetY = art.offset ? (*art.offset)[1] : 0;
     if (offsetX != slot->dx || offsetY != slot->dy)
-      throw Failure(args[0] + ": art is placed at " + std::to_string(offsetX) + " " +
-                    std::to_string(offsetY) + " but the program draws " + args[3] + " at " +
-                    std::to_string(slot->dx) + " " + std::to_string(slot->dy));
+      throw Failure(args[0] + ": art is placed at " + std::to_string(offsetX) + " " + std::to_string(offsetY) +
+                    " but the program draws " + args[3] + " at " + std::to_string(slot->dx) + " " +
+                    std::to_string(slot->dy));
     if (n > slot->capacity)
       throw Failure(what + " takes " + std::to_string(n) + " bytes, its buffer holds " +
                     std::to_string(slot->capacity));
@@ -519,29 +506,26 @@ int Make(const std::vector<std::string>& args) {
     const int maxW = slot->name == "board" ? kBoardWidth : kSquareWidth - slot->dx;
     const int maxH = slot->name == "board" ? kBoardHeight : kSquareHeight - slot->dy;
     if (p.w > maxW || p.h > maxH)
-      throw Failure(what + " does not fit in " + std::to_string(maxW) + " x " +
-                    std::to_string(maxH));
+      throw Failure(what + " does not fit in " + std::to_string(maxW) + " x " + std::to_string(maxH));
   }
   WriteFile(args[1], EncodeGrh(p));
   return 0;
 }
 
 int Png(const std::vector<std::string>& args) {
-  if (args.size() != 2 && args.size() != 3)
-    throw Failure("png: usage: grhtool png IN.grh OUT.png [SCALE]");
+  if (args.size() != 2 && args.size() != 3) throw Failure("png: usage: grhtool png IN.grh OUT.png [SCALE]");
   const int scale = args.size() == 3 ? ParseScale(args[2]) : 1;
   WritePng(args[1], DecodeGrh(ReadFile(args[0]), args[0]), scale);
   return 0;
 }
 
 int Usage() {
-  std::cerr
-      << "usage: grhtool make SRC.txt OUT.grh [--for NAME]\n"
-         "       grhtool png IN.grh OUT.png [SCALE]\n"
-         "       grhtool board OUT.png [DIR] [--empty] [--put CODE SQUARE]... [--mark SQUARE]...\n"
-         "             [--scale N] [--flat]\n"
-         "       grhtool icon OUT.png SIZE [DIR] [--square SQUARE]\n"
-         "       grhtool board-gen OUT.txt\n";
+  std::cerr << "usage: grhtool make SRC.txt OUT.grh [--for NAME]\n"
+               "       grhtool png IN.grh OUT.png [SCALE]\n"
+               "       grhtool board OUT.png [DIR] [--empty] [--put CODE SQUARE]... [--mark SQUARE]...\n"
+               "             [--scale N] [--flat]\n"
+               "       grhtool icon OUT.png SIZE [DIR] [--square SQUARE]\n"
+               "       grhtool board-gen OUT.txt\n";
   return 1;
 }
 
