@@ -151,11 +151,6 @@ void SaveRestoreCursor(Program& p, bool restore) {
   }
 }
 
-void ScrollWindow(Program& p, int function, int lines, int attribute, int topRow, int leftCol, int bottomRow,
-                  int rightCol) {
-  p.m.screen().ScrollWindow(function, lines, attribute, topRow, leftCol, bottomRow, rightCol);
-}
-
 void ShowMessage(Program& p, std::string_view text) {
   Surface& s = p.m.screen();
   p.m.MouseHide();

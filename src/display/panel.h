@@ -13,8 +13,6 @@ void DrawPanel(Program& p);
 // Rows 1 and 3 with the current line and node number.
 void WriteStatusRows(Program& p);
 void SaveRestoreCursor(Program& p, bool restore);
-void ScrollWindow(Program& p, int function, int lines, int attribute, int topRow, int leftCol, int bottomRow,
-                  int rightCol);
 // The text alone on the text screen for five seconds, then the board screen as it was.
 void ShowMessage(Program& p, std::string_view text);
 

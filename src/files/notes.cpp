@@ -53,7 +53,7 @@ struct NotesEditor {
 
   void ScrollForward() {
     SaveRestoreCursor(p, false);
-    ScrollWindow(p, 6, 1, 7, 0, 61, 23, 79);
+    p.m.screen().ScrollWindow(6, 1, 7, 0, 61, 23, 79);
     ++bottomLine;
     ShowLine(kRows, bottomLine);
     SaveRestoreCursor(p, true);
@@ -63,7 +63,7 @@ struct NotesEditor {
     if (bottomLine <= kRows) return;
     SaveRestoreCursor(p, false);
     --bottomLine;
-    ScrollWindow(p, 7, 1, 7, 0, 61, 23, 79);
+    p.m.screen().ScrollWindow(7, 1, 7, 0, 61, 23, 79);
     ShowLine(1, bottomLine - (kRows - 1));
     SaveRestoreCursor(p, true);
   }
@@ -159,7 +159,7 @@ void AskForGameName(Program& p) {
 // The notes file could not be opened (the handler has said why): the panel says so, and
 // nothing is written.
 void ShowNotOpened(Program& p) {
-  ScrollWindow(p, 6, kRows, 7, 0, 61, 23, 79);
+  p.m.screen().ScrollWindow(6, kRows, 7, 0, 61, 23, 79);
   WriteAt(p, 1, kPanelCol, "No notes: the");
   WriteAt(p, 2, kPanelCol, "notes file cannot");
   WriteAt(p, 3, kPanelCol, "be opened.");
@@ -206,7 +206,7 @@ void EditPositionNotes(Program& p) {
   } else {
     NotesEditor editor{p, file, {}, 0, kRows};
     ReadNotes(p, file, editor.lines, editor.noteCount);
-    ScrollWindow(p, 6, kRows, 7, 0, 61, 23, 79);
+    p.m.screen().ScrollWindow(6, kRows, 7, 0, 61, 23, 79);
     for (int row = 1; row <= kRows; ++row) editor.ShowLine(row, row);
     s.MoveTextCursor(1, kPanelCol);
     s.SetCursorVisible(true);

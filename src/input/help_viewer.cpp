@@ -55,7 +55,7 @@ class HelpViewer {
   void Down() {
     // The table ends at line 1000; the view stops there.
     if (helpBottom_ >= kHelpLineCount) return;
-    ScrollWindow(p_, 6, 1, 7, 0, 0, 23, 79);
+    p_.m.screen().ScrollWindow(6, 1, 7, 0, 0, 23, 79);
     ++helpBottom_;
     if (helpBottom_ > helpRead_ && ReadLine(helpBottom_)) helpRead_ = helpBottom_;
     Write(kShownRows, helpLines_[helpBottom_], false);
@@ -63,7 +63,7 @@ class HelpViewer {
 
   void Up() {
     if (helpBottom_ - (kShownRows - 1) <= 1) return;
-    ScrollWindow(p_, 7, 1, 7, 0, 0, 23, 79);
+    p_.m.screen().ScrollWindow(7, 1, 7, 0, 0, 23, 79);
     --helpBottom_;
     Write(1, helpLines_[helpBottom_ - (kShownRows - 1)], false);
   }
