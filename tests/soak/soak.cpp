@@ -19,6 +19,7 @@
 #include "platform/machine.h"
 #include "platform/script_host.h"
 #include "record/node_store.h"
+#include "record/position_checks.h"
 #include "record/stepping.h"
 #include "shell/program.h"
 #include "shell/startup.h"
@@ -512,25 +513,7 @@ bool ShowsNumber(const Surface& s, int row, const std::string& label, int value)
 }
 
 void Check(const Program& p) {
-  for (int s = 11; s <= 88; ++s)
-    if (p.board[s] != p.shadowBoard[s])
-      throw Broken("board and shadowBoard differ at rest on square " + std::to_string(s) + ": " + p.board[s].str() +
-                   " / " + p.shadowBoard[s].str());
-  for (int i = 0; i < kNodeCount; ++i) {
-    const NodeRecord& n = p.nodes[i];
-    if (n.lineNum == -1) continue;
-    const std::string at = "node " + std::to_string(i);
-    if (n.lineNum < 0 || n.lineNum >= kLineCount) throw Broken(at + " has line " + std::to_string(n.lineNum));
-    if (n.nextIndex < 0 || n.nextIndex > kNoNext) throw Broken(at + " has next " + std::to_string(n.nextIndex));
-    if (n.prevIndex < kNoPrev || n.prevIndex >= kNodeCount - 1)
-      throw Broken(at + " has prev " + std::to_string(n.prevIndex));
-    if (n.nextIndex == i || n.prevIndex == i) throw Broken(at + " links to itself");
-    if (n.nextIndex != kNoNext && p.nodes[n.nextIndex].lineNum != n.lineNum)
-      throw Broken(at + " of line " + std::to_string(n.lineNum) + " is followed by node " +
-                   std::to_string(n.nextIndex) + " of line " + std::to_string(p.nodes[n.nextIndex].lineNum));
-  }
-  if (p.currentNode < 0 || p.currentNode >= kNodeCount || (p.currentNode != 0 && p.nodes[p.currentNode].lineNum == -1))
-    throw Broken("currentNode " + std::to_string(p.currentNode) + " is not in use");
+  if (auto fault = PositionFault(p)) throw Broken(*fault);
   const Surface& s = p.m.screen();
   if (s.mode() != DisplayMode::Graphics) throw Broken("the board screen is not back at rest");
   if (!ShowsNumber(s, 1, "Curr Linenum:", p.currentLine))

@@ -1,0 +1,29 @@
+#include "record/position_checks.h"
+
+#include "shell/program.h"
+
+namespace chessrec {
+
+std::optional<std::string> PositionFault(const Program& p) {
+  for (int s = 11; s <= 88; ++s)
+    if (p.board[s] != p.shadowBoard[s])
+      return "board and shadowBoard differ at rest on square " + std::to_string(s) + ": " + p.board[s].str() + " / " +
+             p.shadowBoard[s].str();
+  for (int i = 0; i < kNodeCount; ++i) {
+    const NodeRecord& n = p.nodes[i];
+    if (n.lineNum == -1) continue;
+    const std::string at = "node " + std::to_string(i);
+    if (n.lineNum < 0 || n.lineNum >= kLineCount) return at + " has line " + std::to_string(n.lineNum);
+    if (n.nextIndex < 0 || n.nextIndex > kNoNext) return at + " has next " + std::to_string(n.nextIndex);
+    if (n.prevIndex < kNoPrev || n.prevIndex >= kNodeCount - 1) return at + " has prev " + std::to_string(n.prevIndex);
+    if (n.nextIndex == i || n.prevIndex == i) return at + " links to itself";
+    if (n.nextIndex != kNoNext && p.nodes[n.nextIndex].lineNum != n.lineNum)
+      return at + " of line " + std::to_string(n.lineNum) + " is followed by node " + std::to_string(n.nextIndex) +
+             " of line " + std::to_string(p.nodes[n.nextIndex].lineNum);
+  }
+  if (p.currentNode < 0 || p.currentNode >= kNodeCount || (p.currentNode != 0 && p.nodes[p.currentNode].lineNum == -1))
+    return "currentNode " + std::to_string(p.currentNode) + " is not in use";
+  return std::nullopt;
+}
+
+}  // namespace chessrec

@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "record/position_checks.h"
+#include "shell/program.h"
+#include "shell/startup.h"
+#include "test_rig.h"
+
+namespace chessrec {
+namespace {
+
+// Each case plants one fault in a fresh game; the check names it.
+TEST(PositionChecks, AFreshGameHoldsAndEachPlantedFaultIsNamed) {
+  struct Case {
+    const char* fault;
+    std::function<void(Program&)> plant;
+  } const cases[] = {
+      {"differ at rest on square 22", [](Program& p) { p.board[22] = kEmpty; }},
+      {"node 1 has line 100", [](Program& p) { p.nodes[1].lineNum = 100; }},
+      {"node 1 has next 1001", [](Program& p) { p.nodes[1] = {0, 1, 0, 0, kEmpty, kEmpty, 1001, 0}; }},
+      {"node 1 links to itself", [](Program& p) { p.nodes[1] = {0, 1, 0, 0, kEmpty, kEmpty, 1, 0}; }},
+      {"is followed by node 2 of line -1", [](Program& p) { p.nodes[1] = {0, 1, 0, 0, kEmpty, kEmpty, 2, 0}; }},
+      {"currentNode 5 is not in use", [](Program& p) { p.currentNode = 5; }},
+  };
+  for (const Case& c : cases) {
+    test::Rig rig;
+    Program& p = rig.prog();
+    ResetLineStarts(p);
+    NewGame(p);
+    ASSERT_EQ(PositionFault(p), std::nullopt);
+    c.plant(p);
+    const auto fault = PositionFault(p);
+    ASSERT_TRUE(fault) << c.fault;
+    EXPECT_NE(fault->find(c.fault), std::string::npos) << *fault;
+  }
+}
+
+}  // namespace
+}  // namespace chessrec
