@@ -8,6 +8,7 @@
 #include "pgn/game_files.h"
 #include "pgn/importer.h"
 #include "pgn/pgn_reader.h"
+#include "platform/dos_names.h"
 
 namespace chessrec::pgn {
 namespace {
@@ -82,8 +83,7 @@ int List(const std::string& file) {
 
 int Import(const std::string& file, const std::string& name, int number, bool force) {
   if (auto why = CheckGameName(name)) return Fail("bad game name \"" + name + "\": " + *why);
-  std::string base = GameBase(name);
-  for (char& c : base) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string base = UpperAscii(GameBase(name));
   std::string error;
   const auto games = ReadGames(file, error);
   if (!games) return Fail(error);

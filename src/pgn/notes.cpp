@@ -3,6 +3,8 @@
 #include <cctype>
 #include <vector>
 
+#include "platform/dos_names.h"
+
 namespace chessrec::pgn {
 
 std::optional<std::string> NotesText(std::span<const uint8_t> dat) {
@@ -10,8 +12,7 @@ std::optional<std::string> NotesText(std::span<const uint8_t> dat) {
   bool glue = false;  // the previous row was full: the editor wrapped it mid-text
   const size_t records = dat.size() / kNotesRecordBytes;
   for (size_t r = 0; r < records; ++r) {
-    std::string row(reinterpret_cast<const char*>(dat.data() + r * kNotesRecordBytes),
-                    kNotesRecordBytes);
+    std::string row(reinterpret_cast<const char*>(dat.data() + r * kNotesRecordBytes), kNotesRecordBytes);
     // Asterisks are the editor's filler; a gap the file system left reads as
     // zero bytes and counts as filler too.
     while (!row.empty() && (row.back() == ' ' || row.back() == '*' || row.back() == '\0')) {
@@ -42,8 +43,7 @@ std::optional<std::string> NotesText(std::span<const uint8_t> dat) {
 }
 
 std::optional<std::pair<int, int>> ParseNotesFileName(std::string_view name) {
-  std::string upper;
-  for (char c : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string upper = UpperAscii(name);
   // Two digits of line, at least three of node number (more when it is larger).
   if (upper.size() < 12 || upper.substr(0, 3) != "TXT" || upper.substr(upper.size() - 4) != ".DAT") {
     return std::nullopt;

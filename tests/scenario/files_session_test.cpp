@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "chess/board.h"
 #include "record/node_record.h"
 #include "script_runner.h"
 
@@ -17,10 +18,9 @@ const std::string kOpening =
     "mouse 270 37\nmouse 270 37 left\nmouse 270 62 left\nmouse 270 87 left\nmouse 270 87\n"
     "mouse 600 195\n";
 
-std::string Record(int num, int line, int from, int to, const char* material, const char* special, int next,
-                   int prev) {
-  NodeRecord n{static_cast<int16_t>(num), static_cast<int16_t>(line), static_cast<int16_t>(from),
-               static_cast<int16_t>(to), PieceCode(material[0], material[1]), PieceCode(special[0], special[1]),
+std::string Record(int num, int line, int from, int to, const char* material, const char* special, int next, int prev) {
+  NodeRecord n{static_cast<int16_t>(num),  static_cast<int16_t>(line),          static_cast<int16_t>(from),
+               static_cast<int16_t>(to),   PieceCode(material[0], material[1]), PieceCode(special[0], special[1]),
                static_cast<int16_t>(next), static_cast<int16_t>(prev)};
   uint8_t bytes[kNodeRecordBytes];
   EncodeNode(n, bytes);
@@ -29,19 +29,7 @@ std::string Record(int num, int line, int from, int to, const char* material, co
 
 std::string InitialLine() {
   std::string s;
-  for (int c = 11; c <= 88; ++c) {
-    const int f = c % 10, r = c / 10;
-    if (f == 0 || f == 9) {
-      s += "KO";
-    } else if (r == 1 || r == 8) {
-      s += r == 1 ? 'W' : 'B';
-      s += "RNBQKBNR"[f - 1];
-    } else if (r == 2 || r == 7) {
-      s += r == 2 ? "WP" : "BP";
-    } else {
-      s += "MT";
-    }
-  }
+  for (int c = 11; c <= 88; ++c) s += InitialCode(c).str();
   return s;
 }
 
@@ -49,7 +37,8 @@ std::vector<std::string> Files(const std::filesystem::path& dir) {
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
     const std::string n = e.path().filename().string();
-    if (n != "session.script" && n != "trace.txt" && n.find(".txt") == std::string::npos && n.find(".png") == std::string::npos)
+    if (n != "session.script" && n != "trace.txt" && n.find(".txt") == std::string::npos &&
+        n.find(".png") == std::string::npos)
       names.push_back(std::filesystem::relative(e.path(), dir).string());
   }
   std::sort(names.begin(), names.end());
@@ -66,7 +55,8 @@ TEST(GameFileSession, PlayedMovesAreSavedAsTheRecordsAndLoadBack) {
   EXPECT_EQ(gam.substr(0, 16), Record(1, 0, 25, 45, "MT", "RM", 1, -1));
   EXPECT_EQ(gam.substr(16, 16), Record(2, 0, 75, 55, "MT", "RM", 1000, 0));
   for (int k = 2; k < kNodeCount; ++k)
-    EXPECT_EQ(gam.substr(static_cast<std::size_t>(16 * k), 16), std::string("\0\0\xff\xff", 4) + std::string(12, '\0')) << k;
+    EXPECT_EQ(gam.substr(static_cast<std::size_t>(16 * k), 16), std::string("\0\0\xff\xff", 4) + std::string(12, '\0'))
+        << k;
   EXPECT_EQ(saved.Read("ABC.HBD"), InitialLine());
   // The second save offers the current name; Enter keeps it.
   EXPECT_EQ(saved.Row("again.txt", 15).substr(61), "Current File is:   ");
@@ -78,9 +68,10 @@ TEST(GameFileSession, PlayedMovesAreSavedAsTheRecordsAndLoadBack) {
   EXPECT_EQ(Files(saved.dir), (std::vector<std::string>{"ABC.GAM", "ABC.HBD"}));
 
   // Loaded in a new session and stepped forward once, the board is the one played.
-  auto loaded = RunScript("wait 3\nmouse 600 195\nkey G\ntype abc\nkey enter\nwait 1\ntext loaded.txt\n"
-                          "key F\nwait 1\nshot replayed.png\n",
-                          {}, {{"ABC.GAM", gam}, {"ABC.HBD", saved.Read("ABC.HBD")}});
+  auto loaded = RunScript(
+      "wait 3\nmouse 600 195\nkey G\ntype abc\nkey enter\nwait 1\ntext loaded.txt\n"
+      "key F\nwait 1\nshot replayed.png\n",
+      {}, {{"ABC.GAM", gam}, {"ABC.HBD", saved.Read("ABC.HBD")}});
   ASSERT_EQ(loaded.status, 0);
   EXPECT_EQ(loaded.Row("loaded.txt", 3).substr(61, 17), "Curr NodeNum:   1");
   EXPECT_EQ(loaded.Read("replayed.png"), saved.Read("played.png"));
@@ -106,9 +97,10 @@ TEST(GameFileSession, RefusedFileIsSaidInThePanel) {
 // that follows writes it.
 TEST(GameFileSession, DiskFullDuringASaveKeepsTheGameForTheNextSave) {
   const std::string gam(16016, '\0'), hbd = InitialLine();
-  auto run = RunScript(kOpening + "key S\ntype ABC\nfault write 61\nkey enter\nkey Y\nwait 1\ntext full.txt\nwait 10\n" +
-                           "text board.txt\nkey S\ntype ABC\nkey enter\nkey Y\nwait 1\n",
-                       {}, {{"ABC.GAM", gam}, {"ABC.HBD", hbd}});
+  auto run =
+      RunScript(kOpening + "key S\ntype ABC\nfault write 61\nkey enter\nkey Y\nwait 1\ntext full.txt\nwait 10\n" +
+                    "text board.txt\nkey S\ntype ABC\nkey enter\nkey Y\nwait 1\n",
+                {}, {{"ABC.GAM", gam}, {"ABC.HBD", hbd}});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.Row("full.txt", 12).substr(19, 27), "DISK FULL - game not saved.");
   EXPECT_EQ(run.Row("board.txt", 13).substr(61), "Save Game:      S  ");
@@ -135,8 +127,9 @@ TEST(ListingSession, PrinterGetsTheMovePairEvenAfterATimeout) {
 }
 
 TEST(ListingSession, ScreenListingOfThePlayedLine) {
-  auto run = RunScript(kOpening + "key D\ntype 0\nkey enter\nkey s\nkey enter\nwait 1\ntext list.txt\n"
-                                  "key space\nwait 1\ntext end.txt\nkey space\nwait 1\n");
+  auto run = RunScript(kOpening +
+                       "key D\ntype 0\nkey enter\nkey s\nkey enter\nwait 1\ntext list.txt\n"
+                       "key space\nwait 1\ntext end.txt\nkey space\nwait 1\n");
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(run.Row("list.txt", 1).substr(61), "line number 0      ");
   EXPECT_EQ(run.Row("list.txt", 4).substr(61), " 1. E 2-E 4 E 7-E 5");

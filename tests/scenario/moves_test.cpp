@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "chess/board.h"
 #include "script_runner.h"
 
 namespace chessrec {
@@ -101,13 +102,8 @@ bool DarkSquare(int square) { return (square % 10 + square / 10) % 2 == 0; }
 class BoardReader {
  public:
   explicit BoardReader(const Picture& start) : start_(start) {
-    const char* back[] = {"RNBQKBNR", "PPPPPPPP"};
-    for (int f = 1; f <= 8; ++f) {
-      for (int row = 0; row < 2; ++row) {
-        home_["W" + std::string(1, back[row][f - 1])].push_back(10 * (row + 1) + f);
-        home_["B" + std::string(1, back[row][f - 1])].push_back(10 * (8 - row) + f);
-      }
-    }
+    for (int square = 11; square <= 88; ++square)
+      if (IsPiece(InitialCode(square))) home_[InitialCode(square).str()].push_back(square);
   }
   Cell Background(int square) const { return CellOf(start_, DarkSquare(square) ? 31 : 32); }
   Cell Glyph(const Picture& pic, int square) const { return Xor(CellOf(pic, square), Background(square)); }
@@ -203,9 +199,8 @@ TEST(Moves, DragE2E4RecordsTheFirstMoveInNodeZero) {
   EXPECT_TRUE(board.Shows(e4, 45, "WP"));
 
   const std::vector<std::pair<int, std::string>> fields = {
-      {1, "Curr Linenum:   0"},  {3, "Curr NodeNum:   1"},   {5, "From Square:  25"},
-      {9, "To Square: 45"},       {11, "material:       MT"}, {13, "Special:        RM"},
-      {15, "Next Index:  1000"}, {17, "Prev Index:     -1"}};
+      {1, "Curr Linenum:   0"},   {3, "Curr NodeNum:   1"},   {5, "From Square:  25"},   {9, "To Square: 45"},
+      {11, "material:       MT"}, {13, "Special:        RM"}, {15, "Next Index:  1000"}, {17, "Prev Index:     -1"}};
   for (const auto& [row, want] : fields) EXPECT_EQ(PanelText(run, "node.txt", row), want) << "row " << row;
   EXPECT_EQ(PanelText(run, "reply.txt", 3), "Curr NodeNum:   2");
   EXPECT_EQ(PanelText(run, "reply.txt", 5), "From Square:  75");
@@ -310,20 +305,41 @@ struct SpecialCase {
 
 std::vector<SpecialCase> SpecialCases() {
   std::vector<SpecialCase> cases = {
-      {"white O-O", {{25, 45}, {75, 55}, {17, 36}, {82, 63}, {16, 43}, {86, 53}}, 15, 17, "",
+      {"white O-O",
+       {{25, 45}, {75, 55}, {17, 36}, {82, 63}, {16, 43}, {86, 53}},
+       15,
+       17,
+       "",
        {{15, "MT"}, {16, "WR"}, {17, "WK"}, {18, "MT"}}},
-      {"black O-O", {{25, 45}, {75, 55}, {17, 36}, {82, 63}, {16, 43}, {86, 53}, {24, 34}, {87, 66}, {21, 31}}, 85, 87,
-       "", {{85, "MT"}, {86, "BR"}, {87, "BK"}, {88, "MT"}}},
-      {"white O-O-O", {{24, 44}, {74, 54}, {12, 33}, {82, 63}, {13, 46}, {83, 56}, {14, 24}, {84, 74}}, 15, 13, "",
+      {"black O-O",
+       {{25, 45}, {75, 55}, {17, 36}, {82, 63}, {16, 43}, {86, 53}, {24, 34}, {87, 66}, {21, 31}},
+       85,
+       87,
+       "",
+       {{85, "MT"}, {86, "BR"}, {87, "BK"}, {88, "MT"}}},
+      {"white O-O-O",
+       {{24, 44}, {74, 54}, {12, 33}, {82, 63}, {13, 46}, {83, 56}, {14, 24}, {84, 74}},
+       15,
+       13,
+       "",
        {{11, "MT"}, {12, "MT"}, {13, "WK"}, {14, "WR"}, {15, "MT"}}},
-      {"black O-O-O", {{24, 44}, {74, 54}, {12, 33}, {82, 63}, {13, 46}, {83, 56}, {14, 24}, {84, 74}, {21, 31}}, 85, 83,
-       "", {{81, "MT"}, {82, "MT"}, {83, "BK"}, {84, "BR"}, {85, "MT"}}},
+      {"black O-O-O",
+       {{24, 44}, {74, 54}, {12, 33}, {82, 63}, {13, 46}, {83, 56}, {14, 24}, {84, 74}, {21, 31}},
+       85,
+       83,
+       "",
+       {{81, "MT"}, {82, "MT"}, {83, "BK"}, {84, "BR"}, {85, "MT"}}},
       {"white e5xd6 e.p.", {{25, 45}, {71, 61}, {45, 55}, {74, 54}}, 55, 64, "", {{55, "MT"}, {54, "MT"}, {64, "WP"}}},
-      {"black d4xe3 e.p.", {{21, 31}, {74, 54}, {31, 41}, {54, 44}, {25, 45}}, 44, 35, "",
+      {"black d4xe3 e.p.",
+       {{21, 31}, {74, 54}, {31, 41}, {54, 44}, {25, 45}},
+       44,
+       35,
+       "",
        {{44, "MT"}, {45, "MT"}, {35, "BP"}}},
   };
   // A white pawn on b7 and a black one on b2, each with an empty square ahead and a rook to take.
-  const std::vector<std::pair<int, int>> white = {{21, 41}, {72, 52}, {41, 52}, {71, 61}, {52, 61}, {83, 72}, {61, 72}, {82, 63}};
+  const std::vector<std::pair<int, int>> white = {{21, 41}, {72, 52}, {41, 52}, {71, 61},
+                                                  {52, 61}, {83, 72}, {61, 72}, {82, 63}};
   const std::vector<std::pair<int, int>> black = {{28, 38}, {71, 51}, {22, 42}, {51, 42}, {21, 31},
                                                   {42, 31}, {13, 22}, {31, 22}, {12, 33}};
   for (char piece : std::string("QRBN")) {
@@ -363,7 +379,7 @@ TEST(Moves, SpecialMovesAreMadeReplayedAndUndone) {
     EXPECT_EQ(run.Read("forward.txt"), run.Read("made.txt"));
     EXPECT_EQ(run.Read("back2.png"), run.Read("before.png"));
     if (!c.promotionKey.empty()) {
-      const std::vector<std::pair<int, std::string>> rows = {{1, "Promotion Pieces:"}, {6, "Rook:   (Enter R)"},
+      const std::vector<std::pair<int, std::string>> rows = {{1, "Promotion Pieces:"},  {6, "Rook:   (Enter R)"},
                                                              {11, "Knight: (Enter N)"}, {16, "Bishop: (Enter B)"},
                                                              {21, "Queen:  (Enter Q)"}, {24, "Make A Choice:"}};
       for (int r = 1; r <= 24; ++r) {
@@ -380,7 +396,13 @@ TEST(Moves, TakingBackAVariationsFirstMoveStopsAtItsStartAndKeepsTheParentLine) 
   Session s;
   s.Drags({{25, 45}, {75, 55}, {24, 44}}).Shot("d4.png");
   // Back to the position after 1...e5 and a new line from there, where 2.Nf3 is played.
-  s.PanelKey("B").Line("mouse 600 195").Shot("e5.png").PanelKey("up").Drag(17, 36).Line("mouse 600 195").Line("text nf3.txt");
+  s.PanelKey("B")
+      .Line("mouse 600 195")
+      .Shot("e5.png")
+      .PanelKey("up")
+      .Drag(17, 36)
+      .Line("mouse 600 195")
+      .Line("text nf3.txt");
   s.PanelKey("T").Line("text taken.txt").Shot("taken.png");
   // Line 0 goes on with 2.d4 as before.
   s.PanelKey("down").PanelKey("L").Shot("again.png").Line("text again.txt");
