@@ -18,14 +18,13 @@ const Rule kRules[] = {
     {"square", [](const NodeArray&,
                   const NodeRecord& n) { return IsPlayingSquare(n.fromSquare) && IsPlayingSquare(n.toSquare); }},
     {"number", [](const NodeArray&, const NodeRecord& n) { return n.nodeNum >= 1 && n.nodeNum <= kNodeCount; }},
-    // The next move is of the same line and later; a take-back inside a line leaves a gap.
-    {"next line",
-     [](const NodeArray& nodes, const NodeRecord& n) {
+    // The next move is of the same line and the very next half-move: a move is taken back only
+    // from the end of its line, so no line the program writes skips a number.
+    {"next line", [](const NodeArray& nodes, const NodeRecord& n) {
        return n.nextIndex == kNoNext || nodes[n.nextIndex].lineNum == n.lineNum;
      }},
-    {"next number",
-     [](const NodeArray& nodes, const NodeRecord& n) {
-       return n.nextIndex == kNoNext || nodes[n.nextIndex].nodeNum > n.nodeNum;
+    {"next number", [](const NodeArray& nodes, const NodeRecord& n) {
+       return n.nextIndex == kNoNext || nodes[n.nextIndex].nodeNum == n.nodeNum + 1;
      }},
 };
 

@@ -4,6 +4,7 @@
 
 #include "chess/board.h"
 #include "display/piece_move.h"
+#include "record/make_move.h"
 #include "record/node_store.h"
 #include "shell/program.h"
 
@@ -152,30 +153,28 @@ void StepBack(Program& p) {
   UndoSpecial(p, n);
 }
 
+const char* const kNotLastMove = "Not the last move";
+
 void TakeBack(Program& p) {
   if (NothingBefore(p)) return;
   const int16_t undone = p.currentNode;
   const int16_t s = p.nodes[undone].nextIndex;
+  // The moves after it were made from the position it leaves: taking it out would leave them
+  // following a position that never arises.
+  if (s != kNoNext) return ShowRefusal(p, kNotLastMove);
   const NodeRecord n = UndoMove(p);
   NodeRecord& freed = p.nodes[undone];
   freed.nodeNum = 0;
   freed.lineNum = -1;
   freed.nextIndex = kNoNext;
   freed.prevIndex = kNoPrev;
-  if (n.prevIndex == kNoPrev) {
-    if (undone == 0) {
-      // Line 0 is empty again: node 0 is the placeholder a reset leaves, and what followed the
-      // move stays in the store out of reach, as a replaced continuation does.
-      freed.lineNum = 0;
-      freed.fromSquare = 0;
-      freed.toSquare = 0;
-    } else if (s != kNoNext) {
-      p.nodes[s].prevIndex = kNoPrev;
-    }
-  } else {
-    const int16_t c = p.currentNode;
-    if (p.nodes[c].lineNum == n.lineNum) p.nodes[c].nextIndex = s;
-    if (s != kNoNext) p.nodes[s].prevIndex = c;
+  if (n.prevIndex == kNoPrev && undone == 0) {
+    // Line 0 is empty again: node 0 is the placeholder a reset leaves.
+    freed.lineNum = 0;
+    freed.fromSquare = 0;
+    freed.toSquare = 0;
+  } else if (n.prevIndex != kNoPrev && p.nodes[p.currentNode].lineNum == n.lineNum) {
+    p.nodes[p.currentNode].nextIndex = kNoNext;
   }
   UndoSpecial(p, n);
 }

@@ -8,7 +8,10 @@ struct Program;
 
 void StepForward(Program& p);
 void StepBack(Program& p);
+// Takes back the last move of the shown line; a move that others follow is refused with
+// kNotLastMove on the panel and nothing changes.
 void TakeBack(Program& p);
+extern const char* const kNotLastMove;
 void RunToEnd(Program& p);
 // Node 0's move made on the board shown at the game's start, as a load shows a game; node 0
 // becomes the current node.

@@ -291,12 +291,11 @@ TEST(PgnExport, LinesThatCannotStandAsVariations) {
         "[SetUp \"1\"]"}},
       {"the move it follows was taken back",
        [](Recorder& r) {
-         Play(r, {{"e2", "e4"}, {"e7", "e5"}, {"g1", "f3"}});
-         r.StepBack().LineUp().Move("d2", "d4");
-         r.StepBack().TakeBack();  // frees 1... e5; 2. Nf3 now follows 1. e4
+         Play(r, {{"e2", "e4"}, {"e7", "e5"}});
+         r.LineUp().Move("d2", "d4");
+         r.LineDown().StepForward().StepForward().TakeBack();  // frees 1... e5, line 0's last move
        },
-       {"1. e4 {Recorded move G 1-F 3 is not legal in chess: it is Black's turn. Line 0 is cut "
-        "off here.} *",
+       {"1. e4 *",
         "{Line 1, written as a game of its own: the move it follows is no longer recorded.} "
         "2. d4 *"},
        {"[FEN \"rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2\"]",

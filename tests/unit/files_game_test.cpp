@@ -492,6 +492,7 @@ TEST(LoadGame, BadFilesAreRefusedAndTheGameStaysAsItWas) {
       {"to the border cell 19", patched(2, 6, std::string("\x13\0", 2)), hbd},
       {"next into another line", patched(0, 12, std::string("\x03\0", 2)), hbd},
       {"numbers going back along a line", patched(1, 0, std::string("\x05\0", 2)), hbd},
+      {"a line skipping move 2", patched(0, 12, std::string("\x02\0", 2)), hbd},
       {"a piece in the border cell 19", gam, std::string(hbd).replace(16, 2, "WP")},
       {"KO on a playing square", gam, std::string(hbd).replace(0, 2, "KO")},
       {"line file without line 2", gam, hbd.substr(0, 2 * 156)},

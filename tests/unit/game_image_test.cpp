@@ -78,12 +78,13 @@ TEST(ParseGame, RefusesBadGameFiles) {
       {"a move leading to itself", [](N& n) { n[1].nextIndex = 1; }, nullptr, "Node 1: next loop"},
       {"two moves leading to each other", [](N& n) { n[1].nextIndex = 0; }, nullptr, "Node 0: next loop"},
       // Nothing the recorder writes: a square off the board, a link into another line,
-      // numbers that do not grow along a line.
+      // numbers that do not grow by one along a line.
       {"from the border cell 98", [](N& n) { n[1].fromSquare = 98; }, nullptr, "Node 1: bad square"},
       {"to the border cell 10", [](N& n) { n[0].toSquare = 10; }, nullptr, "Node 0: bad square"},
       {"a move of square 0", [](N& n) { n[2].fromSquare = 0; }, nullptr, "Node 2: bad square"},
       {"next into another line", [](N& n) { n[0].nextIndex = 2; }, nullptr, "Node 0: bad next line"},
       {"next with the same number", [](N& n) { n[1].nodeNum = 1; }, nullptr, "Node 0: bad next number"},
+      {"next skipping a number", [](N& n) { n[1].nodeNum = 3; }, nullptr, "Node 0: bad next number"},
       {"move number 0 beside node 0", [](N& n) { n[2].nodeNum = 0; }, nullptr, "Node 2: bad number"},
   };
   for (const BadGame& c : cases) {
@@ -162,24 +163,25 @@ TEST(ParseGame, LineFileShorterThanTheGameIsRefused) {
 // may even run in a circle.
 TEST(ParseGame, AcceptsTakeBackLeftovers) {
   Recorder r;
-  r.Move("e2", "e4").Move("e7", "e5").Move("g1", "f3");  // nodes 0, 1, 2
-  r.StepBack().LineUp().Move("d2", "d4");                // line 1 after 1... e5: node 3
-  r.StepBack().TakeBack();                               // frees node 1 (1... e5); 2. Nf3 now follows 1. e4
+  r.Move("e2", "e4").Move("e7", "e5");      // nodes 0, 1
+  r.LineUp().Move("d2", "d4");              // line 1 after 1... e5: node 2
+  r.LineDown().StepForward().StepForward();
+  r.TakeBack();  // frees node 1 (1... e5), the last move of line 0
   NodeArray nodes = r.Nodes();
   ASSERT_EQ(nodes[1].lineNum, -1);
   ASSERT_EQ(nodes[1].toSquare, 55);  // its squares stay until the node is used again
-  ASSERT_EQ(nodes[3].prevIndex, 1);
+  ASSERT_EQ(nodes[2].prevIndex, 1);
   nodes[5] = NodeRecord{-7, -1, 999, -999, PieceCode("zz"), PieceCode("!!"), 4321, -321};
   GameImage out;
   ASSERT_EQ(ParseGame(Encode(nodes), r.Hbd(), true, out), std::nullopt);
-  EXPECT_EQ(out.lines[1].firstNode, 3);
+  EXPECT_EQ(out.lines[1].firstNode, 2);
   EXPECT_EQ(out.lines[1].branchNode, -1);
   EXPECT_EQ(out.lines[1].branchNodeNumber, 2);  // 2. d4 follows move 2
   EXPECT_EQ(out.lines[1].parentLine, 0);
 
-  nodes[3].prevIndex = 4;  // predecessors in a circle: 3 -> 4 -> 3
-  nodes[4] = NodeRecord{4, 1, 12, 33, kEmpty, PieceCode("RM"), kNoNext, 3};
-  nodes[3].nextIndex = 4;
+  nodes[2].prevIndex = 3;  // predecessors in a circle: 2 -> 3 -> 2
+  nodes[3] = NodeRecord{4, 1, 12, 33, kEmpty, PieceCode("RM"), kNoNext, 2};
+  nodes[2].nextIndex = 3;
   ASSERT_EQ(ParseGame(Encode(nodes), r.Hbd(), true, out), std::nullopt);
 }
 

@@ -89,29 +89,72 @@ TEST(LineStart, BackForwardAndTakeBackAtLineZerosFirstMove) {
   EXPECT_EQ(FindFreeNode(p), 1);
 }
 
-// T at move 1 while line 0 goes on: line 0 is empty again; what followed stays in the store out
-// of reach, as a replaced continuation does, and a new first move goes into node 0.
-TEST(LineStart, TakeBackOfMoveOneWhileLineZeroGoesOn) {
-  FilesRig r;
-  Program& p = r.prog();
-  const Shown start(r);
-  Play(p, {"e2e4", "e7e5", "g1f3"});
-  StepBack(p);
-  StepBack(p);
-  TakeBack(p);
-  EXPECT_TRUE(Shown(r) == start);
-  EXPECT_EQ(FirstMoveOfLine(p, 0), kNoNode);
-  StepForward(p);
-  RunToEnd(p);
-  EXPECT_TRUE(Shown(r) == start) << "nothing follows the start";
-  Play(p, {"d2d4", "d7d5"});
-  EXPECT_EQ(p.nodes[0].fromSquare, 24);
-  EXPECT_EQ(p.nodes[0].nextIndex, p.currentNode);
-  Show(p, 0);
-  RunToEnd(p);
-  EXPECT_EQ(p.currentNodeNumber(), 2);
-  EXPECT_EQ(p.board[54], PieceCode("BP"));
-  EXPECT_EQ(p.board[75], PieceCode("BP")) << "1... e5 is not replayed";
+// T on a move that other moves follow, on line 0 or a variation: refused on the panel, and the
+// screen, both boards, the record and the current move stay exactly as they were.
+TEST(LineStart, TakeBackOfAMoveOthersFollowIsRefused) {
+  struct Case {
+    const char* name;
+    void (*play)(Program&);
+  };
+  const Case cases[] = {
+      {"move 1 while line 0 goes on",
+       [](Program& p) {
+         Play(p, {"e2e4", "e7e5", "g1f3"});
+         StepBack(p);
+         StepBack(p);
+       }},
+      {"a move inside line 0",
+       [](Program& p) {
+         Play(p, {"e2e4", "e7e5", "g1f3"});
+         StepBack(p);
+       }},
+      {"a variation's first move with a reply",
+       [](Program& p) {
+         Play(p, {"e2e4", "e7e5"});
+         RecordNewLine(p);
+         Play(p, {"g1f3", "b8c6"});
+         StepBack(p);
+       }},
+      {"inside a line from the start",
+       [](Program& p) {
+         Play(p, {"e2e4"});
+         Show(p, 0);
+         LineForward(p);
+         Play(p, {"d2d4", "d7d5", "c2c4"});
+         StepBack(p);
+         StepBack(p);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FilesRig r;
+    Program& p = r.prog();
+    c.play(p);
+    const NodeStore nodes = p.nodes;
+    const NodeRecord cache = p.nodeCache;
+    const Board board = p.board, shadow = p.shadowBoard;
+    const int16_t node = p.currentNode, line = p.currentLine, side = p.whiteToMove;
+    std::vector<uint32_t> screen, after;
+    r.machine.screen().Render(screen);
+    r.Shot();
+    TakeBack(p);
+    ASSERT_EQ(r.host.snaps.size(), 1u);
+    EXPECT_EQ(r.shot(0).Panel(6), "Not the last move");
+    r.machine.screen().Render(after);
+    EXPECT_TRUE(after == screen) << "the screen as before, the message gone";
+    for (int i = 0; i < kNodeCount; ++i) EXPECT_EQ(p.nodes[i], nodes[i]) << "node " << i;
+    EXPECT_EQ(p.nodeCache, cache);
+    EXPECT_TRUE(p.board == board);
+    EXPECT_TRUE(p.shadowBoard == shadow);
+    EXPECT_EQ(p.currentNode, node);
+    EXPECT_EQ(p.currentLine, line);
+    EXPECT_EQ(p.whiteToMove, side);
+    // At the line's end the take-back goes through.
+    RunToEnd(p);
+    const int16_t last = p.currentNode;
+    TakeBack(p);
+    EXPECT_EQ(p.nodes[last].lineNum, -1);
+  }
 }
 
 TEST(LineStart, BackForwardAndTakeBackAtTheFirstMoveOfALineFromTheStart) {

@@ -127,21 +127,8 @@ TEST(Stepping, TakeBackRewiresTheLinksAroundTheFreedNode) {
   };
   const LinkCase cases[] = {
       {"the newest move", game, 2, {{1, {1000, 0}}}, 1, 0, kNoNode},
-      {"a move inside its line",
-       [&](Game& g) {
-         game(g);
-         StepBack(g.prog());
-       },
-       1, {{0, {2, -1}}, {2, {1000, 0}}}, 0, 0, kNoNode},
       // Over a line's first move the step stops at that line's start.
       {"a variation's only move", variation, 3, {{1, {2, 0}}, {2, {1000, 1}}}, 1, 1, kNoNode},
-      {"a variation's first move, with a reply after it",
-       [&](Game& g) {
-         variation(g);
-         g.Drag(82, 63);
-         StepBack(g.prog());
-       },
-       3, {{1, {2, 0}}, {4, {1000, 1}}}, 1, 1, 4},
   };
   for (const LinkCase& c : cases) {
     SCOPED_TRACE(c.name);
