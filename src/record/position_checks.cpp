@@ -20,6 +20,9 @@ std::optional<std::string> PositionFault(const Program& p) {
     if (n.nextIndex != kNoNext && p.nodes[n.nextIndex].lineNum != n.lineNum)
       return at + " of line " + std::to_string(n.lineNum) + " is followed by node " + std::to_string(n.nextIndex) +
              " of line " + std::to_string(p.nodes[n.nextIndex].lineNum);
+    if (n.nextIndex != kNoNext && p.nodes[n.nextIndex].nodeNum != n.nodeNum + 1)
+      return at + " (move " + std::to_string(n.nodeNum) + ") is followed by move " +
+             std::to_string(p.nodes[n.nextIndex].nodeNum);
   }
   if (p.currentNode < 0 || p.currentNode >= kNodeCount || (p.currentNode != 0 && p.nodes[p.currentNode].lineNum == -1))
     return "currentNode " + std::to_string(p.currentNode) + " is not in use";

@@ -32,5 +32,15 @@ TEST(Soak, FixedSeedsKeepEveryInvariant) {
   std::filesystem::remove(work, ec);
 }
 
+// The session that found a take-back inside a line relinking the moves after it: a later run to
+// the end replayed a move for the wrong side.
+TEST(Soak, KeptSeedOfATakeBackInsideALine) {
+  const auto work = std::filesystem::temp_directory_path() / ("chessrec-soak-kept-" + std::to_string(::getpid()));
+  const soak::Result r = soak::RunSession(5104, 2000, work, CHESSREC_SOAK_DATA_DIR);
+  EXPECT_TRUE(r.ok) << r.failure << "\nreplay: " << r.script;
+  std::error_code ec;
+  std::filesystem::remove(work, ec);
+}
+
 }  // namespace
 }  // namespace chessrec
