@@ -336,12 +336,17 @@ void SaveGame(Program& p) {
       BlankPanelRow(p, 14, 17);
       continue;
     }
-    // Saved under a new name, the game takes its notes along.
+    // The name's notes folder gets the game's own notes: saved under a new name, the game takes
+    // them along; a game without notes takes away those of the game it replaces.
     std::string notesFrom, notesTo;
-    if (!p.gameName.empty() && UpperAscii(FileBase(p.gameName)) != UpperAscii(base)) {
-      notesFrom = NotesDirectory(p.gameName);
-      notesTo = NotesDirectory(base);
-      if (!p.m.Exists(notesFrom) && !p.m.Exists(notesTo)) notesFrom = notesTo = "";
+    if (p.gameName.empty() || UpperAscii(FileBase(p.gameName)) != UpperAscii(base)) {
+      const std::string from = p.gameName.empty() ? std::string() : NotesDirectory(p.gameName);
+      if (!from.empty() && p.m.Exists(from)) {
+        notesFrom = from;
+        notesTo = NotesDirectory(base);
+      } else if (p.m.Exists(NotesDirectory(base))) {
+        notesTo = NotesDirectory(base);
+      }
     }
     const std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
         {base + "GAM", NodeFileBytes(p)}, {base + "HBD", LineFileToSave(p, base + "HBD")}};

@@ -150,7 +150,7 @@ SaveResult StageFolder(const StagedFolder& notes, const fs::path& staged) {
   if (::mkdir(staged.c_str(), 0755) != 0) return Failed(errno);
   std::error_code ec;
   struct stat st {};
-  if (::lstat(notes.source.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (!notes.source.empty() && ::lstat(notes.source.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     for (fs::directory_iterator it(notes.source, ec), end; !ec && it != end; it.increment(ec)) {
       int fd = -1;
       if (OpenPlainFile(notes.source, it->path(), O_RDONLY, fd) != 0) continue;
@@ -281,6 +281,9 @@ SaveResult SaveFiles(const fs::path& folder, const std::vector<StagedFile>& file
   }
   if (notes) {
     if (int e = SwapFolder(staged.back(), notes->target)) return Failed(e);
+    // Put in place empty first, so a cut here leaves no notes rather than the old ones; an
+    // empty folder that stays holds no notes either.
+    if (notes->source.empty()) ::rmdir(notes->target.c_str());
   }
   if (int e = SyncFolder(folder)) return Failed(e);
   return {};

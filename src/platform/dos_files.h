@@ -55,7 +55,8 @@ struct StagedFile {
   std::vector<uint8_t> bytes;
 };
 
-// A folder of a save (the notes): the plain files of source become the whole of target.
+// A folder of a save (the notes): the plain files of source become the whole of target; with
+// no source, target goes.
 struct StagedFolder {
   std::filesystem::path source;
   std::filesystem::path target;

@@ -129,7 +129,8 @@ SaveResult Machine::SaveFiles(const std::vector<std::pair<std::string, std::vect
   }
   StagedFolder notes;
   if (!notesTo.empty()) {
-    if (int e = games_.Resolve(notesFrom, notes.source)) return {e, {}};
+    if (!notesFrom.empty())
+      if (int e = games_.Resolve(notesFrom, notes.source)) return {e, {}};
     if (int e = games_.Resolve(notesTo, notes.target)) return {e, {}};
   }
   opening = false;

@@ -66,7 +66,8 @@ class Machine {
   int OpenRandom(RandomFile& file, std::string_view name, int recordLength, OpenMode mode);
   int ReadRecord(RandomFile& file, long record, uint8_t* buffer, int* got = nullptr);
   int WriteRecord(RandomFile& file, long record, const uint8_t* buffer);
-  // A save as one step (DOS names, resolved in the current directory). The open step of a
+  // A save as one step (DOS names, resolved in the current directory); the folder notesTo,
+  // when given, becomes a copy of notesFrom, or goes when notesFrom is empty. The open step of a
   // save can fail by itself: opening is then true.
   SaveResult SaveFiles(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files,
                        const std::string& notesFrom, const std::string& notesTo, bool& opening);

@@ -206,6 +206,28 @@ TEST(SaveAs, NotesComeAlong) {
   }
 }
 
+// A game with no notes of its own that replaces another takes the other's notes away, so they
+// never show as its own.
+TEST(SaveAs, AGameWithoutNotesTakesAwayThoseOfTheGameItReplaces) {
+  const std::string oldNotes = kOneMove + "mouse 100 100 right\nmouse 100 100\ntype KINGS\nkey enter\ntype OLD\nkey ctrl-Q\n" +
+                               kPanel + "key S\ntype KINGS\nkey enter\nwait 1\n";
+  const Game other = SavedGame("OTHER", kDragD2D4);
+  const struct {
+    const char* what;
+    std::string script;
+  } cases[] = {
+      {"a new game", oldNotes + "key X\nkey Y\nwait 4\n" + kDragD2D4 + kPanel},
+      {"a game loaded without notes", oldNotes + "key G\ntype OTHER\nkey enter\nwait 1\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto run = RunScript(c.script + "key S\ntype KINGS\nkey enter\nkey Y\nwait 1\n", {},
+                         {{"OTHER.GAM", other.gam}, {"OTHER.HBD", other.hbd}});
+    EXPECT_EQ(run.Read("KINGS.GAM"), other.gam);
+    EXPECT_EQ(Files(run.dir), (std::vector<std::string>{"KINGS.GAM", "KINGS.HBD", "OTHER.GAM", "OTHER.HBD"}));
+  }
+}
+
 // What a save cut off at each point leaves; the next load finds the old game or the new one,
 // and nothing staged stays.
 TEST(InterruptedSave, TheNextLoadFinishesOrUndoesIt) {
