@@ -326,8 +326,8 @@ void SaveGame(Program& p) {
       continue;
     }
     const std::string base = FileBase(name);
-    if (UpperAscii(base) == std::string(kRecoveryName) + ".") {
-      Notice(p, "Game not saved:", "RECOVER is kept for unsaved games");
+    if (IsRecoveryName(base.substr(0, base.size() - 1))) {
+      Notice(p, "Game not saved:", UpperAscii(base.substr(0, base.size() - 1)) + " is kept for unsaved games");
       return;
     }
     // Another game's files are replaced only when the user says so.

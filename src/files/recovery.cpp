@@ -1,6 +1,8 @@
 #include "files/recovery.h"
 
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 #include <utility>
 
 #include "files/notes.h"
@@ -45,9 +47,37 @@ void MarkSaved(Program& p) {
 // Before the first game is set up there is nothing to keep.
 bool Unsaved(const Program& p) { return !p.savedRecord.empty() && (p.notesChanged || Record(p) != p.savedRecord); }
 
+std::string NewestRecoveryGame(Machine& m) {
+  std::string newest;
+  std::filesystem::file_time_type newestTime{};
+  for (int k = 0; k < kRecoveryNames; ++k) {
+    std::filesystem::path gam;
+    std::error_code ec;
+    if (m.games().Resolve(RecoveryName(k) + ".GAM", gam) != 0) continue;
+    const auto t = std::filesystem::last_write_time(gam, ec);
+    if (ec || (!newest.empty() && t < newestTime)) continue;
+    newest = RecoveryName(k);
+    newestTime = t;
+  }
+  return newest;
+}
+
 void KeepUnsavedGame(Program& p) {
   if (!Unsaved(p)) return;
-  const std::string name = kRecoveryName;
+  // A recovery game loaded and lost again is kept in its own place; any other takes a free one.
+  std::string name;
+  const std::string loadedAs = p.filesBase.substr(0, p.filesBase.find('.'));
+  if (IsRecoveryName(loadedAs)) name = loadedAs;
+  for (int k = 0; name.empty() && k < kRecoveryNames; ++k) {
+    const std::string n = RecoveryName(k);
+    if (!p.m.Exists(n + ".GAM") && !p.m.Exists(n + ".HBD")) name = n;
+  }
+  if (name.empty()) {
+    std::cerr << "chessrec: the unsaved game could not be kept: " << RecoveryName(0) << " to "
+              << RecoveryName(kRecoveryNames - 1) << " are all taken (load them with G and save them under names of"
+              << " your own, or remove them)\n";
+    return;
+  }
   bool opening = false;
   const SaveResult r =
       p.m.SaveFiles({{name + ".GAM", NodeFileBytes(p)}, {name + ".HBD", LineFileBytes(p)}}, {}, {}, opening);

@@ -1,15 +1,33 @@
 #pragma once
 // The game as its two files hold it, whether it has changed since it was last saved or loaded,
 // and the recovery game that keeps it when the program ends without the user's choice.
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace chessrec {
+class Machine;
 struct Program;
 
-// The name of the recovery game; no game the user saves is given it.
+// The names of the recovery games, RECOVER and RECOVER1 .. RECOVER9; no game the user saves is
+// given one, so an unsaved game never replaces one of the user's.
 inline constexpr char kRecoveryName[] = "RECOVER";
+inline constexpr int kRecoveryNames = 10;
+inline std::string RecoveryName(int k) { return kRecoveryName + (k == 0 ? std::string() : std::to_string(k)); }
+// base: a name without its extension, in any case.
+inline bool IsRecoveryName(std::string_view base) {
+  for (int k = 0; k < kRecoveryNames; ++k) {
+    const std::string n = RecoveryName(k);
+    if (base.size() == n.size() &&
+        std::equal(n.begin(), n.end(), base.begin(), [](char a, char b) { return a == (b >= 'a' && b <= 'z' ? b - 32 : b); }))
+      return true;
+  }
+  return false;
+}
+// The recovery game written last, "" when there is none.
+std::string NewestRecoveryGame(Machine& m);
 
 std::vector<uint8_t> NodeFileBytes(const Program& p);
 // Lines 0..highestLine, cells 11..88 each.
@@ -20,7 +38,8 @@ void MarkSaved(Program& p);
 // Moves or notes changed since then.
 bool Unsaved(const Program& p);
 
-// Writes an unsaved game as RECOVER.GAM and RECOVER.HBD (staged like any save; its notes stay
-// in the folder they were typed into) and says so on standard error.
+// Writes an unsaved game as NAME.GAM and NAME.HBD, NAME the recovery game it was loaded from or
+// else the first free recovery name (staged like any save; its notes stay in the folder they
+// were typed into), and says so on standard error. With every name taken nothing is written.
 void KeepUnsavedGame(Program& p);
 }  // namespace chessrec

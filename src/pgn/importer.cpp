@@ -232,7 +232,7 @@ std::optional<std::string> RecordPlan(const ImportPlan& plan, const fs::path& fo
 
 std::optional<std::string> ImportGame(const PgnGame& game, int number, const fs::path& dir, const std::string& name,
                                       bool force, std::vector<std::string>& warnings) {
-  if (name == kRecoveryName) return std::string(kRecoveryName) + " is kept for the program's unsaved games";
+  if (IsRecoveryName(name)) return name + " is kept for the program's unsaved games";
   if (!force) {
     if (const auto part = ExistingPart(dir, name)) {
       return "a game " + name + " is already here (" + part->filename().string() + "); --force replaces it";

@@ -129,9 +129,9 @@ void RunProgram(Program& p, std::string_view commandLine) {
       s.PrintText("I N I T I A L I Z I N G   V A R I A B L E S", false);
       s.MoveTextCursor(14, 34);
       s.PrintText("please wait...", false);
-      if (p.m.Exists(std::string(kRecoveryName) + ".GAM")) {
+      if (const std::string kept = NewestRecoveryGame(p.m); !kept.empty()) {
         s.MoveTextCursor(18, 18);
-        s.PrintText("Unsaved game kept as RECOVER - load it with G", false);
+        s.PrintText("Unsaved game kept as " + kept + " - load it with G", false);
       }
       WaitSeconds(p, 2);
       ResetLineStarts(p);

@@ -423,6 +423,7 @@ TEST_F(PgnImport, RefusalsSayWhyAndWriteNothing) {
       {{"--import", "missing.pgn", "x"}, "cannot read missing.pgn"},
       {{"--import", "long_1000.pgn", "kept"}, "a game KEPT is already here (KEPT.GAM); --force replaces it"},
       {{"--import", "long_1000.pgn", "recover"}, "RECOVER is kept for the program's unsaved games"},
+      {{"--import", "long_1000.pgn", "Recover9"}, "RECOVER9 is kept for the program's unsaved games"},
       {{"--import", "long_1000.pgn", "toolongname"},
        "bad game name \"toolongname\": the name before the dot must have 1 to 8 characters"},
   };

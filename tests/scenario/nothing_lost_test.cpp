@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -146,9 +147,84 @@ TEST(RecoveryGame, AfterAnEndByAnErrorTheStartScreenNamesItAndItLoads) {
 }
 
 TEST(RecoveryGame, NoSaveOfTheUsersIsCalledSo) {
-  auto run = RunScript(kOneMove + "key S\ntype recover\nkey enter\nwait 1\ntext notice.txt\nwait 3\n");
-  EXPECT_EQ(Panel(run, "notice.txt", 17).substr(0, 15), "Game not saved:");
-  EXPECT_TRUE(Files(run.dir).empty());
+  for (const std::string name : {"recover", "Recover1", "RECOVER9"}) {
+    SCOPED_TRACE(name);
+    auto run = RunScript(kOneMove + "key S\ntype " + name + "\nkey enter\nwait 1\ntext notice.txt\nwait 3\n");
+    EXPECT_EQ(Panel(run, "notice.txt", 17).substr(0, 15), "Game not saved:");
+    EXPECT_TRUE(Files(run.dir).empty());
+  }
+}
+
+const std::string kUnplannedEnd = kOneMove + "close\nwait 1\nclose\nwait 1\n";
+
+// Recovery games nobody has loaded yet stay: a new one takes the first free name, and with every
+// name taken nothing is written.
+TEST(RecoveryGame, AnotherUnplannedEndKeepsTheEarlierOnes) {
+  const Game earlier = SavedGame("EARLIER", kDragD2D4);
+  const struct {
+    std::vector<int> present;  // RECOVER, RECOVER1 ...
+    const char* kept;          // "" for none
+  } cases[] = {
+      {{}, "RECOVER"}, {{0}, "RECOVER1"}, {{0, 1}, "RECOVER2"}, {{0, 2}, "RECOVER1"}, {{0, 1, 2, 3, 4, 5, 6, 7, 8}, "RECOVER9"},
+      {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kept);
+    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<std::string> expected;
+    for (int k : c.present) {
+      const std::string name = k == 0 ? "RECOVER" : "RECOVER" + std::to_string(k);
+      files.push_back({name + ".GAM", earlier.gam});
+      files.push_back({name + ".HBD", earlier.hbd});
+      expected.push_back(name + ".GAM");
+      expected.push_back(name + ".HBD");
+    }
+    const std::string kept = c.kept;
+    if (!kept.empty()) expected.insert(expected.end(), {kept + ".GAM", kept + ".HBD"});
+    std::sort(expected.begin(), expected.end());
+    testing::internal::CaptureStderr();
+    auto run = RunScript(kUnplannedEnd, {}, files);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(Files(run.dir), expected);
+    for (const auto& [name, bytes] : files) EXPECT_EQ(run.Read(name), bytes) << name;
+    if (kept.empty()) {
+      EXPECT_NE(err.find("could not be kept: RECOVER to RECOVER9 are all taken"), std::string::npos) << err;
+    } else {
+      EXPECT_EQ(run.Read(kept + ".GAM").substr(0, 8), kE2E4Node);
+      EXPECT_NE(err.find("kept as " + kept + " (load it with G)"), std::string::npos) << err;
+    }
+  }
+}
+
+TEST(RecoveryGame, OneLoadedAndLostAgainIsKeptInItsOwnPlace) {
+  const Game earlier = SavedGame("EARLIER", kDragD2D4);
+  auto run = RunScript("wait 3\n" + kPanel + "key G\ntype recover3\nkey enter\nwait 1\n" + kDragE7E5 + kPanel +
+                           "close\nwait 1\nclose\nwait 1\n",
+                       {}, {{"RECOVER3.GAM", earlier.gam}, {"RECOVER3.HBD", earlier.hbd}});
+  EXPECT_EQ(Files(run.dir), (std::vector<std::string>{"RECOVER3.GAM", "RECOVER3.HBD"}));
+  EXPECT_NE(run.Read("RECOVER3.GAM"), earlier.gam) << "the moves played after the load are kept";
+  EXPECT_EQ(run.Read("RECOVER3.GAM").substr(0, 8), earlier.gam.substr(0, 8));
+}
+
+TEST(RecoveryGame, TheStartScreenNamesTheNewest) {
+  const Game earlier = SavedGame("EARLIER", kDragD2D4);
+  for (const bool firstIsNewer : {false, true}) {
+    SCOPED_TRACE(firstIsNewer);
+    char tmpl[] = "/tmp/chessrec-run-XXXXXX";
+    const fs::path dir = ::mkdtemp(tmpl);
+    for (const std::string name : {"RECOVER", "RECOVER1", "RECOVER2"}) {
+      std::ofstream(dir / (name + ".GAM"), std::ios::binary) << earlier.gam;
+      std::ofstream(dir / (name + ".HBD"), std::ios::binary) << earlier.hbd;
+    }
+    const auto now = fs::last_write_time(dir / "RECOVER.GAM");
+    fs::last_write_time(dir / "RECOVER.GAM", now - std::chrono::hours(firstIsNewer ? 1 : 3));
+    fs::last_write_time(dir / "RECOVER1.GAM", now - std::chrono::hours(2));
+    fs::last_write_time(dir / "RECOVER2.GAM", now - std::chrono::hours(firstIsNewer ? 3 : 1));
+    auto run = RunScript("wait 1\ntext start.txt\n", {}, {}, dir);
+    EXPECT_EQ(run.Row("start.txt", 18).substr(17, 46),
+              firstIsNewer ? "Unsaved game kept as RECOVER - load it with G " : "Unsaved game kept as RECOVER2 - load it with G");
+  }
 }
 
 TEST(ReplaceQuestion, AnotherGamesNameIsReplacedOnlyOnY) {
