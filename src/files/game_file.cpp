@@ -106,13 +106,6 @@ std::vector<uint8_t> LineFileToSave(Program& p, const std::string& name) {
   return bytes;
 }
 
-// Marks what is being written, so a full disk there loses nothing in memory.
-struct Writing {
-  Writing(Program& p, const char* what) : p_(p) { p_.writing = what; }
-  ~Writing() { p_.writing = nullptr; }
-  Program& p_;
-};
-
 // "replace (Y/N) " under the name: true only for Y.
 bool ConfirmReplace(Program& p) {
   Surface& s = p.m.screen();
@@ -354,7 +347,7 @@ void SaveGame(Program& p) {
     bool opening = false;
     bool saved = false;
     {
-      Writing writing(p, "game");
+      WritingScope writing(p, "game");
       saved = Attempt(p, [&] {
         result = p.m.SaveFiles(files, notesFrom, notesTo, opening);
         return result.code;

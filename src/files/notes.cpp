@@ -77,14 +77,16 @@ struct NotesEditor {
     if (!Held(line)) return;
     lines[static_cast<std::size_t>(line)] = text;
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    p.writing = "note";
     // A message about the write leaves the cursor elsewhere; typing goes on where it was.
     const auto cursor = screen().GetTextCursor();
-    const bool written = Attempt(p, [&] { return p.m.WriteRecord(file, line, bytes); });
-    if (written) Attempt(p, [&] { return p.m.FilesChanged(); });
+    bool written = false;
+    {
+      WritingScope writing(p, "note");
+      written = Attempt(p, [&] { return p.m.WriteRecord(file, line, bytes); });
+      if (written) Attempt(p, [&] { return p.m.FilesChanged(); });
+    }
     screen().MoveTextCursor(cursor.first, cursor.second);
     screen().SetCursorVisible(true);
-    p.writing = nullptr;
     if (written) p.notesChanged = true;
   }
 
@@ -196,12 +198,17 @@ void EditPositionNotes(Program& p) {
   p.m.MouseHide();
   AskForGameName(p);
   const std::string dir = NotesDirectory(p.gameName);
-  // No folder (read-only, a file or a link of that name): no file in it to open either.
-  const bool folder = Attempt(p, [&] { return p.m.MakeDirectory(dir); });
-
+  // No folder (read-only, a file or a link of that name): no file in it to open either. Making
+  // either is a write: a full disk there says so and keeps the game.
   RandomFile file;
-  const std::string name = NotesFileName(p.gameName, p.currentLine, p.currentNodeNumber());
-  if (!folder || !Attempt(p, [&] { return p.m.OpenRandom(file, name, kNoteBytes, OpenMode::Create); })) {
+  bool opened = false;
+  {
+    WritingScope writing(p, "note");
+    const bool folder = Attempt(p, [&] { return p.m.MakeDirectory(dir); });
+    const std::string name = NotesFileName(p.gameName, p.currentLine, p.currentNodeNumber());
+    opened = folder && Attempt(p, [&] { return p.m.OpenRandom(file, name, kNoteBytes, OpenMode::Create); });
+  }
+  if (!opened) {
     ShowNotOpened(p);
   } else {
     NotesEditor editor{p, file, {}, 0, kRows};

@@ -116,6 +116,9 @@ Outcome Decide(Program& p, int code) {
 
 }  // namespace
 
+WritingScope::WritingScope(Program& p, const char* what) : p_(p) { p_.writing = what; }
+WritingScope::~WritingScope() { p_.writing = nullptr; }
+
 const char* OutcomeName(Outcome o) {
   switch (o) {
     case Outcome::Continue: return "continue";

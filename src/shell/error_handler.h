@@ -19,6 +19,19 @@ Outcome HandleRunTimeError(Program& p, int code);
 // Carries out an outcome that leaves the program: end in order or the fatal report.
 [[noreturn]] void LeaveProgram(Outcome o, int code);
 
+// Marks what is being written, however the write is left, so a full disk there loses nothing
+// in memory.
+class WritingScope {
+ public:
+  WritingScope(Program& p, const char* what);
+  ~WritingScope();
+  WritingScope(const WritingScope&) = delete;
+  WritingScope& operator=(const WritingScope&) = delete;
+
+ private:
+  Program& p_;
+};
+
 // Runs op (returning 0 or an error code) until it succeeds, or the handler lets it be skipped.
 // True when it succeeded.
 template <class Op>

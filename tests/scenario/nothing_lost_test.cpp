@@ -126,6 +126,31 @@ TEST(FullDisk, DuringANoteKeepsTheGameAndTheNotes) {
   EXPECT_NE(std::find(events.begin(), events.end(), "error 61 continue"), events.end());
 }
 
+// A full or failing disk when the notes folder or file is made: told, the panel says the notes
+// are not open, and the board comes back with the game, which saves as before.
+TEST(FullDisk, MakingTheNotesFolderOrFileKeepsTheGame) {
+  const struct {
+    std::string fault, message;
+    std::vector<std::string> files;
+  } cases[] = {
+      {"fault mkdir 61", "DISK FULL - note not saved.", {"ZZZ.GAM", "ZZZ.HBD"}},
+      {"fault mkdir 72", "DISK MEDIA ERROR - note not saved.", {"ZZZ.GAM", "ZZZ.HBD"}},
+      {"fault open 61", "DISK FULL - note not saved.", {"ZZZ", "ZZZ.GAM", "ZZZ.HBD"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    auto run = RunScript(kOneMove + c.fault + "\nmouse 100 100 right\nmouse 100 100\ntype ZZZ\nkey enter\nwait 1\n" +
+                         "text full.txt\nwait 5\ntext notes.txt\nkey A\n" + kPanel +
+                         "wait 1\ntext board.txt\nkey S\nkey enter\nwait 1\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.Row("full.txt", 12).substr(19, c.message.size()), c.message);
+    EXPECT_EQ(Panel(run, "notes.txt", 1).substr(0, 13), "No notes: the");
+    EXPECT_EQ(Panel(run, "board.txt", 3), "Curr NodeNum:   1  ");
+    EXPECT_EQ(Files(run.dir), c.files);
+    EXPECT_EQ(run.Read("ZZZ.GAM").substr(0, 8), kE2E4Node);
+  }
+}
+
 // Ends the program did not ask about keep the game; the next start says where it is, and G
 // loads it.
 TEST(RecoveryGame, AfterAnEndByAnErrorTheStartScreenNamesItAndItLoads) {
