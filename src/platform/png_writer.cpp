@@ -7,20 +7,16 @@
 
 namespace chessrec {
 
-std::string WritePng(const std::string& path, int width, int height, const std::vector<uint32_t>& rgb) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return "cannot write " + path;
+std::string WritePng(std::FILE* f, const std::string& path, int width, int height, const std::vector<uint32_t>& rgb) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info) {
     png_destroy_write_struct(&png, &info);
-    std::fclose(f);
     return "out of memory writing " + path;
   }
   std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    std::fclose(f);
     return "cannot write " + path;
   }
   png_init_io(png, f);
@@ -38,7 +34,7 @@ std::string WritePng(const std::string& path, int width, int height, const std::
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  if (std::fclose(f) != 0) return "cannot write " + path;
+  if (std::fflush(f) != 0 || std::ferror(f)) return "cannot write " + path;
   return {};
 }
 

@@ -6,6 +6,10 @@
 #include <sstream>
 #include <filesystem>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/dos_files.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
@@ -230,6 +234,23 @@ void ScriptHost::StepFailed(const ScriptStep& s, const std::string& why) {
   throw ProgramExit{2};
 }
 
+// Opened as the program opens its own files: a plain file only, never through a link, never
+// waiting on a FIFO.
+std::FILE* ScriptHost::OpenOutput(const ScriptStep& s) {
+  if (LinkOnTheWay(".", s.file, true)) StepFailed(s, "a link is in the way");
+  int fd = -1;
+  if (OpenPlainFile(".", s.file, O_WRONLY | O_CREAT, fd) != 0) {
+    struct stat st {};
+    StepFailed(s, ::lstat(s.file.c_str(), &st) == 0 && !S_ISREG(st.st_mode) ? "not a plain file" : "cannot write " + s.file);
+  }
+  std::FILE* f = ::ftruncate(fd, 0) == 0 ? ::fdopen(fd, "wb") : nullptr;
+  if (!f) {
+    ::close(fd);
+    StepFailed(s, "cannot write " + s.file);
+  }
+  return f;
+}
+
 void ScriptHost::Pump(Machine& machine) {
   ++nowMs_;
   Advance(machine);
@@ -251,19 +272,19 @@ void ScriptHost::Advance(Machine& machine) {
           break;
         }
         case ScriptStep::Shot: {
-          if (LinkOnTheWay(".", s.file, true)) StepFailed(s, "a link is in the way");
+          std::FILE* out = OpenOutput(s);
           std::vector<uint32_t> rgb;
           machine.screen().Render(rgb);
-          std::string err = WritePng(s.file, Surface::kWidth, Surface::kHeight, rgb);
+          std::string err = WritePng(out, s.file, Surface::kWidth, Surface::kHeight, rgb);
+          if (std::fclose(out) != 0 && err.empty()) err = "cannot write " + s.file;
           if (!err.empty()) StepFailed(s, err);
           break;
         }
         case ScriptStep::Text: {
-          if (LinkOnTheWay(".", s.file, true)) StepFailed(s, "a link is in the way");
-          std::ofstream out(s.file, std::ios::binary);
-          out << TextDump(machine.screen());
-          out.close();
-          if (!out) StepFailed(s, "cannot write " + s.file);
+          std::FILE* out = OpenOutput(s);
+          const std::string dump = TextDump(machine.screen());
+          const bool written = std::fwrite(dump.data(), 1, dump.size(), out) == dump.size();
+          if ((std::fclose(out) != 0) || !written) StepFailed(s, "cannot write " + s.file);
           break;
         }
         case ScriptStep::Close: machine.RequestClose(); break;

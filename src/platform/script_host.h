@@ -1,6 +1,7 @@
 #pragma once
 // The headless host: input steps from a script, a virtual clock, pictures and text dumps.
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <fstream>
 #include <istream>
@@ -60,6 +61,8 @@ class ScriptHost : public Host {
   void Advance(Machine& machine);
   // A shot or text file that cannot be written ends the run, naming the step.
   [[noreturn]] void StepFailed(const ScriptStep& s, const std::string& why);
+  // The file of a shot or text step, open for writing; a refusal ends the run naming the step.
+  std::FILE* OpenOutput(const ScriptStep& s);
 
   std::vector<ScriptStep> steps_;
   std::string scriptName_;

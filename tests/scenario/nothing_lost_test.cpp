@@ -454,8 +454,8 @@ TEST(PlantedFiles, AGameFileThatIsNoPlainFileIsSaidAndNotWaitedOn) {
   EXPECT_EQ(Panel(run, "notice.txt", 17).substr(0, 16), "Game not loaded:");
 }
 
-// Script files go only inside the folder the script runs in; one that cannot be written ends
-// the run naming its step.
+// Script files go only inside the folder the script runs in, and only into plain files (a FIFO
+// is never waited on); one that cannot be written ends the run naming its step.
 TEST(ScriptFiles, OnlyInsideTheFolderAndAFailedWriteEndsTheRun) {
   const struct {
     std::string step;
@@ -467,12 +467,18 @@ TEST(ScriptFiles, OnlyInsideTheFolderAndAFailedWriteEndsTheRun) {
       {"text missing/folder.txt", "line 2: text missing/folder.txt: cannot write"},
       {"shot missing/folder.png", "line 2: shot missing/folder.png: cannot write"},
       {"text link.txt", "line 2: text link.txt: a link is in the way"},
+      {"text fifo.txt", "line 2: text fifo.txt: not a plain file"},
+      {"shot fifo.png", "line 2: shot fifo.png: not a plain file"},
+      {"text folder", "line 2: text folder: not a plain file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.step);
     char tmpl[] = "/tmp/chessrec-run-XXXXXX";
     const fs::path dir = ::mkdtemp(tmpl);
     fs::create_symlink(dir / "outside.txt", dir / "link.txt");
+    ASSERT_EQ(::mkfifo((dir / "fifo.txt").c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0644), 0);
+    fs::create_directory(dir / "folder");
     testing::internal::CaptureStderr();
     auto run = RunScript("wait 1\n" + c.step + "\nwait 1\n", {}, {}, dir);
     const std::string err = testing::internal::GetCapturedStderr();
