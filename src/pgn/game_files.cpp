@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "files/game_file.h"
+#include "platform/dos_files.h"
 #include "platform/dos_names.h"
 
 namespace chessrec::pgn {
@@ -45,8 +46,12 @@ std::optional<std::string> CheckGameName(const std::string& name) {
 std::string GameBase(const std::string& name) { return name.substr(0, name.find('.')); }
 
 std::optional<std::vector<uint8_t>> ReadBytes(const fs::path& file, size_t limit) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  // The program's own open rules: a plain file, not through a link, never waited on.
+  int fd = -1;
+  if (OpenPlainFile(file.parent_path(), file, O_RDONLY, fd) != 0) {
+    if (errno == 0) errno = EINVAL;
+    return std::nullopt;
+  }
   struct stat st {};
   const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   // A regular file is read in one go up to its size; a short read of one is its end.

@@ -59,7 +59,8 @@ std::optional<std::string> ExportSavedGame(const std::string& name, SavedGame& o
   if (!fs::is_directory(folder, ec)) return folder.string() + ": no such folder";
   const auto gamFile = FindNoCase(folder, base + ".GAM");
   if (!gamFile) return shown(folder / (UpperAscii(base) + ".GAM")) + ": no such game file";
-  if (!fs::is_regular_file(*gamFile, ec)) return shown(*gamFile) + ": not a regular file";
+  // As the program opens them: a link is refused, not followed.
+  if (!fs::is_regular_file(fs::symlink_status(*gamFile, ec))) return shown(*gamFile) + ": not a regular file";
   out.gamFile = *gamFile;
   // One byte more than a game file holds tells a longer file from a good one.
   errno = 0;
@@ -69,7 +70,8 @@ std::optional<std::string> ExportSavedGame(const std::string& name, SavedGame& o
   std::vector<std::string> warnings;
   std::vector<uint8_t> hbd;
   const auto hbdFile = FindNoCase(folder, base + ".HBD");
-  const bool hbdPresent = hbdFile && fs::is_regular_file(*hbdFile, ec);
+  const bool hbdPresent = hbdFile.has_value();
+  if (hbdPresent && !fs::is_regular_file(fs::symlink_status(*hbdFile, ec))) return shown(*hbdFile) + ": not a regular file";
   if (hbdPresent) {
     out.hbdFile = *hbdFile;
     errno = 0;

@@ -1,5 +1,6 @@
 // The program as a user runs it: names, files on disk, output and errors.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -107,6 +108,46 @@ TEST_F(PgnProgram, MissingAndBadGamesFailClearly) {
   EXPECT_EQ(version.err, "");
   EXPECT_TRUE(version.out.starts_with("chessrec-pgn ") && version.out.ends_with("\n")) << version.out;
   EXPECT_GT(version.out.find_first_of("0123456789"), 0u) << version.out;
+}
+
+// The files the recorder refuses to load are refused here too: a link as the node or line file,
+// a FIFO (never waited on).
+TEST_F(PgnProgram, GameFilesTheRecorderRefusesAreRefused) {
+  Session().Save(dir_, "KINGS");
+  fs::create_directory(dir_ / "g");
+  const struct {
+    const char* what;
+    std::function<void()> plant;
+    std::string message;
+  } cases[] = {
+      {"linked node file",
+       [&] {
+         fs::copy_file(dir_ / "KINGS.HBD", dir_ / "g/A.HBD");
+         fs::create_symlink(dir_ / "KINGS.GAM", dir_ / "g/A.GAM");
+       },
+       "g/A.GAM: not a regular file"},
+      {"linked line file",
+       [&] {
+         fs::copy_file(dir_ / "KINGS.GAM", dir_ / "g/B.GAM");
+         fs::create_symlink(dir_ / "KINGS.HBD", dir_ / "g/B.HBD");
+       },
+       "g/B.HBD: not a regular file"},
+      {"FIFO as the line file",
+       [&] {
+         fs::copy_file(dir_ / "KINGS.GAM", dir_ / "g/C.GAM");
+         ASSERT_EQ(::mkfifo((dir_ / "g/C.HBD").c_str(), 0644), 0);
+       },
+       "g/C.HBD: not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.plant();
+    const std::string name = "g/" + c.message.substr(2, 1);
+    const RunResult run = Pgn({name});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "chessrec-pgn: " + c.message + "\n");
+  }
 }
 
 TEST_F(PgnProgram, AGameNamedWithAFolderIsReadThere) {
