@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <utility>
 
 #include "files/recovery.h"
 #include "platform/errors.h"
@@ -53,6 +54,25 @@ void KeepGame(Program& p) {
     std::cerr << "chessrec: the unsaved game could not be kept\n";
   }
 }
+
+// The program whose game is kept when the process exits past the orderly end: Xlib exits by
+// itself when the display goes away.
+Program* keptAtExit = nullptr;
+
+void KeepGameAtExit() {
+  if (Program* p = std::exchange(keptAtExit, nullptr)) KeepGame(*p);
+}
+
+// Armed while the program runs; every way out of RunMain disarms it.
+struct ExitHook {
+  explicit ExitHook(Program& p) {
+    static const bool registered = std::atexit(KeepGameAtExit) == 0;
+    if (registered) keptAtExit = &p;
+  }
+  ~ExitHook() { keptAtExit = nullptr; }
+  ExitHook(const ExitHook&) = delete;
+  ExitHook& operator=(const ExitHook&) = delete;
+};
 
 }  // namespace
 
@@ -183,6 +203,7 @@ int RunMain(const std::vector<std::string>& args, const HostFactory& windowHost)
   machine->SetDataFolders(DataFolders());
   auto program = std::make_unique<Program>(*machine);
   WatchTerminationSignals();
+  ExitHook exitHook(*program);
   int exitStatus = 0;
   std::string fatal;
   try {

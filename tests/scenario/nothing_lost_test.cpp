@@ -9,9 +9,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/errors.h"
+#include "platform/script_host.h"
 #include "script_runner.h"
 
 namespace chessrec {
@@ -169,6 +173,43 @@ TEST(RecoveryGame, AfterAnEndByAnErrorTheStartScreenNamesItAndItLoads) {
 
   auto none = RunScript("wait 1\ntext start.txt\n");
   EXPECT_EQ(none.Row("start.txt", 18), std::string(80, ' ')) << "no line without a recovery game";
+}
+
+// A window host whose display goes away: the library ends the process with exit(), past every
+// orderly end of the program.
+class LostDisplayHost : public ScriptHost {
+ public:
+  using ScriptHost::ScriptHost;
+  void Pump(Machine& machine) override {
+    try {
+      ScriptHost::Pump(machine);
+    } catch (const ProgramExit&) {
+      std::exit(1);
+    }
+  }
+};
+
+TEST(RecoveryGame, KeptWhenTheDisplayIsLost) {
+  char tmpl[] = "/tmp/chessrec-run-XXXXXX";
+  const fs::path dir = ::mkdtemp(tmpl);
+  auto lose = [&](const std::string& script) {
+    ASSERT_EQ(::chdir(dir.c_str()), 0);
+    std::istringstream in(script);
+    std::vector<ScriptStep> steps;
+    ASSERT_FALSE(ParseScript(in, steps));
+    RunMain({"chessrec"}, [&](const HostOptions&, std::string&) -> std::unique_ptr<Host> {
+      return std::make_unique<LostDisplayHost>(steps, "lost");
+    });
+  };
+  EXPECT_EXIT(lose("wait 3\n"), testing::ExitedWithCode(1), "") << "nothing unsaved, nothing kept";
+  EXPECT_TRUE(Files(dir).empty());
+  EXPECT_EXIT(lose(kOneMove), testing::ExitedWithCode(1), "kept as RECOVER \\(load it with G\\)");
+  EXPECT_EQ(Files(dir), (std::vector<std::string>{"RECOVER.GAM", "RECOVER.HBD"}));
+  std::ifstream gam(dir / "RECOVER.GAM", std::ios::binary);
+  std::string head(8, '\0');
+  gam.read(head.data(), 8);
+  EXPECT_EQ(head, kE2E4Node);
+  fs::remove_all(dir);
 }
 
 TEST(RecoveryGame, NoSaveOfTheUsersIsCalledSo) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real window under Xvfb: its close button with nothing unsaved, with an unsaved move
 # (asked; another key goes on; a second close while asked ends keeping the game), and SIGTERM
-# to the window program (the game kept too).
+# to the window program or a window destroyed under it (the game kept too).
 set -euo pipefail
 bin="$(realpath "$1")"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -95,4 +95,13 @@ play_e2e4
 kill -TERM "$app"
 ended 0
 kept
+# The window destroyed under the program: the display library ends the process by itself.
+start lost
+play_e2e4
+xdotool windowclose "$win"
+until_true '! running' 15 || fail "lost: the program goes on"
+wait "$app" || true
+app=""
+kept
+
 echo "close: the button asks when a move is unsaved, and every end not chosen keeps the game"
