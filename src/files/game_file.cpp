@@ -362,7 +362,10 @@ void SaveGame(Program& p) {
         continue;
       }
       if (auto flag = FlagFor(result.code)) p.*flag = 0;
-      Notice(p, "Game not saved:", result.reason.empty() ? "the files on disk are unchanged" : result.reason);
+      // A full or failing disk has had its message already; a second one would only hold the
+      // board, which takes no click meanwhile, for longer.
+      if (result.code != 61 && result.code != 72)
+        Notice(p, "Game not saved:", result.reason.empty() ? "the files on disk are unchanged" : result.reason);
       return;
     }
     BlankPanel(p);

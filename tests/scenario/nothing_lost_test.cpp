@@ -130,6 +130,14 @@ TEST(FullDisk, DuringANoteKeepsTheGameAndTheNotes) {
   EXPECT_NE(std::find(events.begin(), events.end(), "error 61 continue"), events.end());
 }
 
+// Once the message of a full disk during a save is over, the board takes a click at once.
+TEST(FullDisk, AfterASaveTheBoardTakesTheNextClick) {
+  auto run = RunScript(kOneMove + "fault write 61\nkey S\ntype P1\nkey enter\nwait 6\nmouse 200 100 right hold 100\n" +
+                       "mouse 200 100 hold 300\nwait 1\ntext notes.txt\n");
+  EXPECT_EQ(Panel(run, "notes.txt", 1).substr(0, 11), "There is no") << "the notes ask for a name";
+  EXPECT_TRUE(Files(run.dir).empty());
+}
+
 // A full or failing disk when the notes folder or file is made: told, the panel says the notes
 // are not open, and the board comes back with the game, which saves as before.
 TEST(FullDisk, MakingTheNotesFolderOrFileKeepsTheGame) {
