@@ -9,6 +9,11 @@
 
 namespace chessrec {
 
+// A position outside the window while a button is held (a drag that left it) lands here: over
+// the panel, left of its command column, so that a release out there is off the board and can
+// run no command.
+constexpr int kPointerOutsideX = 500;
+
 class InputQueue {
  public:
   // Beyond this many waiting items a motion that changes no button replaces the one before it,

@@ -33,10 +33,6 @@ namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr double kBellSeconds = 0.1;
-// A position outside the window while a button is held (a drag that left it) lands here: over
-// the panel, left of its command column, so that a release out there is off the board and can
-// run no command.
-constexpr int kOutsideX = 500;
 constexpr double kNever = std::numeric_limits<double>::infinity();
 
 double WallTimeOfDay() {
@@ -396,7 +392,7 @@ class SdlHost : public Host {
     MapPointer(wx, wy, s.x, s.y);
     int ww = 0, wh = 0;
     SDL_GetWindowSize(sdl_.window, &ww, &wh);
-    if (((buttons_ | buttonsBefore) & kHeld) && (wx < 0 || wy < 0 || wx >= ww || wy >= wh)) s.x = kOutsideX;
+    if (((buttons_ | buttonsBefore) & kHeld) && (wx < 0 || wy < 0 || wx >= ww || wy >= wh)) s.x = kPointerOutsideX;
     lastInputTime = Monotonic();
     // A motion within one screen pixel changes nothing the program can see.
     if (s == lastQueued_) return;

@@ -3,8 +3,10 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <array>
 #include <cerrno>
 #include <cmath>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 
@@ -21,12 +23,6 @@ constexpr const char* kCanvas = "#screen";
 constexpr const char* kGamesFolder = "/games";
 constexpr const char* kPrinterDevice = "/dev/printer";
 constexpr double kFrameMs = 1000.0 / 60.0;
-constexpr int kPumpsPerTurn = 4;
-// Pumps at rest without a clock read before a wait may last until the next event: the
-// program is polling input, not timing a pause.
-constexpr int kRestPumpsBeforeBlocking = 16;
-// A pause reads the clock over and over; it is woken this often to see the time move on.
-constexpr int kClockWaitMs = 20;
 
 EM_ASYNC_JS(int, MountGames, (const char* folder), {
   const path = UTF8ToString(folder);
@@ -177,28 +173,40 @@ class WebHost : public Host {
 
   Machine* machine() { return machine_; }
 
-  void Pump(Machine& m) override {
+  void Pump(Machine& m) override { PumpFor(m, ReadKind::Key); }
+
+  // Hands the machine what arrived, presents a changed picture, and at rest waits for an event
+  // or the moment the program waits for, as the window host does. At rest means: since this
+  // kind of read last came, the program took no input and drew nothing, and it would find
+  // nothing new now. Busy, the browser still gets a turn every frame to paint and deliver events.
+  void PumpFor(Machine& m, ReadKind kind) override {
     machine_ = &m;
-    const bool delivered = input_.Feed(m);
-    if (delivered) {
-      busyPumps_ = kPumpsPerTurn;
-      restPumps_ = 0;
-    }
-    const double now = emscripten_get_now();
-    if (Changed(m) && now - lastPresent_ >= kFrameMs * 0.5) Present(m);
-    if (delivered || input_.pending() || busyPumps_ > 0) {
-      if (busyPumps_ > 0) --busyPumps_;
-      // Busy: still give the browser a turn every frame, so it paints and delivers events.
-      if (now - lastYield_ >= kFrameMs) Yield(m, 0);
-      return;
-    }
-    ++restPumps_;
-    Yield(m, restPumps_ > kRestPumpsBeforeBlocking ? -1 : (clockRead_ ? kClockWaitMs : 0));
+    Settle(m);
+    if (kind == ReadKind::Press) return;
+    auto& seen = seen_[static_cast<std::size_t>(kind)];
+    if (Signature(m) == seen && !m.HasNewFor(kind)) Rest(m, kind);
+    seen = Signature(m);
+  }
+
+  void Busy(Machine& m) override {
+    machine_ = &m;
+    Settle(m);
+  }
+
+  void WakeAt(double timeOfDay) override { wakeAt_ = timeOfDay; }
+
+  // New input changes what the program waits for: it says again what it needs.
+  void InputTaken(const MouseReading&) override {
+    wakeAt_.reset();
+    ++activity_;
+  }
+
+  void KeyTaken(const std::string&) override {
+    wakeAt_.reset();
+    ++activity_;
   }
 
   double TimeOfDay() override {
-    clockRead_ = true;
-    restPumps_ = 0;
     return std::fmod(startTimeOfDay_ + (emscripten_get_now() - startMs_) / 1000.0, 86400.0);
   }
 
@@ -212,13 +220,49 @@ class WebHost : public Host {
   }
 
  private:
+  std::array<uint64_t, 3> Signature(Machine& m) const {
+    return {activity_, m.screen().version(), static_cast<uint64_t>(m.screen().mode())};
+  }
+
   bool Changed(Machine& m) const {
     return m.screen().version() != shownVersion_ || m.screen().mode() != shownMode_ || dirty_;
   }
 
-  void Yield(Machine& m, int ms) {
+  void Drain(Machine& m) { activity_ += static_cast<uint64_t>(input_.Drain(m)); }
+
+  // What is due whether or not the program rests: the input, the picture, the browser's turn.
+  void Settle(Machine& m) {
+    Drain(m);
+    const double now = emscripten_get_now();
+    if (Changed(m) && now - lastPresent_ >= kFrameMs * 0.5) Present(m);
+    if (now - lastYield_ >= kFrameMs) {
+      Wait(m, 0);
+      Drain(m);
+    }
+  }
+
+  void Rest(Machine& m, ReadKind kind) {
+    int ms = -1;
+    if (wakeAt_) {
+      const double ahead = std::fmod(*wakeAt_ - TimeOfDay() + 86400.0, 86400.0);
+      if (ahead <= 0 || ahead >= 43200.0) {
+        // The time has come; the program sees it at this read.
+        wakeAt_.reset();
+        return;
+      }
+      ms = static_cast<int>(std::ceil(ahead * 1000.0));
+    } else if (kind == ReadKind::Clock) {
+      return;  // a wait the program has not announced: it goes on reading
+    }
+    Wait(m, ms);
+    Drain(m);
+  }
+
+  // Below 0: until an event; 0: one turn of the browser's event loop.
+  void Wait(Machine& m, int ms) {
     if (Changed(m)) Present(m);
-    clockRead_ = false;
+    // What came during the browser's last turn is read before anything blocks.
+    if (ms != 0 && input_.pending()) return;
     WaitForEvent(ms);
     lastYield_ = emscripten_get_now();
   }
@@ -245,21 +289,18 @@ class WebHost : public Host {
     WakeWaiter();
   }
 
-  // A press on the canvas holds the pointer until every button is up, as the window host's
-  // capture does; otherwise only the pointer over the canvas counts.
+  // One state per event, from the event's own position and buttons.
   static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* self) {
     auto* host = static_cast<WebHost*>(self);
     double rect[4];
     CanvasRect(rect);
-    const double cx = e->clientX - rect[0], cy = e->clientY - rect[1];
-    const bool over = cx >= 0 && cy >= 0 && cx < rect[2] && cy < rect[3];
-    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) host->captured_ = true;
-    if (!host->captured_ && !over) return false;
-    if (type == EMSCRIPTEN_EVENT_MOUSEUP && (e->buttons & 3) == 0) host->captured_ = false;
-    int x = 0, y = 0;
-    MapToScreen(cx, cy, rect[2], rect[3], x, y);
-    host->input_.Pointer(x, y, (e->buttons & 1) != 0, (e->buttons & 2) != 0);
-    host->Arrived();
+    const auto kind = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? WebInput::PointerEvent::Down
+                      : type == EMSCRIPTEN_EVENT_MOUSEUP ? WebInput::PointerEvent::Up
+                                                         : WebInput::PointerEvent::Move;
+    if (host->input_.Pointer(kind, e->clientX - rect[0], e->clientY - rect[1], rect[2], rect[3],
+                             (e->buttons & 1) != 0, (e->buttons & 2) != 0)) {
+      host->Arrived();
+    }
     return false;
   }
 
@@ -291,10 +332,9 @@ class WebHost : public Host {
 
   Machine* machine_ = nullptr;
   WebInput input_;
-  bool captured_ = false;
-  int busyPumps_ = kPumpsPerTurn;
-  int restPumps_ = 0;
-  bool clockRead_ = false;
+  uint64_t activity_ = 0;
+  std::array<std::array<uint64_t, 3>, 4> seen_{};
+  std::optional<double> wakeAt_;
   const double startTimeOfDay_ = LocalTimeOfDay();
   const double startMs_ = emscripten_get_now();
   double lastPresent_ = 0, lastYield_ = 0;

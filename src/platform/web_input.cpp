@@ -9,40 +9,40 @@
 
 namespace chessrec {
 
-void WebInput::Pointer(int x, int y, bool left, bool right) {
-  Event e;
-  e.x = std::clamp(x, 0, Surface::kWidth - 1);
-  e.y = std::clamp(y, 0, Surface::kHeight - 1);
-  e.left = left;
-  e.right = right;
-  events_.push_back(std::move(e));
+bool WebInput::Pointer(PointerEvent type, double cssX, double cssY, double width, double height, bool left,
+                       bool right) {
+  const bool over = cssX >= 0 && cssY >= 0 && cssX < width && cssY < height;
+  const bool heldBefore = held_;
+  if (!over && !heldBefore && type != PointerEvent::Down) return false;
+  held_ = left || right;
+  MouseReading s;
+  MapToScreen(cssX, cssY, width, height, s.x, s.y);
+  s.left = left;
+  s.right = right;
+  if ((held_ || heldBefore) && !over) s.x = kPointerOutsideX;
+  // A motion within one screen pixel changes nothing the program can see.
+  if (s == lastQueued_) return false;
+  lastQueued_ = s;
+  arrived_.push_back({false, s, {}});
+  return true;
 }
 
 void WebInput::Key(std::string key) {
   if (key.empty()) return;
-  Event e;
-  e.key = true;
-  e.text = std::move(key);
-  events_.push_back(std::move(e));
+  arrived_.push_back({true, {}, std::move(key)});
 }
 
-bool WebInput::Feed(Machine& m) {
-  if (held_ > 0) --held_;
-  if (held_ > 0 || events_.empty()) return false;
-  // Keys typed together go in at once; the state after them waits its turn, so a key typed
-  // over the panel is read before the pointer leaves it.
-  if (events_.front().key) {
-    while (!events_.empty() && events_.front().key) {
-      m.keys().Push(events_.front().text);
-      events_.pop_front();
+int WebInput::Drain(Machine& m) {
+  int n = 0;
+  for (; !arrived_.empty(); arrived_.pop_front(), ++n) {
+    const Item& i = arrived_.front();
+    if (i.key) {
+      m.QueueKey(i.text);
+    } else {
+      m.QueueMouse(i.state);
     }
-  } else {
-    const Event& e = events_.front();
-    m.mouse().Set(e.x, e.y, e.left, e.right);
-    events_.pop_front();
   }
-  held_ = kPumpsPerState;
-  return true;
+  return n;
 }
 
 std::string KeyFromDom(std::string_view key, bool ctrl, bool alt, bool meta) {

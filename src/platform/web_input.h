@@ -1,9 +1,13 @@
 #pragma once
 // The page's input as the program reads it: one pointer state per event, keys in order with
-// them. Portable, so the mapping is tested without a browser.
+// them, handed to the machine's queue at each pump. Portable, so the mapping is tested without
+// a browser.
 #include <deque>
 #include <string>
 #include <string_view>
+
+#include "platform/input_queue.h"
+#include "platform/mouse_driver.h"
 
 namespace chessrec {
 
@@ -11,27 +15,27 @@ class Machine;
 
 class WebInput {
  public:
-  // A turn of the main loop at rest reads the mouse or keys up to three times; a state held
-  // that long is seen by the poll at the start of a turn and by the dispatcher's read in it.
-  static constexpr int kPumpsPerState = 3;
+  enum class PointerEvent { Down, Move, Up };
 
-  // Position on the 640 x 200 screen and both buttons as of the event.
-  void Pointer(int x, int y, bool left, bool right);
+  // A pointer event at this position in the canvas's CSS pixels (the canvas width x height on
+  // the page), with the buttons down after it. A press on the canvas holds the pointer until
+  // every button is up; otherwise only the pointer over the canvas counts. True when a new
+  // state was queued.
+  bool Pointer(PointerEvent type, double cssX, double cssY, double width, double height, bool left, bool right);
   void Key(std::string key);
-  // One pump: the next event reaches the machine once the one before has been held long
-  // enough. True when something was delivered.
-  bool Feed(Machine& m);
-  bool pending() const { return !events_.empty(); }
+  // Puts what arrived since the last call onto the machine's queue, in order. How many items.
+  int Drain(Machine& m);
+  bool pending() const { return !arrived_.empty(); }
 
  private:
-  struct Event {
+  struct Item {
     bool key = false;
-    int x = 0, y = 0;
-    bool left = false, right = false;
+    MouseReading state;
     std::string text;
   };
-  std::deque<Event> events_;
-  int held_ = 0;
+  std::deque<Item> arrived_;
+  MouseReading lastQueued_{};
+  bool held_ = false;
 };
 
 // The program's key for a browser keydown (its `key` text and modifiers), or "" for none.

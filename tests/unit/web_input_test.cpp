@@ -1,11 +1,13 @@
 // The page's input: browser events queued as they came, each reaching the program as its
 // own state, checked by the gestures a hand makes and by what the record shows afterwards.
+// Positions are given on a canvas of 640 x 200 CSS pixels, one per screen pixel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -17,14 +19,27 @@
 namespace chessrec {
 namespace {
 
+constexpr double kCanvasW = Surface::kWidth, kCanvasH = Surface::kHeight;
+using Ev = WebInput::PointerEvent;
+
 // Every pump hands the machine what the page's events queued, as the page's host does.
 class PageHost : public test::ManualHost {
  public:
   void Pump(Machine& m) override {
     ManualHost::Pump(m);
-    input.Feed(m);
+    input.Drain(m);
+  }
+  // A pointer event at a screen pixel (or beyond the canvas); the kind follows the buttons.
+  void Pointer(double x, double y, bool left, bool right = false) {
+    const bool down = left || right;
+    const Ev type = down && !held_ ? Ev::Down : !down && held_ ? Ev::Up : Ev::Move;
+    held_ = down;
+    input.Pointer(type, x + 0.5, y + 0.5, kCanvasW, kCanvasH, left, right);
   }
   WebInput input;
+
+ private:
+  bool held_ = false;
 };
 
 struct Page {
@@ -44,7 +59,10 @@ struct Page {
     }
   }
   void At(int square, bool left, bool right = false) {
-    host.input.Pointer(60 * (square % 10 - 1) + 30, 25 * (8 - square / 10) + 12, left, right);
+    host.Pointer(60 * (square % 10 - 1) + 30, 25 * (8 - square / 10) + 12, left, right);
+  }
+  void BoardAgrees() const {
+    for (int sq = 11; sq <= 88; ++sq) EXPECT_EQ(p->board[sq], p->shadowBoard[sq]) << sq;
   }
   int ModeChanges(const std::string& to) const {
     return static_cast<int>(std::count(host.trace.begin(), host.trace.end(), "mode " + to));
@@ -87,14 +105,104 @@ TEST(WebInput, PressAndReleaseOnOneSquareMoveNothing) {
 TEST(WebInput, QuickClickOnAPanelLetterRunsItsCommandAndTheKeyAfterItIsReadAfterIt) {
   Page page;
   // "Help:" clicked, then "q" typed at once: the help opens and the key closes it.
-  page.host.input.Pointer(620, 50, false, false);
-  page.host.input.Pointer(620, 50, true, false);
-  page.host.input.Pointer(620, 50, false, false);
+  page.host.Pointer(620, 50, false);
+  page.host.Pointer(620, 50, true);
+  page.host.Pointer(620, 50, false);
   page.host.input.Key("q");
   page.Run();
   EXPECT_EQ(page.ModeChanges("text"), 1);
   EXPECT_EQ(page.machine.screen().mode(), DisplayMode::Graphics);
   EXPECT_TRUE(page.machine.keys().empty());
+}
+
+TEST(WebInput, AClickDuringATimedPauseWaitsForTheProgram) {
+  Page page;
+  page.host.Pointer(620, 50, false);
+  page.host.Pointer(620, 50, true);
+  page.host.Pointer(620, 50, false);
+  page.host.input.Key("q");
+  // The pause reads only the clock, a thousand times over.
+  WaitSeconds(*page.p, 1);
+  page.Run();
+  EXPECT_EQ(page.ModeChanges("text"), 1);
+  EXPECT_EQ(page.machine.screen().mode(), DisplayMode::Graphics);
+}
+
+TEST(WebInput, ADragLetGoOutsideTheCanvasIsCancelled) {
+  struct Case {
+    const char* what;
+    double x, y;
+  };
+  const Case cases[] = {
+      {"right of the canvas", 700, 60},
+      {"below the canvas", 270, 260},
+      {"left of the canvas", -40, 112},
+  };
+  for (const Case& c : cases) {
+    Page page;
+    Program& p = *page.p;
+    page.Run();
+    page.At(25, false);
+    page.At(25, true);
+    page.At(35, true);
+    page.host.Pointer(c.x, c.y, true);
+    page.Run();
+    page.host.Pointer(c.x, c.y, false);
+    // Gone from the canvas with the buttons up, the pointer is the page's, not the program's.
+    page.host.Pointer(270, -30, false);
+    page.Run();
+    EXPECT_EQ(p.currentNodeNumber(), 0) << c.what;
+    EXPECT_EQ(p.board[25], PieceCode("WP")) << c.what;
+    EXPECT_EQ(p.board[35], kEmpty) << c.what;
+    page.BoardAgrees();
+    EXPECT_EQ(page.machine.MouseRead(), (MouseReading{kPointerOutsideX, std::clamp(static_cast<int>(c.y), 0, 199)}))
+        << c.what;
+  }
+}
+
+TEST(WebInput, EachEventIsOneStateFromItsOwnPositionAndButtons) {
+  struct Step {
+    Ev type;
+    double x, y;
+    bool left, right;
+    bool queued;
+    MouseReading state;
+  };
+  // The canvas is 320 x 100 CSS pixels here: two to a screen pixel.
+  const Step steps[] = {
+      {Ev::Move, 10, 10, false, false, true, {20, 20, false, false}},
+      {Ev::Move, 10.4, 10.4, false, false, false, {}},  // the same screen pixel
+      {Ev::Move, 330, 10, false, false, false, {}},     // off the canvas, nothing held
+      {Ev::Move, 20, 30, false, false, true, {40, 60, false, false}},
+      {Ev::Down, 20, 30, true, false, true, {40, 60, true, false}},
+      {Ev::Up, 20, 30, false, false, true, {40, 60, false, false}},
+      {Ev::Down, 50, 50, false, true, true, {100, 100, false, true}},
+      {Ev::Move, 400, 120, false, true, true, {kPointerOutsideX, 199, false, true}},
+      {Ev::Down, 400, 120, true, true, true, {kPointerOutsideX, 199, true, true}},
+      {Ev::Up, 400, -5, false, false, true, {kPointerOutsideX, 0, false, false}},
+      {Ev::Move, 400, 60, false, false, false, {}},
+      {Ev::Move, 300, 60, false, false, true, {600, 120, false, false}},
+  };
+  test::ManualHost host;
+  Machine m(host);
+  WebInput input;
+  std::vector<MouseReading> want;
+  for (const Step& s : steps) {
+    EXPECT_EQ(input.Pointer(s.type, s.x, s.y, 320, 100, s.left, s.right), s.queued) << s.x << "," << s.y;
+    if (s.queued) want.push_back(s.state);
+  }
+  input.Key("k");
+  EXPECT_EQ(input.Drain(m), static_cast<int>(want.size()) + 1);
+  EXPECT_FALSE(input.pending());
+  for (const MouseReading& w : want) {
+    const MouseReading got = m.MouseRead();
+    EXPECT_EQ(got, w) << got.x << "," << got.y << " " << got.left << got.right;
+  }
+  // The press's own position is where the program finds it.
+  int x = 0, y = 0;
+  EXPECT_EQ(m.MouseLastPress(x, y), 2);
+  EXPECT_EQ(x * 1000 + y, kPointerOutsideX * 1000 + 199);
+  EXPECT_EQ(m.ReadKey(), "k");
 }
 
 TEST(WebInput, QuickRightClickOnTheBoardOpensTheNotes) {
