@@ -23,7 +23,9 @@ function check(ok, what, detail = '') {
 }
 const sleep = ms => new Promise(r => setTimeout(r, ms));
 
-const server = await serveOnFree(pageDir, [18160, 18161, 18162, 18163, 18164, 18165, 18166, 18167, 18168, 18169], refDir);
+// CHESSREC_WEB_TEST_PORT=N: the ten ports from N, for runs that must keep to their own.
+const firstPort = Number(process.env.CHESSREC_WEB_TEST_PORT || 18160);
+const server = await serveOnFree(pageDir, Array.from({length: 10}, (_, i) => firstPort + i), refDir);
 const port = server.address().port;
 const browser = await puppeteer.launch({
   executablePath: chromium,
@@ -220,6 +222,22 @@ try {
     await sleep(400);
     check(await g.nodeNumber() === '1', 'a fast drag-release records one move', await g.nodeNumber());
     await g.same('e4.png', 'a fast drag-release records the full move e2-e4');
+    await g.page.close();
+  }
+  {
+    // A drag let go below the canvas, off the board: nothing moves.
+    const g = await fresh();
+    await g.move(...square(5, 2));
+    await g.mouse('mousePressed', ...square(5, 2), 1, 'left');
+    await sleep(60);
+    await g.mouse('mouseMoved', ...square(5, 1), 1, 'left');
+    await sleep(60);
+    await Promise.all([g.mouse('mouseMoved', 270, 215, 1, 'left'), g.mouse('mouseReleased', 270, 215, 0, 'left')]);
+    await sleep(100);
+    await g.mouse('mouseMoved', ...square(5, 1), 0);
+    await sleep(400);
+    check(await g.nodeNumber() === '0', 'a drag let go outside the screen records nothing', await g.nodeNumber());
+    await g.same('start.png', 'a drag let go outside the screen leaves the board as it was');
     await g.page.close();
   }
   {
