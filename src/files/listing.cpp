@@ -6,7 +6,7 @@
 #include <string>
 
 #include "display/panel.h"
-#include "files/game_file.h"
+#include "display/text_entry.h"
 #include "platform/printer.h"
 #include "record/node_store.h"
 #include "shell/error_handler.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "display/panel.h"
+#include "display/text_entry.h"
 #include "files/game_file.h"
 #include "platform/dos_files.h"
 #include "shell/error_handler.h"

@@ -7,6 +7,7 @@
 #include "display/panel.h"
 #include "display/piece_move.h"
 #include "display/pictures.h"
+#include "display/text_entry.h"
 #include "files/game_file.h"
 #include "files/listing.h"
 #include "input/help_viewer.h"
@@ -47,13 +48,6 @@ constexpr double kRepeatSeconds = 0.1;
 
 // Whether a time of day has come; the clock starts again at 0 at midnight.
 bool ClockReached(double now, double when) { return std::fmod(now - when + 86400.0, 86400.0) < 43200.0; }
-
-std::string WaitKey(Program& p) {
-  for (;;) {
-    std::string k = p.m.ReadKey();
-    if (!k.empty()) return k;
-  }
-}
 
 std::string Upper(std::string k) {
   if (k.size() == 1) k[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(k[0])));
@@ -227,7 +221,7 @@ void JumpToLine(Program& p) {
   WriteAt(p, 6, 62, "Line Number:");
   s.MoveTextCursor(6, 74);
   s.SetCursorVisible(true);
-  const std::string key = WaitKey(p);
+  const std::string key = WaitForKey(p);
   s.SetCursorVisible(false);
   if (!std::isdigit(static_cast<unsigned char>(key[0]))) {
     BlankPanelRow(p, 6, 17);
@@ -255,7 +249,7 @@ void LeaveGame(Program& p) {
   WriteAt(p, 22, 62, "another (Y/N) ");
   s.MoveTextCursor(22, 75);
   s.SetCursorVisible(true);
-  const std::string key = Upper(WaitKey(p));
+  const std::string key = Upper(WaitForKey(p));
   s.SetCursorVisible(false);
   if (key == "Y") {
     p.restartRequested = -1;

@@ -6,6 +6,7 @@
 #include "chess/move_gen.h"
 #include "display/panel.h"
 #include "display/piece_move.h"
+#include "display/text_entry.h"
 #include "record/node_store.h"
 #include "record/stepping.h"
 #include "shell/program.h"
@@ -236,8 +237,7 @@ PieceCode ChoosePromotion(Program& p, PieceCode pawnCode) {
     WriteAt(p, 24, 62, "Make A Choice: ");
     s.MoveTextCursor(24, 77);
     s.SetCursorVisible(true);
-    std::string key;
-    while (key.empty()) key = p.m.ReadKey();
+    const std::string key = WaitForKey(p);
     char c = key.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(key[0]))) : 0;
     if (c == 'R' || c == 'N' || c == 'B' || c == 'Q') choice = c;
   }

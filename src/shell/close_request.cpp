@@ -5,6 +5,7 @@
 #include <string>
 
 #include "display/panel.h"
+#include "display/text_entry.h"
 #include "files/recovery.h"
 #include "platform/errors.h"
 #include "shell/program.h"
@@ -55,8 +56,7 @@ void AskOnClose(Program& p) {
   WriteAt(p, kRow, kPanelCol, "another (Y/N) ");
   s.MoveTextCursor(kRow, 75);
   s.SetCursorVisible(true);
-  std::string k;
-  while (k.empty()) k = p.m.ReadKey();
+  const std::string k = WaitForKey(p);
   const char answer = k.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(k[0]))) : 0;
   row.Restore();
   if (answer == 'N') throw ProgramExit{0, true};

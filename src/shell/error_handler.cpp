@@ -4,6 +4,7 @@
 #include <string>
 
 #include "display/panel.h"
+#include "display/text_entry.h"
 #include "shell/program.h"
 #include "shell/startup.h"
 
@@ -43,13 +44,6 @@ const Row kRows[] = {
     {75, Tell::Nothing, "", Then::Nothing, &Program::fileAccessFlag, Outcome::Continue},
     {76, Tell::Message, "Path Not Found...", Then::AnyKey, &Program::pathNotFoundFlag, Outcome::Continue},
 };
-
-std::string WaitForKey(Program& p) {
-  for (;;) {
-    std::string k = p.m.ReadKey();
-    if (!k.empty()) return k;
-  }
-}
 
 // Clears the in-handler mark however the handler is left.
 struct HandlerScope {
