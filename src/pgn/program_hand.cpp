@@ -13,7 +13,7 @@
 #include "platform/machine.h"
 #include "record/node_store.h"
 #include "record/stepping.h"
-#include "shell/cli.h"
+#include "shell/run_main.h"
 #include "shell/program.h"
 #include "shell/startup.h"
 

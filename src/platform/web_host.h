@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/host.h"
-#include "shell/cli.h"
+#include "platform/host_options.h"
 
 namespace chessrec {
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/cli.h"
+#include "shell/run_main.h"
 #ifdef CHESSREC_WITH_SDL
 #include "platform/sdl_host.h"
 #endif

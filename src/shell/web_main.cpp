@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/web_host.h"
-#include "shell/cli.h"
+#include "shell/run_main.h"
 
 int main(int argc, char** argv) {
   if (!chessrec::PrepareWebFolder()) {

@@ -14,7 +14,7 @@
 #include "platform/errors.h"
 #include "platform/machine.h"
 #include "platform/script_host.h"
-#include "shell/cli.h"
+#include "shell/run_main.h"
 
 namespace chessrec {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/cli.h"
+#include "shell/run_main.h"
 
 namespace chessrec::test {
 
