@@ -71,7 +71,17 @@ void PollMouse(Program& p) {
   p.m.MouseLastPress(pressX, pressY);
   const int pressSquare = SquareAt(pressX, pressY);
 
-  if (pointerSquare == previousSquare) {
+  // Let go in the same reading that reaches a new square: the picture first follows to that
+  // square, then it is the drop there, so the piece never stays behind to be dropped later.
+  const bool releasedElsewhere =
+      !mouse.left && pointerSquare != previousSquare && pressX < 480 && DragInProgress(p, pressSquare);
+  if (releasedElsewhere) {
+    DragStep(p, p.lastMouseX, p.lastMouseY, x, y, draggedCode, pressSquare);
+    p.lastMouseX = static_cast<int16_t>(x);
+    p.lastMouseY = static_cast<int16_t>(y);
+  }
+
+  if (pointerSquare == previousSquare || releasedElsewhere) {
     // Put down on a piece of the same code the boards agree there, but the square it was lifted
     // from still shows empty: that is a drop too, on a piece of its own colour.
     const bool lifted = pressX < 480 && pointerSquare != pressSquare && p.board[pressSquare] != p.shadowBoard[pressSquare];

@@ -484,5 +484,21 @@ TEST(Moves, PressOnThePanelCarriedOntoTheBoardMovesNothing) {
   EXPECT_EQ(run.Row("after.txt", 3).substr(61), "Curr NodeNum:   0  ");
 }
 
+// A release read together with the step onto a new square (a quick hand): the piece lands where
+// it was let go, and nothing is dropped later where the pointer rests.
+TEST(Moves, ReleaseOnANewSquareInOneReadingDropsThere) {
+  Session quick;
+  quick.Line("mouse " + At(25)).Line("mouse " + At(25) + " left").Line("mouse " + At(35) + " left");
+  quick.Line("mouse " + At(45)).Line("mouse " + At(35) + " hold 40").Line("mouse " + At(45) + " hold 40");
+  quick.Line("mouse 600 100").Shot("board.png").Line("text panel.txt");
+  Session tidy;
+  tidy.Drag(25, 45).Line("mouse 600 100").Shot("board.png");
+  auto q = RunScript(quick.str()), t = RunScript(tidy.str());
+  ASSERT_EQ(q.status, 0);
+  ASSERT_EQ(t.status, 0);
+  EXPECT_EQ(q.Read("board.png"), t.Read("board.png"));
+  EXPECT_EQ(q.Row("panel.txt", 3).substr(61), "Curr NodeNum:   1  ");
+}
+
 }  // namespace
 }  // namespace chessrec
