@@ -18,8 +18,6 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-constexpr size_t kMaxPgnBytes = size_t{64} << 20;
-
 // The whole text of a PGN file, or of standard input for "-".
 std::optional<std::string> ReadPgnText(const std::string& file, std::string& error) {
   std::string text;

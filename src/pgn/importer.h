@@ -1,6 +1,7 @@
 #pragma once
 // A PGN game made into a chessrec game: its lines recorded by the program itself, in
 // the order a user would play them, its comments as notes, its tags kept beside them.
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -17,6 +18,7 @@ namespace chessrec::pgn {
 constexpr int kMaxImportMoves = 1000;     // nodes 0..999
 constexpr int kMaxImportVariations = 99;  // lines 1..99
 constexpr const char* kTagsFile = "TAGS.PGN";
+constexpr size_t kMaxPgnBytes = size_t{64} << 20;  // a PGN file read whole
 
 struct PlannedMove {
   ChessMove move;

@@ -6,6 +6,8 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <deque>
+#include <functional>
 #include <optional>
 #include <unistd.h>
 #include <vector>
@@ -152,6 +154,15 @@ class WebHost;
 WebHost* active = nullptr;
 // False when the browser keeps nothing for the page: there is then nothing to store.
 bool folderKept = false;
+std::deque<std::function<void()>> atRest;
+
+void RunTasksAtRest() {
+  while (!atRest.empty()) {
+    const std::function<void()> task = std::move(atRest.front());
+    atRest.pop_front();
+    task();
+  }
+}
 
 class WebHost : public Host {
  public:
@@ -214,10 +225,7 @@ class WebHost : public Host {
   void PointerVisible(bool visible) override { ShowPointer(visible ? 1 : 0); }
   std::string PrinterDestination() const override { return kPrinterDevice; }
 
-  int FilesChanged() override {
-    if (!folderKept) return 0;
-    return SyncGames() ? 0 : ErrorCodeFromErrno(EIO, false);
-  }
+  int FilesChanged() override { return StoreWebFolder() ? 0 : ErrorCodeFromErrno(EIO, false); }
 
  private:
   std::array<uint64_t, 3> Signature(Machine& m) const {
@@ -242,6 +250,10 @@ class WebHost : public Host {
   }
 
   void Rest(Machine& m, ReadKind kind) {
+    if (!atRest.empty()) {
+      RunTasksAtRest();
+      return;  // the program reads again before it waits
+    }
     int ms = -1;
     if (wakeAt_) {
       const double ahead = std::fmod(*wakeAt_ - TimeOfDay() + 86400.0, 86400.0);
@@ -360,5 +372,12 @@ std::unique_ptr<Host> MakeWebHost(const HostOptions&, std::string&) { return std
 Machine* WebMachine() { return active ? active->machine() : nullptr; }
 
 void WebProgramEnded(int status) { SayEnded(status); }
+
+void RunAtRest(std::function<void()> task) {
+  atRest.push_back(std::move(task));
+  WakeWaiter();
+}
+
+bool StoreWebFolder() { return !folderKept || SyncGames() != 0; }
 
 }  // namespace chessrec

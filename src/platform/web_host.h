@@ -1,5 +1,6 @@
 #pragma once
 // The page: a canvas, the browser's events, Web Audio and a folder kept in the browser.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,5 +19,12 @@ std::unique_ptr<Host> MakeWebHost(const HostOptions& options, std::string& error
 Machine* WebMachine();
 // The program has ended: the page says so.
 void WebProgramEnded(int status);
+
+// Work the page's controls hand to the program: run by the program itself the next time it
+// rests, on its own stack. A browser event may come while the program is paused inside a
+// wait, and the program's state is not to be touched from there.
+void RunAtRest(std::function<void()> task);
+// Stores the folder in the browser now (the page tells its controls). False when that failed.
+bool StoreWebFolder();
 
 }  // namespace chessrec

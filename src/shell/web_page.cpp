@@ -16,6 +16,7 @@
 #include "platform/script_host.h"
 #include "platform/web_host.h"
 #ifdef CHESSREC_WEB_PGN
+#include "pgn/file_import.h"
 #include "pgn/saved_game.h"
 #endif
 
@@ -34,6 +35,23 @@ std::vector<uint8_t>& Bytes() {
   static std::vector<uint8_t> bytes;
   return bytes;
 }
+
+#ifdef CHESSREC_WEB_PGN
+EM_JS(void, SayImported, (int answer, const char* name, const char* text, int games), {
+  if (Module.onImported) Module.onImported(answer, UTF8ToString(name), UTF8ToString(text), games);
+});
+
+// Runs in the program's own rest, so a second program recording the game never runs inside
+// the page's program while that one is paused in a wait.
+void ImportAtRest(const std::string& file, const std::string& text, int game, bool replace) {
+  pgn::FileImport done = pgn::ImportPgnFile(file, text, game, replace, ".");
+  if (done.answer == pgn::FileImport::Answer::Opened && !StoreWebFolder()) {
+    done.answer = pgn::FileImport::Answer::Refused;
+    done.text = file + ": imported as " + done.name + ", but the browser did not store it";
+  }
+  SayImported(static_cast<int>(done.answer), done.name.c_str(), done.text.c_str(), done.games);
+}
+#endif
 
 }  // namespace
 
@@ -93,9 +111,14 @@ EMSCRIPTEN_KEEPALIVE const char* chessrec_game_pgn(const char* name) {
 }
 #endif
 
-// A PGN file brought in becomes a game once the page has an importer: it is to be exported
-// here as chessrec_import_pgn(name, bytes, size), answering "" or why not, as
-// chessrec_store_upload does. The page offers PGN files to it when it is there.
+#ifdef CHESSREC_WEB_PGN
+// A PGN file brought in: the bytes are kept and the import waits for the program to rest;
+// Module.onImported(answer, name, text, games) tells how it went (pgn::FileImport).
+EMSCRIPTEN_KEEPALIVE void chessrec_import_pgn(const char* file, const uint8_t* bytes, int size, int game, int replace) {
+  RunAtRest([file = std::string(file), text = std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size)),
+             game, replace = replace != 0] { ImportAtRest(file, text, game, replace); });
+}
+#endif
 
 // A game file brought in: only a node or line file with a DOS name lands in the folder, in
 // upper case, so nothing from outside reaches past it. "" when stored, else why not.

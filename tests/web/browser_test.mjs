@@ -308,6 +308,69 @@ try {
     await g.same('loaded.png', 'a game opened from the computer loads as the saved one');
     await g.page.close();
   }
+  if (pgn !== null) {
+    // Open game with PGN files: the page's program imports them between its frames, under a
+    // name made from the file's; the games load as the same moves played do.
+    const g = await fresh();
+    const errors = [];
+    g.page.on('pageerror', e => errors.push(e.message));
+    const dialogs = [];
+    const answers = [];
+    g.page.on('dialog', d => {
+      dialogs.push(d.message());
+      const a = answers.shift();
+      if (a === undefined || a === false) d.dismiss();
+      else d.accept(a === true ? undefined : a);
+    });
+    const status = () => g.page.evaluate(() => document.getElementById('status').textContent);
+    const open = async (...files) => {
+      await g.page.evaluate(() => { document.getElementById('status').textContent = ''; });
+      await (await g.page.$('#upload')).uploadFile(...files.map(f => path.join(refDir, f)));
+      await g.page.waitForFunction(() => /^Opened|: /.test(document.getElementById('status').textContent),
+        {timeout: 60000});
+      return status();
+    };
+    // On the page reloaded, so the game comes from what the browser stored.
+    const load = async (name, reload = true) => {
+      if (reload) {
+        await g.page.reload({waitUntil: 'load'});
+        await g.ready();
+      }
+      await g.move(...panel);
+      await g.keys('G' + name);
+      await g.page.keyboard.press('Enter');
+      await g.waitText('Curr NodeNum:   1');
+      await g.same('loaded.png', `${name}, imported from a PGN file, loads as the same moves played and saved`);
+    };
+    let said = await open('e4 e5 game.pgn');
+    check(said === 'Opened as E4E5GAME: load it with G', 'a PGN file is opened as a game named for the file', said);
+    await load('E4E5GAME');
+
+    said = await open('broken.pgn');
+    check(/^broken\.pgn: game 1, move 2\. Ke3 .*not a legal move/.test(said), 'a PGN file with an illegal move is refused with its reason', said);
+    const listed = await g.page.evaluate(() => [...document.getElementById('games').options].map(o => o.value));
+    check(!listed.includes('BROKEN'), 'a refused PGN file leaves no game behind', listed.join(','));
+
+    answers.push('2');
+    said = await open('Two games.pgn');
+    check(/holds 2 games/.test(dialogs.at(-1)) && /1\. First - Game/.test(dialogs.at(-1)),
+      'a file of several games asks which one, naming them', dialogs.at(-1));
+    check(said === 'Opened as TWOGAMES: load it with G', 'the game chosen is opened', said);
+    await load('TWOGAMES');
+
+    answers.push(false);
+    said = await open('e4 e5 game.pgn');
+    check(/E4E5GAME is already here/.test(dialogs.at(-1)) && said === 'e4 e5 game.pgn: not opened, a game E4E5GAME is already here',
+      'a PGN file whose game name is taken asks first and keeps the game when told no', said);
+    answers.push('1', true);
+    said = await open('Two games.pgn');
+    check(said === 'Opened as TWOGAMES: load it with G' && /TWOGAMES is already here/.test(dialogs.at(-1)),
+      'told yes, the game of that name is replaced', said);
+    // The page's own program goes on as before the imports.
+    await load('E4E5GAME', false);
+    check(errors.length === 0, 'the page runs on without a fault after every import', errors.join('; '));
+    await g.page.close();
+  }
   await context.close();
 } catch (e) {
   check(false, 'the browser session ran to its end', e.stack || String(e));

@@ -27,6 +27,12 @@ rm -rf "$ref" && mkdir -p "$ref"
 # Files to open in the page, named as a user's computer might name them.
 cp "$ref/WEBTEST.GAM" "$ref/upload.gam" && cp "$ref/WEBTEST.HBD" "$ref/Upload.Hbd" && echo text >"$ref/notes.txt"
 pgn="$(dirname "$chessrec")/chessrec-pgn"
-if [ -x "$pgn" ]; then (cd "$ref" && "$pgn" WEBTEST -o WEBTEST.PGN); fi
+if [ -x "$pgn" ]; then
+  (cd "$ref" && "$pgn" WEBTEST -o WEBTEST.PGN)
+  # PGN files to open: the saved game, the same as the second of two, and one with an illegal move.
+  cp "$ref/WEBTEST.PGN" "$ref/e4 e5 game.pgn"
+  { printf '[White "First"]\n[Black "Game"]\n\n1. d4 d5 *\n\n'; cat "$ref/WEBTEST.PGN"; } >"$ref/Two games.pgn"
+  printf '[Event "?"]\n\n1. e4 e5 2. Ke3 *\n' >"$ref/broken.pgn"
+fi
 
 NODE_PATH="$work/node_modules" node "$here/browser_test.mjs" "$page" "$ref" "$chromium" "$here/../../tools/web/serve.mjs"
