@@ -22,7 +22,8 @@ void WebProgramEnded(int status);
 
 // Work the page's controls hand to the program: run by the program itself the next time it
 // rests, on its own stack. A browser event may come while the program is paused inside a
-// wait, and the program's state is not to be touched from there.
+// wait, and work that waits itself (a save's fsync yields to the browser) would start a
+// second wait over the first one there.
 void RunAtRest(std::function<void()> task);
 // Stores the folder in the browser now (the page tells its controls). False when that failed.
 bool StoreWebFolder();

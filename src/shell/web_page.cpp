@@ -41,8 +41,7 @@ EM_JS(void, SayImported, (int answer, const char* name, const char* text, int ga
   if (Module.onImported) Module.onImported(answer, UTF8ToString(name), UTF8ToString(text), games);
 });
 
-// Runs in the program's own rest, so a second program recording the game never runs inside
-// the page's program while that one is paused in a wait.
+// Runs in the program's own rest (RunAtRest): the recording saves with fsync, which waits.
 void ImportAtRest(const std::string& file, const std::string& text, int game, bool replace) {
   pgn::FileImport done = pgn::ImportPgnFile(file, text, game, replace, ".");
   if (done.answer == pgn::FileImport::Answer::Opened && !StoreWebFolder()) {

@@ -344,7 +344,8 @@ try {
     };
     let said = await open('e4 e5 game.pgn');
     check(said === 'Opened as E4E5GAME: load it with G', 'a PGN file is opened as a game named for the file', said);
-    await load('E4E5GAME');
+    // Right after the import, on the same page: the program goes on as before it.
+    await load('E4E5GAME', false);
 
     said = await open('broken.pgn');
     check(/^broken\.pgn: game 1, move 2\. Ke3 .*not a legal move/.test(said), 'a PGN file with an illegal move is refused with its reason', said);
@@ -366,8 +367,10 @@ try {
     said = await open('Two games.pgn');
     check(said === 'Opened as TWOGAMES: load it with G' && /TWOGAMES is already here/.test(dialogs.at(-1)),
       'told yes, the game of that name is replaced', said);
-    // The page's own program goes on as before the imports.
-    await load('E4E5GAME', false);
+    await g.keys('?');
+    await g.waitText('Curr Linenum', false);
+    await g.keys('q');
+    await g.waitText('Curr Linenum');
     check(errors.length === 0, 'the page runs on without a fault after every import', errors.join('; '));
     await g.page.close();
   }
