@@ -17,6 +17,7 @@
 #include "platform/web_host.h"
 #ifdef CHESSREC_WEB_PGN
 #include "pgn/file_import.h"
+#include "pgn/importer.h"
 #include "pgn/saved_game.h"
 #endif
 
@@ -112,10 +113,12 @@ EMSCRIPTEN_KEEPALIVE const char* chessrec_game_pgn(const char* name) {
 
 #ifdef CHESSREC_WEB_PGN
 // A PGN file brought in: the bytes are kept and the import waits for the program to rest;
-// Module.onImported(answer, name, text, games) tells how it went (pgn::FileImport).
+// Module.onImported(answer, name, text, games) tells how it went (pgn::FileImport). Past the
+// size an import takes, one byte more is enough to refuse it.
 EMSCRIPTEN_KEEPALIVE void chessrec_import_pgn(const char* file, const uint8_t* bytes, int size, int game, int replace) {
-  RunAtRest([file = std::string(file), text = std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size)),
-             game, replace = replace != 0] { ImportAtRest(file, text, game, replace); });
+  const size_t kept = std::min(static_cast<size_t>(std::max(size, 0)), pgn::kMaxPgnBytes + 1);
+  RunAtRest([file = std::string(file), text = std::string(reinterpret_cast<const char*>(bytes), kept), game,
+             replace = replace != 0] { ImportAtRest(file, text, game, replace); });
 }
 #endif
 

@@ -9,6 +9,7 @@
 
 #include "pgn/file_import.h"
 #include "pgn/game_files.h"
+#include "pgn/importer.h"
 #include "pgn_run.h"
 
 namespace chessrec::pgntest {
@@ -86,6 +87,7 @@ TEST_F(FileImport, RefusalsNameTheFileAndWriteNothing) {
       {"many.pgn", many + " *\n", 0, "many.pgn: game 1: 100 variations, more than the 99 the record holds"},
       {"Recover.pgn", "1. e4 *\n", 0, "Recover.pgn: RECOVER is kept for the program's unsaved games"},
       {"con.pgn", "1. e4 *\n", 0, ""},
+      {"huge.pgn", "1. e4 *\n" + std::string(pgn::kMaxPgnBytes, ' '), 0, "huge.pgn: larger than 64 MB"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
