@@ -344,6 +344,9 @@ try {
     };
     let said = await open('e4 e5 game.pgn');
     check(said === 'Opened as E4E5GAME: load it with G', 'a PGN file is opened as a game named for the file', said);
+    const kept = await g.page.evaluate(() => ['GAM', 'HBD'].map(x => Array.from(FS.readFile('E4E5GAME.' + x))));
+    check(Buffer.from(kept[0]).equals(gam) && Buffer.from(kept[1]).equals(hbd),
+      'the game imported from the export of a saved game has that game\'s very GAM and HBD bytes');
     // Right after the import, on the same page: the program goes on as before it.
     await load('E4E5GAME', false);
 
