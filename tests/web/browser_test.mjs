@@ -375,6 +375,9 @@ try {
     await g.keys('q');
     await g.waitText('Curr Linenum');
     check(errors.length === 0, 'the page runs on without a fault after every import', errors.join('; '));
+    const folder = await g.page.evaluate(() => FS.readdir('.'));
+    check(!folder.some(f => f.startsWith('.chessrec-import')), 'no working folder of an import is left in the games folder',
+      folder.join(','));
     await g.page.close();
   }
   await context.close();
