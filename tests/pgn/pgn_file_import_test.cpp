@@ -50,8 +50,7 @@ class FileImport : public ScratchDir {
   size_t Entries() const { return static_cast<size_t>(std::distance(fs::directory_iterator(dir_), {})); }
 };
 
-const std::string kTwoGames =
-    "[White \"Anna\"]\n[Black \"Ben\"]\n\n1. e4 e5 *\n\n[White \"Cleo\"]\n\n1. d4 d5 *\n";
+const std::string kTwoGames = "[White \"Anna\"]\n[Black \"Ben\"]\n\n1. e4 e5 *\n\n[White \"Cleo\"]\n\n1. d4 d5 *\n";
 
 TEST_F(FileImport, SeveralGamesAskWhichNamingThePlayers) {
   const pgn::FileImport asked = Open("club.pgn", kTwoGames);
@@ -83,7 +82,8 @@ TEST_F(FileImport, RefusalsNameTheFileAndWriteNothing) {
       {"empty.pgn", "", 0, "empty.pgn: the file is empty"},
       {"letter.pgn", "Dear members, the club meets", 0, "letter.pgn: this is not PGN (line 1: unexpected ,)"},
       {"club.pgn", kTwoGames, 3, "club.pgn: there is no game 3: it holds 2"},
-      {"bad.pgn", "1. e4 e5 2. Ke3 *\n", 0, "bad.pgn: game 1, move 2. Ke3 (line 1 of the file): \"Ke3\" is not a legal move"},
+      {"bad.pgn", "1. e4 e5 2. Ke3 *\n", 0,
+       "bad.pgn: game 1, move 2. Ke3 (line 1 of the file): \"Ke3\" is not a legal move"},
       {"many.pgn", many + " *\n", 0, "many.pgn: game 1: 100 variations, more than the 99 the record holds"},
       {"Recover.pgn", "1. e4 *\n", 0, "Recover.pgn: RECOVER is kept for the program's unsaved games"},
       {"con.pgn", "1. e4 *\n", 0, ""},
@@ -93,8 +93,10 @@ TEST_F(FileImport, RefusalsNameTheFileAndWriteNothing) {
     SCOPED_TRACE(c.file);
     const pgn::FileImport refused = Open(c.file, c.text, c.game);
     EXPECT_EQ(refused.answer, Answer::Refused);
-    if (!c.message.empty()) EXPECT_EQ(refused.text, c.message);
-    else EXPECT_TRUE(refused.text.starts_with(c.file + ": it would be the game CON, and ")) << refused.text;
+    if (!c.message.empty())
+      EXPECT_EQ(refused.text, c.message);
+    else
+      EXPECT_TRUE(refused.text.starts_with(c.file + ": it would be the game CON, and ")) << refused.text;
     EXPECT_EQ(Entries(), 0u);
   }
 }
