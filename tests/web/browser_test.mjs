@@ -330,7 +330,7 @@ try {
         {timeout: 60000});
       return status();
     };
-    // On the page reloaded, so the game comes from what the browser stored.
+    // Loaded with G; after a reload the game comes from what the browser stored.
     const load = async (name, reload = true) => {
       if (reload) {
         await g.page.reload({waitUntil: 'load'});
@@ -368,8 +368,9 @@ try {
       'a PGN file whose game name is taken asks first and keeps the game when told no', said);
     answers.push('1', true);
     said = await open('Two games.pgn');
-    check(said === 'Opened as TWOGAMES: load it with G' && /TWOGAMES is already here/.test(dialogs.at(-1)),
-      'told yes, the game of that name is replaced', said);
+    const replaced = await g.page.evaluate(() => Array.from(FS.readFile('TWOGAMES.GAM')));
+    check(said === 'Opened as TWOGAMES: load it with G' && /TWOGAMES is already here/.test(dialogs.at(-1)) &&
+      !Buffer.from(replaced).equals(gam), 'told yes, the game of that name is replaced by the game chosen', said);
     await g.keys('?');
     await g.waitText('Curr Linenum', false);
     await g.keys('q');
