@@ -2,11 +2,14 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "chess/move_gen.h"
@@ -161,23 +164,44 @@ void BM_SaveLoadFullGame(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveLoadFullGame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// A full game loaded, alone in its folder or among 2,000 other files: the names the program
+// A folder holding the full game BENCH and as many other files as asked, made once for the run
+// and left alone a while before any load: a folder changed within the last moments has its names
+// read at every look, as a user's folder of games has not.
+class GameFolder {
+ public:
+  explicit GameFolder(long others) {
+    char tmpl[] = "/tmp/chessrec-bench-XXXXXX";
+    dir_ = ::mkdtemp(tmpl);
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    for (long i = 0; i < others; ++i) std::ofstream("G" + std::to_string(i) + ".GAM").put('x');
+    {
+      Bench b;
+      FillStore(b.prog());
+      Type(b.host, "BENCH");
+      SaveGame(b.prog());
+    }
+    std::filesystem::current_path(old);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+  }
+  ~GameFolder() { std::filesystem::remove_all(dir_); }
+  const std::filesystem::path& dir() const { return dir_; }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+// The full game loaded, alone in its folder or among 2,000 other files: the names the program
 // created are found without reading the folder.
 void BM_LoadFullGame(benchmark::State& state) {
-  char tmpl[] = "/tmp/chessrec-bench-XXXXXX";
-  const std::filesystem::path dir = ::mkdtemp(tmpl);
+  static std::map<long, std::unique_ptr<GameFolder>> folders;
+  auto& folder = folders[state.range(0)];
+  if (!folder) folder = std::make_unique<GameFolder>(state.range(0));
   const auto old = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
-  for (long i = 0; i < state.range(0); ++i) {
-    const std::string name = "G" + std::to_string(i);
-    std::ofstream(name + ".GAM").put('x');
-  }
+  std::filesystem::current_path(folder->dir());
   {
     Bench b;
     Program& p = b.prog();
-    FillStore(p);
-    Type(b.host, "BENCH");
-    SaveGame(p);
     for (auto _ : state) {
       Type(b.host, "BENCH");
       LoadGame(p);
@@ -185,7 +209,6 @@ void BM_LoadFullGame(benchmark::State& state) {
     }
   }
   std::filesystem::current_path(old);
-  std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_LoadFullGame)
     ->Arg(0)

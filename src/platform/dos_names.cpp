@@ -3,26 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <memory>
 
-#include <dirent.h>
 #include <sys/stat.h>
+
+#include "platform/folder_names.h"
 
 namespace chessrec {
 namespace fs = std::filesystem;
-
-namespace {
-struct DirCloser {
-  void operator()(DIR* d) const { ::closedir(d); }
-};
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-  return true;
-}
-}  // namespace
 
 std::string UpperAscii(std::string_view s) {
   std::string u(s);
@@ -62,19 +49,14 @@ bool TakenFirst(std::string_view a, std::string_view b) {
 
 std::optional<fs::path> FindNoCase(const fs::path& dir, std::string_view name) {
   if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos) return std::nullopt;
-  // The name the program itself creates is one look-up; only a miss reads the folder.
+  // The name the program itself creates is one look-up; only a miss asks for the folder's names,
+  // which are read again only when the folder changed.
   fs::path exact = dir / UpperAscii(name);
   struct stat st;
   if (::lstat(exact.c_str(), &st) == 0) return exact;
-  std::unique_ptr<DIR, DirCloser> d(::opendir(dir.empty() ? "." : dir.c_str()));
-  if (!d) return std::nullopt;
-  std::optional<std::string> best;
-  while (const dirent* e = ::readdir(d.get())) {
-    std::string_view entry = e->d_name;
-    if (SameName(entry, name) && (!best || TakenFirst(entry, *best))) best = std::string(entry);
-  }
-  if (!best) return std::nullopt;
-  return dir / *best;
+  const auto found = FolderEntryNoCase(dir, UpperAscii(name));
+  if (!found) return std::nullopt;
+  return dir / *found;
 }
 
 }  // namespace chessrec
