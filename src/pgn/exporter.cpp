@@ -245,36 +245,53 @@ class Exporter {
     out.startProblem = SetupProblem(start);
     if (out.startProblem) return;
     Position pos = start;
-    // The legal moves of each position are found once: they decide whether the recorded move
-    // is legal, how its SAN is told apart, and the sign of the move that led there.
-    legal_.clear();
-    // The one-byte board goes along with the position, move by move.
+    // The one-byte board goes along with the position, move by move. A list of all legal moves
+    // is made only where the moves of single pieces cannot tell: a recorded move that is not
+    // legal, a check (mate or not), the end of the line.
     rules::Mailbox box = rules::Mailbox::Of(pos);
-    if (!out.chain.empty()) rules::LegalMoves(pos, box, legal_, nullptr);
+    rules::KingGuard guard(box, pos.whiteToMove);
     out.moves.reserve(out.chain.size());
     out.noMoveLeft = out.checkAtEnd = false;
+    bool moved = false;
     for (int node : out.chain) {
       const NodeRecord& n = g_.nodes[node];
-      const Resolved r = ResolveRecordedMove(pos, n, legal_);
-      if (!r.move) {
-        out.stop = "Recorded move " + SquareText(n.fromSquare) + "-" + SquareText(n.toSquare) +
-                   " is not legal in chess: " + r.why + ". Line " + Num(line) + " is cut off here.";
-        return;
+      std::optional<ChessMove> move = rules::LegalRecordedMove(pos, box, guard, n, scratch_);
+      const std::vector<ChessMove>* among = &rivals_;
+      if (move) {
+        rules::Rivals(pos, box, guard, *move, scratch_, rivals_);
+      } else {
+        rules::LegalMoves(pos, box, legal_, nullptr);
+        if (moved) out.noMoveLeft = legal_.empty();
+        const Resolved r = ResolveRecordedMove(pos, n, legal_);
+        if (!r.move) {
+          out.stop = "Recorded move " + SquareText(n.fromSquare) + "-" + SquareText(n.toSquare) +
+                     " is not legal in chess: " + r.why + ". Line " + Num(line) + " is cut off here.";
+          return;
+        }
+        move = r.move;
+        among = &legal_;
       }
       PlayedMove& pm = out.moves.emplace_back();
       pm.node = node;
       pm.nodeNum = n.nodeNum;
       pm.white = pos.whiteToMove;
       pm.moveNumber = pos.fullmove;
-      pm.san = San(pos, *r.move, legal_);
-      Make(pos, *r.move);
-      box.Moved(pos, *r.move);
-      bool check = false;
-      rules::LegalMoves(pos, box, legal_, &check);
-      if (check) pm.san += legal_.empty() ? '#' : '+';
+      pm.san = San(pos, *move, *among);
+      Make(pos, *move);
+      box.Moved(pos, *move);
+      moved = true;
+      guard = rules::KingGuard(box, pos.whiteToMove);
+      const bool check = guard.inCheck();
+      if (check) {
+        rules::LegalMoves(pos, box, legal_, nullptr);
+        pm.san += legal_.empty() ? '#' : '+';
+      }
       if (branches_[static_cast<size_t>(node)]) pm.after = pos;
-      out.noMoveLeft = legal_.empty();
       out.checkAtEnd = check;
+    }
+    if (moved) {
+      rules::LegalMoves(pos, box, legal_, nullptr);
+      out.noMoveLeft = legal_.empty();
     }
   }
 
@@ -476,7 +493,7 @@ class Exporter {
   const TagList& tags_;
   std::array<LineOut, kLineCount> lines_{};
   std::set<std::pair<int, int>> used_;
-  std::vector<ChessMove> legal_;
+  std::vector<ChessMove> legal_, rivals_, scratch_;
   std::bitset<kNodeCount> branches_;  // the nodes a line branches after
 };
 

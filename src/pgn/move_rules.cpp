@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace chessrec::pgn::rules {
 namespace {
@@ -217,12 +218,6 @@ unsigned AttackedSteps(const Mailbox& b, int king, const int* targets, int n, bo
   return hit;
 }
 
-// For each piece of the side that alone stands between its king and an enemy piece moving
-// along their line: the line's step away from the king and the enemy's square.
-struct Pin {
-  int square, step, pinner;
-};
-
 int ListedPins(const Mailbox& b, int king, bool white, Pin (&pins)[8]) {
   int n = 0;
   const Lines& lines = LineTable();
@@ -351,62 +346,102 @@ bool Attacked(const Mailbox& b, int sq, bool byWhite) {
   return false;
 }
 
-void PseudoMoves(const Position& pos, const Mailbox& b, std::vector<ChessMove>& out) {
-  out.clear();
+void PieceMoves(const Position& pos, const Mailbox& b, int from, std::vector<ChessMove>& out) {
   const bool white = pos.whiteToMove;
   const uint8_t side = Side(white), enemy = Side(!white);
   auto target = [&](int to) { return b.at(to) != kBorder && !(b.at(to) & side); };
+  const uint8_t p = b.at(from);
+  switch (p & 7) {
+    case kPawn: {
+      const int dir = white ? 10 : -10;
+      const int one = from + dir;
+      if (b.at(one) == kVoid) {
+        AddPawnMove(out, from, one, white);
+        if (Rank(from) == (white ? 2 : 7) && b.at(one + dir) == kVoid)
+          out.push_back({from, one + dir, 0, false, false});
+      }
+      for (int to : {one - 1, one + 1}) {
+        if (b.at(to) & enemy) {
+          AddPawnMove(out, from, to, white);
+        } else if (to == pos.epSquare && b.at(to) == kVoid && b.at(to - dir) == (enemy | kPawn)) {
+          AddPawnMove(out, from, to, white, true);
+        }
+      }
+      break;
+    }
+    case kKnight:
+      for (int d : kKnightSteps) {
+        if (target(from + d)) out.push_back({from, from + d});
+      }
+      break;
+    case kKing:
+      for (int d : kKingSteps) {
+        if (target(from + d)) out.push_back({from, from + d});
+      }
+      for (const CastleLine& c : kCastles) {
+        if (c.kingFrom != from || (c.right < 2) != white || !pos.castling[c.right]) continue;
+        if (b.at(c.rookFrom) != (side | kRook)) continue;
+        bool clear = true;
+        for (int k = 0; k < c.emptyCount; ++k) clear = clear && b.at(c.empty[k]) == kVoid;
+        if (clear) out.push_back({from, c.kingTo, 0, true, false});
+      }
+      break;
+    default: {
+      const uint8_t kind = p & 7;
+      const int first = kind == kBishop ? 4 : 0, last = kind == kRook ? 4 : 8;
+      for (int k = first; k < last; ++k) {
+        const int d = kLines[k];
+        for (int to = from + d; b.at(to) != kBorder; to += d) {
+          if (b.at(to) & side) break;
+          out.push_back({from, to});
+          if (b.at(to) != kVoid) break;
+        }
+      }
+    }
+  }
+}
+
+void PseudoMoves(const Position& pos, const Mailbox& b, std::vector<ChessMove>& out) {
+  out.clear();
+  const int list = pos.whiteToMove ? 0 : 1;
+  for (int i = 0; i < b.pieceCount[list]; ++i) PieceMoves(pos, b, b.pieces[list][static_cast<size_t>(i)], out);
+}
+
+std::optional<ChessMove> LegalRecordedMove(const Position& pos, Mailbox& b, const KingGuard& guard,
+                                           const NodeRecord& node, std::vector<ChessMove>& found) {
+  const int from = node.fromSquare, to = node.toSquare;
+  const bool white = pos.whiteToMove;
+  if (!OnBoard(from) || !OnBoard(to)) return std::nullopt;
+  const uint8_t piece = b.at(from);
+  if (!(piece & Side(white)) || (piece & 7) == 0 || (piece & 7) > kKing) return std::nullopt;
+  const PieceCode special = node.special;
+  const char promotion = special.first() == 'P' ? special.second() : 0;
+  const bool castle = special == PieceCode("CK") || special == PieceCode("CQ");
+  const bool ep = special == PieceCode("EP");
+  found.clear();
+  PieceMoves(pos, b, from, found);
+  for (const ChessMove& m : found) {
+    if (m.to != to || m.promotion != promotion) continue;
+    if (m.castling != castle || m.enPassant != ep || !guard.Safe(b, m)) return std::nullopt;
+    return m;
+  }
+  return std::nullopt;
+}
+
+void Rivals(const Position& pos, Mailbox& b, const KingGuard& guard, const ChessMove& m,
+            std::vector<ChessMove>& moves, std::vector<ChessMove>& out) {
+  out.clear();
+  const bool white = pos.whiteToMove;
+  const uint8_t piece = b.at(m.from);
+  if ((piece & 7) == kPawn || m.castling) return;
   const int list = white ? 0 : 1;
   for (int i = 0; i < b.pieceCount[list]; ++i) {
-    const int from = b.pieces[list][static_cast<size_t>(i)];
-    const uint8_t p = b.at(from);
-    switch (p & 7) {
-      case kPawn: {
-        const int dir = white ? 10 : -10;
-        const int one = from + dir;
-        if (b.at(one) == kVoid) {
-          AddPawnMove(out, from, one, white);
-          if (Rank(from) == (white ? 2 : 7) && b.at(one + dir) == kVoid)
-            out.push_back({from, one + dir, 0, false, false});
-        }
-        for (int to : {one - 1, one + 1}) {
-          if (b.at(to) & enemy) {
-            AddPawnMove(out, from, to, white);
-          } else if (to == pos.epSquare && b.at(to) == kVoid && b.at(to - dir) == (enemy | kPawn)) {
-            AddPawnMove(out, from, to, white, true);
-          }
-        }
-        break;
-      }
-      case kKnight:
-        for (int d : kKnightSteps) {
-          if (target(from + d)) out.push_back({from, from + d});
-        }
-        break;
-      case kKing:
-        for (int d : kKingSteps) {
-          if (target(from + d)) out.push_back({from, from + d});
-        }
-        for (const CastleLine& c : kCastles) {
-          if (c.kingFrom != from || (c.right < 2) != white || !pos.castling[c.right]) continue;
-          if (b.at(c.rookFrom) != (side | kRook)) continue;
-          bool clear = true;
-          for (int k = 0; k < c.emptyCount; ++k) clear = clear && b.at(c.empty[k]) == kVoid;
-          if (clear) out.push_back({from, c.kingTo, 0, true, false});
-        }
-        break;
-      default: {
-        const uint8_t kind = p & 7;
-        const int first = kind == kBishop ? 4 : 0, last = kind == kRook ? 4 : 8;
-        for (int k = first; k < last; ++k) {
-          const int d = kLines[k];
-          for (int to = from + d; b.at(to) != kBorder; to += d) {
-            if (b.at(to) & side) break;
-            out.push_back({from, to});
-            if (b.at(to) != kVoid) break;
-          }
-        }
-      }
+    const int s = b.pieces[list][static_cast<size_t>(i)];
+    if (s == m.from || b.at(s) != piece) continue;
+    moves.clear();
+    PieceMoves(pos, b, s, moves);
+    for (const ChessMove& o : moves) {
+      if (o.to == m.to && guard.Safe(b, o)) out.push_back(o);
     }
   }
 }
@@ -416,71 +451,89 @@ void LegalMoves(const Position& pos, std::vector<ChessMove>& out, bool* inCheck)
   LegalMoves(pos, b, out, inCheck);
 }
 
+KingGuard::KingGuard(const Mailbox& b, bool white) : white_(white) {
+  const int side = white ? 0 : 1;
+  king_ = b.kingSquare[side];
+  single_ = b.kingCount[side] == 1;
+  if (!single_) {
+    checkCount_ = king_ != 0 && Attacked(b, king_, !white) ? 1 : 0;
+    return;
+  }
+  const Attackers checks = ListedAttackers(b, king_, !white);
+  checkCount_ = checks.count;
+  checkSquare_ = checks.square[0];
+  checkStep_ = checks.step[0];
+  pinCount_ = ListedPins(b, king_, white, pins_);
+}
+
+// Where a move other than the king's ends a single check: on the checking piece, or between
+// it and the king when it checks along a line.
+bool KingGuard::EndsCheck(int to) const {
+  if (checkCount_ == 0) return true;
+  if (checkCount_ > 1) return false;
+  if (to == checkSquare_) return true;
+  if (checkStep_ == 0) return false;
+  for (int s = king_ + checkStep_; s != checkSquare_; s += checkStep_) {
+    if (s == to) return true;
+  }
+  return false;
+}
+
+// A piece other than the king can expose it only along the line it leaves: a pinned piece
+// stays safe only on its line.
+bool KingGuard::StaysCovered(const ChessMove& m) const {
+  for (int k = 0; k < pinCount_; ++k) {
+    if (pins_[k].square != m.from) continue;
+    for (int s = king_ + pins_[k].step;; s += pins_[k].step) {
+      if (s == m.to) return true;
+      if (s == pins_[k].pinner) return false;
+    }
+  }
+  return true;
+}
+
+bool KingGuard::Safe(Mailbox& b, const ChessMove& m) const {
+  // No king, or more than one: the move is tried on the board.
+  if (!single_) return m.castling ? CastlingSafe(b, m, white_, 0) : SafeAfter(b, m, white_, 0);
+  if (m.from == king_) {
+    if (m.castling) return CastlingSafe(b, m, white_, king_);
+    // Tested on the board without the king, so that no line runs on through its square.
+    const uint8_t king = b.at(king_);
+    b.at(king_) = kVoid;
+    const unsigned hit = AttackedSteps(b, king_, &m.to, 1, !white_);
+    b.at(king_) = king;
+    return !hit;
+  }
+  if (m.enPassant) return SafeAfter(b, m, white_, king_);
+  // Out of check with nothing pinned, a move of another piece is legal as it stands.
+  return (checkCount_ == 0 && pinCount_ == 0) || (StaysCovered(m) && EndsCheck(m.to));
+}
+
 void LegalMoves(const Position& pos, Mailbox& b, std::vector<ChessMove>& out, bool* inCheck) {
   PseudoMoves(pos, b, out);
   const bool white = pos.whiteToMove;
-  const uint8_t king = Side(white) | kKing;
+  const KingGuard guard(b, white);
+  if (inCheck) *inCheck = guard.inCheck();
   const int kingSquare = b.kingSquare[white ? 0 : 1];
   if (b.kingCount[white ? 0 : 1] != 1) {
-    // No king, or more than one: every move is tried on the board.
-    if (inCheck) *inCheck = kingSquare != 0 && Attacked(b, kingSquare, !white);
-    std::erase_if(out, [&](const ChessMove& m) {
-      return m.castling ? !CastlingSafe(b, m, white, 0) : !SafeAfter(b, m, white, 0);
-    });
+    std::erase_if(out, [&](const ChessMove& m) { return !guard.Safe(b, m); });
     return;
   }
-  const Attackers checks = ListedAttackers(b, kingSquare, !white);
-  if (inCheck) *inCheck = checks.count > 0;
-  Pin pins[8];
-  const int pinCount = ListedPins(b, kingSquare, white, pins);
-  // Where a move other than the king's ends a single check: on the checking piece, or between
-  // it and the king when it checks along a line.
-  auto endsCheck = [&](int to) {
-    if (checks.count == 0) return true;
-    if (checks.count > 1) return false;
-    if (to == checks.square[0]) return true;
-    if (checks.step[0] == 0) return false;
-    for (int s = kingSquare + checks.step[0]; s != checks.square[0]; s += checks.step[0]) {
-      if (s == to) return true;
-    }
-    return false;
-  };
-  // A piece other than the king can expose it only along the line it leaves: a pinned piece
-  // stays safe only on its line.
-  auto staysCovered = [&](const ChessMove& m) {
-    for (int k = 0; k < pinCount; ++k) {
-      if (pins[k].square != m.from) continue;
-      for (int s = kingSquare + pins[k].step;; s += pins[k].step) {
-        if (s == m.to) return true;
-        if (s == pins[k].pinner) return false;
-      }
-    }
-    return true;
-  };
-  // The king's steps, as the pseudo moves list them, are tested on the board without it, so
-  // that no line runs on through its square.
+  // The king's steps, as the pseudo moves list them, are tested together on the board without it.
   int steps[8], stepCount = 0;
   for (int d : kKingSteps) {
     const int to = kingSquare + d;
     if (b.at(to) != kBorder && !(b.at(to) & Side(white))) steps[stepCount++] = to;
   }
+  const uint8_t king = b.at(kingSquare);
   b.at(kingSquare) = kVoid;
   const unsigned attacked = AttackedSteps(b, kingSquare, steps, stepCount, !white);
   b.at(kingSquare) = king;
-  // Out of check with nothing pinned, a move of another piece is legal as it stands.
-  const bool free = checks.count == 0 && pinCount == 0;
   size_t kept = 0;
   int step = 0;
   for (size_t i = 0; i < out.size(); ++i) {
     const ChessMove& m = out[i];
-    bool legal;
-    if (m.from == kingSquare) {
-      legal = m.castling ? CastlingSafe(b, m, white, kingSquare) : !(attacked >> step++ & 1);
-    } else if (m.enPassant) {
-      legal = SafeAfter(b, m, white, kingSquare);
-    } else {
-      legal = free || (staysCovered(m) && endsCheck(m.to));
-    }
+    const bool legal = m.from == kingSquare && !m.castling ? !(attacked >> step++ & 1) : guard.Safe(b, m);
     if (legal) out[kept++] = m;
   }
   out.resize(kept);

@@ -2,6 +2,7 @@
 // The rules of movement behind the legal moves, on a board of one byte a cell.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "pgn/position.h"
@@ -51,6 +52,44 @@ constexpr uint8_t Side(bool white) { return white ? kWhite : kBlack; }
 bool Attacked(const Mailbox& b, int sq, bool byWhite);
 // Every move by the rules of movement, the king's safety aside, in square order.
 void PseudoMoves(const Position& pos, const Mailbox& b, std::vector<ChessMove>& out);
+// The moves of the piece on from, added to out in the order PseudoMoves lists them.
+void PieceMoves(const Position& pos, const Mailbox& b, int from, std::vector<ChessMove>& out);
+
+// For each piece of the side that alone stands between its king and an enemy piece moving
+// along their line: the line's step away from the king and the enemy's square.
+struct Pin {
+  int square, step, pinner;
+};
+
+// What decides which moves of a side leave its king safe, found once for a board.
+class KingGuard {
+ public:
+  KingGuard(const Mailbox& b, bool white);
+  // The side's king (the first found of several) is attacked.
+  bool inCheck() const { return checkCount_ > 0; }
+  // m, a move of the side by the rules of movement, leaves its king safe; b as given above.
+  bool Safe(Mailbox& b, const ChessMove& m) const;
+
+ private:
+  bool EndsCheck(int to) const;
+  bool StaysCovered(const ChessMove& m) const;
+  bool white_;
+  bool single_ = false;  // exactly one king
+  int king_ = 0;
+  int checkCount_ = 0, checkSquare_ = 0, checkStep_ = 0;
+  Pin pins_[8];
+  int pinCount_ = 0;
+};
+
+// Most positions of a game need no list of all legal moves: the recorded move's own piece says
+// whether it is legal, the pieces like it how SAN tells it apart, and a list is made only after
+// a check (mate or not) and at the end of a line. scratch is room the caller keeps.
+// The recorded move when it is legal as recorded; nullopt when the full list must tell.
+std::optional<ChessMove> LegalRecordedMove(const Position& pos, Mailbox& b, const KingGuard& guard,
+                                           const NodeRecord& node, std::vector<ChessMove>& scratch);
+// The legal moves of the other pieces like m's to m's target: what SAN tells m apart from.
+void Rivals(const Position& pos, Mailbox& b, const KingGuard& guard, const ChessMove& m,
+            std::vector<ChessMove>& scratch, std::vector<ChessMove>& out);
 // The pseudo moves that leave the mover's king safe; whether that king is in check now.
 void LegalMoves(const Position& pos, std::vector<ChessMove>& out, bool* inCheck);
 // The same on b, which is Mailbox::Of(pos) (and is so again on return).

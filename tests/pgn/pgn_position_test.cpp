@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -175,13 +177,59 @@ bool Same(const Position& a, const Position& b) {
          a.fullmove == b.fullmove;
 }
 
+bool SameMove(const ChessMove& a, const ChessMove& b) {
+  return a.from == b.from && a.to == b.to && a.promotion == b.promotion && a.castling == b.castling &&
+         a.enPassant == b.enPassant;
+}
+
+// The node the recorder writes for a move.
+NodeRecord NodeOf(const ChessMove& m) {
+  char special[3] = "RM";
+  if (m.castling) std::snprintf(special, sizeof special, "%s", m.to % 10 == 7 ? "CK" : "CQ");
+  if (m.enPassant) std::snprintf(special, sizeof special, "EP");
+  if (m.promotion) std::snprintf(special, sizeof special, "P%c", m.promotion);
+  return NodeRecord{1, 0, static_cast<int16_t>(m.from), static_cast<int16_t>(m.to), kEmpty,
+                    PieceCode(special[0], special[1]), kNoNext, -1};
+}
+
+// What single pieces say of a position agrees with its list of all legal moves: each move's
+// safety, the check, each recorded move, and the moves SAN tells each one apart from.
+void ExpectPiecesAgreeWithList(const Position& pos, rules::Mailbox& box, const std::vector<ChessMove>& legal,
+                               bool inCheck) {
+  const rules::KingGuard guard(box, pos.whiteToMove);
+  EXPECT_EQ(guard.inCheck(), inCheck) << Fen(pos);
+  auto listed = [&](const ChessMove& m) {
+    return std::any_of(legal.begin(), legal.end(), [&](const ChessMove& o) { return SameMove(o, m); });
+  };
+  std::vector<ChessMove> pseudo, scratch, rivals;
+  rules::PseudoMoves(pos, box, pseudo);
+  for (const ChessMove& m : pseudo) {
+    EXPECT_EQ(guard.Safe(box, m), listed(m)) << Fen(pos) << " " << SquareText(m.from) << "-" << SquareText(m.to);
+  }
+  for (const ChessMove& m : legal) {
+    const auto found = rules::LegalRecordedMove(pos, box, guard, NodeOf(m), scratch);
+    EXPECT_TRUE(found && SameMove(*found, m)) << Fen(pos) << " " << SquareText(m.from) << "-" << SquareText(m.to);
+    rules::Rivals(pos, box, guard, m, scratch, rivals);
+    size_t expected = 0;
+    for (const ChessMove& o : legal) {
+      if (o.to != m.to || o.from == m.from || pos.board[o.from] != pos.board[m.from]) continue;
+      if (m.castling || pos.board[m.from].kind() == 'P') continue;  // SAN tells these apart otherwise
+      EXPECT_TRUE(std::any_of(rivals.begin(), rivals.end(), [&](const ChessMove& r) { return SameMove(r, o); }));
+      ++expected;
+    }
+    EXPECT_EQ(rivals.size(), expected) << Fen(pos) << " " << SquareText(m.from) << "-" << SquareText(m.to);
+  }
+}
+
 // The leaves of the tree of legal moves to a depth, every move made and taken back on one
 // position, which must come back as it was; the one-byte board carried along with it must
 // stay the board of the position.
 long Perft(Position& pos, rules::Mailbox& box, int depth) {
   std::vector<ChessMove> moves;
-  rules::LegalMoves(pos, box, moves, nullptr);
+  bool inCheck = false;
+  rules::LegalMoves(pos, box, moves, &inCheck);
   EXPECT_EQ(moves.size(), LegalMoves(pos).size());
+  if (depth <= 2) ExpectPiecesAgreeWithList(pos, box, moves, inCheck);
   if (depth == 1) return static_cast<long>(moves.size());
   long n = 0;
   for (const ChessMove& m : moves) {
