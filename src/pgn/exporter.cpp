@@ -280,7 +280,7 @@ class Exporter {
       Make(pos, *move);
       box.Moved(pos, *move);
       moved = true;
-      guard = rules::KingGuard(box, pos.whiteToMove);
+      guard.Look(box, pos.whiteToMove);
       const bool check = guard.inCheck();
       if (check) {
         rules::LegalMoves(pos, box, legal_, nullptr);

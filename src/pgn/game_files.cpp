@@ -46,14 +46,15 @@ std::optional<std::string> CheckGameName(const std::string& name) {
 std::string GameBase(const std::string& name) { return name.substr(0, name.find('.')); }
 
 std::optional<std::vector<uint8_t>> ReadBytes(const fs::path& file, size_t limit) {
-  // The program's own open rules: a plain file, not through a link, never waited on.
+  // The program's own open rules: a plain file, not through a link, never waited on. No folder
+  // lies between the file and its own folder, so none is looked at for a link.
   int fd = -1;
-  if (OpenPlainFile(file.parent_path(), file, O_RDONLY, fd) != 0) {
+  struct stat st {};
+  if (OpenPlainFile({}, file, O_RDONLY, fd, &st) != 0) {
     if (errno == 0) errno = EINVAL;
     return std::nullopt;
   }
-  struct stat st {};
-  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  const bool regular = S_ISREG(st.st_mode);
   // A regular file is read in one go up to its size; a short read of one is its end.
   std::vector<uint8_t> bytes(std::min(limit, regular ? static_cast<size_t>(st.st_size) + 1 : size_t{4096}));
   size_t got = 0;

@@ -401,6 +401,52 @@ void PieceMoves(const Position& pos, const Mailbox& b, int from, std::vector<Che
   }
 }
 
+void PieceMovesTo(const Position& pos, const Mailbox& b, int from, int to, std::vector<ChessMove>& out) {
+  const uint8_t kind = b.at(from) & 7;
+  if (kind == kPawn) {
+    // A pawn has few moves, and the most strange ones.
+    const auto first = static_cast<std::ptrdiff_t>(out.size());
+    PieceMoves(pos, b, from, out);
+    out.erase(std::remove_if(out.begin() + first, out.end(), [to](const ChessMove& m) { return m.to != to; }),
+              out.end());
+    return;
+  }
+  const bool white = pos.whiteToMove;
+  const uint8_t side = Side(white);
+  if (!OnBoard(from) || !OnBoard(to) || (b.at(to) & side)) return;
+  const uint8_t reach = kReach[static_cast<size_t>(to - from + 88)];
+  switch (kind) {
+    case kKnight:
+      if (reach & kJump) out.push_back({from, to});
+      return;
+    case kKing:
+      if (reach & kStep) out.push_back({from, to});
+      for (const CastleLine& c : kCastles) {
+        if (c.kingFrom != from || c.kingTo != to || (c.right < 2) != white || !pos.castling[c.right]) continue;
+        if (b.at(c.rookFrom) != (side | kRook)) continue;
+        bool clear = true;
+        for (int k = 0; k < c.emptyCount; ++k) clear = clear && b.at(c.empty[k]) == kVoid;
+        if (clear) out.push_back({from, c.kingTo, 0, true, false});
+      }
+      return;
+    case kBishop:
+    case kRook:
+    case kQueen: {
+      const Lines& lines = LineTable();
+      const uint8_t line = lines.kind[from][to];
+      if (!line || (kind != kQueen && kind != line)) return;
+      const int d = lines.step[from][to];
+      for (int s = from + d; s != to; s += d) {
+        if (b.at(s) != kVoid) return;
+      }
+      out.push_back({from, to});
+      return;
+    }
+    default:
+      return;
+  }
+}
+
 void PseudoMoves(const Position& pos, const Mailbox& b, std::vector<ChessMove>& out) {
   out.clear();
   const int list = pos.whiteToMove ? 0 : 1;
@@ -419,9 +465,9 @@ std::optional<ChessMove> LegalRecordedMove(const Position& pos, Mailbox& b, cons
   const bool castle = special == PieceCode("CK") || special == PieceCode("CQ");
   const bool ep = special == PieceCode("EP");
   found.clear();
-  PieceMoves(pos, b, from, found);
+  PieceMovesTo(pos, b, from, to, found);
   for (const ChessMove& m : found) {
-    if (m.to != to || m.promotion != promotion) continue;
+    if (m.promotion != promotion) continue;
     if (m.castling != castle || m.enPassant != ep || !guard.Safe(b, m)) return std::nullopt;
     return m;
   }
@@ -439,9 +485,9 @@ void Rivals(const Position& pos, Mailbox& b, const KingGuard& guard, const Chess
     const int s = b.pieces[list][static_cast<size_t>(i)];
     if (s == m.from || b.at(s) != piece) continue;
     moves.clear();
-    PieceMoves(pos, b, s, moves);
+    PieceMovesTo(pos, b, s, m.to, moves);
     for (const ChessMove& o : moves) {
-      if (o.to == m.to && guard.Safe(b, o)) out.push_back(o);
+      if (guard.Safe(b, o)) out.push_back(o);
     }
   }
 }
@@ -451,7 +497,11 @@ void LegalMoves(const Position& pos, std::vector<ChessMove>& out, bool* inCheck)
   LegalMoves(pos, b, out, inCheck);
 }
 
-KingGuard::KingGuard(const Mailbox& b, bool white) : white_(white) {
+KingGuard::KingGuard(const Mailbox& b, bool white) { Look(b, white); }
+
+void KingGuard::Look(const Mailbox& b, bool white) {
+  white_ = white;
+  pinCount_ = 0;
   const int side = white ? 0 : 1;
   king_ = b.kingSquare[side];
   single_ = b.kingCount[side] == 1;

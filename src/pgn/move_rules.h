@@ -54,6 +54,8 @@ bool Attacked(const Mailbox& b, int sq, bool byWhite);
 void PseudoMoves(const Position& pos, const Mailbox& b, std::vector<ChessMove>& out);
 // The moves of the piece on from, added to out in the order PseudoMoves lists them.
 void PieceMoves(const Position& pos, const Mailbox& b, int from, std::vector<ChessMove>& out);
+// Of those, the ones that land on to, found without the others.
+void PieceMovesTo(const Position& pos, const Mailbox& b, int from, int to, std::vector<ChessMove>& out);
 
 // For each piece of the side that alone stands between its king and an enemy piece moving
 // along their line: the line's step away from the king and the enemy's square.
@@ -65,6 +67,8 @@ struct Pin {
 class KingGuard {
  public:
   KingGuard(const Mailbox& b, bool white);
+  // The same for another board, in place.
+  void Look(const Mailbox& b, bool white);
   // The side's king (the first found of several) is attacked.
   bool inCheck() const { return checkCount_ > 0; }
   // m, a move of the side by the rules of movement, leaves its king safe; b as given above.
@@ -73,7 +77,7 @@ class KingGuard {
  private:
   bool EndsCheck(int to) const;
   bool StaysCovered(const ChessMove& m) const;
-  bool white_;
+  bool white_ = true;
   bool single_ = false;  // exactly one king
   int king_ = 0;
   int checkCount_ = 0, checkSquare_ = 0, checkStep_ = 0;

@@ -202,7 +202,7 @@ bool LinkOnTheWay(const fs::path& root, const fs::path& path, bool itself) {
   return false;
 }
 
-int OpenPlainFile(const fs::path& root, const fs::path& path, int flags, int& fd) {
+int OpenPlainFile(const fs::path& root, const fs::path& path, int flags, int& fd, struct stat* info) {
   fd = -1;
   if (LinkOnTheWay(root, path, false)) return 75;
   const int f = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
@@ -211,12 +211,15 @@ int OpenPlainFile(const fs::path& root, const fs::path& path, int flags, int& fd
     if (errno == ELOOP || errno == ENXIO) return 75;
     return OpenError(errno, path);
   }
-  struct stat st {};
+  struct stat own {};
+  struct stat& st = info ? *info : own;
   if (::fstat(f, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(f);
     return 75;
   }
-  ::fcntl(f, F_SETFL, ::fcntl(f, F_GETFL) & ~O_NONBLOCK);
+  // The flags asked for are the file's flags: set again without the one that kept the open from
+  // waiting, with no call to read them back.
+  ::fcntl(f, F_SETFL, flags & ~O_NONBLOCK);
   fd = f;
   return 0;
 }

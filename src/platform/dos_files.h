@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "platform/dos_names.h"
 
 namespace chessrec {
@@ -40,8 +42,10 @@ bool LinkOnTheWay(const std::filesystem::path& root, const std::filesystem::path
 
 // Only plain files are opened: never through a symbolic link (in the name or in a folder below
 // root), never a FIFO or a device, never blocking, never inherited by a child process. 0 and
-// the descriptor, or the error code (75 for anything that is not a plain file).
-int OpenPlainFile(const std::filesystem::path& root, const std::filesystem::path& path, int flags, int& fd);
+// the descriptor, or the error code (75 for anything that is not a plain file); info, when
+// given, receives the file's status.
+int OpenPlainFile(const std::filesystem::path& root, const std::filesystem::path& path, int flags, int& fd,
+                  struct stat* info = nullptr);
 
 // Why a save did nothing, in the panel's words ("read-only", "disk full" ...).
 struct SaveResult {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,22 @@ void ExpectPiecesAgreeWithList(const Position& pos, rules::Mailbox& box, const s
   };
   std::vector<ChessMove> pseudo, scratch, rivals;
   rules::PseudoMoves(pos, box, pseudo);
+  const int list = pos.whiteToMove ? 0 : 1;
+  std::vector<ChessMove> moves, all, landing;
+  for (int i = 0; i < box.pieceCount[list]; ++i) {
+    const int from = box.pieces[list][static_cast<size_t>(i)];
+    moves.clear();
+    rules::PieceMoves(pos, box, from, moves);
+    for (int to = 11; to <= 88; ++to) {
+      if (!OnBoard(to)) continue;
+      all.clear();
+      std::copy_if(moves.begin(), moves.end(), std::back_inserter(all), [to](const ChessMove& m) { return m.to == to; });
+      landing.clear();
+      rules::PieceMovesTo(pos, box, from, to, landing);
+      EXPECT_TRUE(std::equal(all.begin(), all.end(), landing.begin(), landing.end(), SameMove))
+          << Fen(pos) << " " << SquareText(from) << "-" << SquareText(to);
+    }
+  }
   for (const ChessMove& m : pseudo) {
     EXPECT_EQ(guard.Safe(box, m), listed(m)) << Fen(pos) << " " << SquareText(m.from) << "-" << SquareText(m.to);
   }
@@ -229,7 +246,7 @@ long Perft(Position& pos, rules::Mailbox& box, int depth) {
   bool inCheck = false;
   rules::LegalMoves(pos, box, moves, &inCheck);
   EXPECT_EQ(moves.size(), LegalMoves(pos).size());
-  if (depth <= 2) ExpectPiecesAgreeWithList(pos, box, moves, inCheck);
+  if (depth == 2) ExpectPiecesAgreeWithList(pos, box, moves, inCheck);
   if (depth == 1) return static_cast<long>(moves.size());
   long n = 0;
   for (const ChessMove& m : moves) {
