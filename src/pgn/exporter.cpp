@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <charconv>
 #include <memory>
 #include <optional>
 #include <set>
+#include <string_view>
 
 #include "pgn/move_rules.h"
 #include "pgn/position.h"
@@ -40,23 +42,28 @@ struct LineOut {
 
 std::string Num(int v) { return std::to_string(v); }
 
-// Tokens of the movetext; breaks fall only between units.
+// Tokens of the movetext; breaks fall only between units. The units lie end to end in one
+// text, each ending where ends_ says.
 class Movetext {
  public:
-  void Word(const std::string& w) {
-    if (glueNext_ && !units_.empty()) {
-      units_.back() += w;
-    } else if (glueSpace_ && !units_.empty()) {
-      units_.back() += ' ';
-      units_.back() += w;
+  void Word(std::string_view w) {
+    if ((glueNext_ || glueSpace_) && !ends_.empty()) {
+      if (!glueNext_) text_ += ' ';
+      text_ += w;
+      ends_.back() = text_.size();
     } else {
-      units_.push_back(w);
+      text_ += w;
+      ends_.push_back(text_.size());
     }
     glueNext_ = glueSpace_ = false;
   }
-  // A move number stays on the line of its move.
-  void Number(const std::string& n) {
-    Word(n);
+  // A move number stays on the line of its move: "12." or "12...".
+  void Number(int number, bool white) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    Word(std::string_view(digits, static_cast<size_t>(end - digits)));
+    text_ += white ? "." : "...";
+    ends_.back() = text_.size();
     glueSpace_ = true;
   }
   void Open() {
@@ -64,10 +71,11 @@ class Movetext {
     glueNext_ = true;
   }
   void Close() {
-    if (units_.empty()) {
-      units_.push_back(")");
+    text_ += ')';
+    if (ends_.empty()) {
+      ends_.push_back(text_.size());
     } else {
-      units_.back() += ")";
+      ends_.back() = text_.size();
     }
   }
   void Comment(const std::string& text) {
@@ -86,7 +94,9 @@ class Movetext {
     for (size_t k = 0; k < words.size(); ++k) {
       // A line starting with '%' is skipped by readers: such a word never starts one.
       if (k > 0 && words[k][0] == '%') {
-        units_.back() += " " + words[k];
+        text_ += ' ';
+        text_ += words[k];
+        ends_.back() = text_.size();
       } else {
         Word(words[k]);
       }
@@ -94,9 +104,7 @@ class Movetext {
   }
   std::string Wrap() const {
     std::string out, line;
-    size_t size = 0;
-    for (const std::string& u : units_) size += u.size() + 1;
-    out.reserve(size + size / kMaxLineLength + 1);
+    out.reserve(text_.size() + 2 * ends_.size() / 8 + 2);
     auto flush = [&] {
       if (!line.empty()) {
         out += line;
@@ -104,7 +112,10 @@ class Movetext {
       }
       line.clear();
     };
-    for (const std::string& u : units_) {
+    size_t start = 0;
+    for (const size_t end : ends_) {
+      const std::string_view u(text_.data() + start, end - start);
+      start = end;
       if (u.size() > kMaxLineLength) {
         // Only a comment word can be this long; a break inside reads as a blank.
         flush();
@@ -133,7 +144,8 @@ class Movetext {
   }
 
  private:
-  std::vector<std::string> units_;
+  std::string text_;
+  std::vector<size_t> ends_;
   bool glueNext_ = false;
   bool glueSpace_ = false;
 };
@@ -414,9 +426,9 @@ class Exporter {
     for (size_t j = 0; j < out.moves.size(); ++j) {
       const PlayedMove& m = out.moves[j];
       if (m.white) {
-        mt.Number(Num(m.moveNumber) + ".");
+        mt.Number(m.moveNumber, true);
       } else if (numberNext) {
-        mt.Number(Num(m.moveNumber) + "...");
+        mt.Number(m.moveNumber, false);
       }
       mt.Word(m.san);
       numberNext = false;

@@ -43,17 +43,23 @@ std::optional<std::string> NotesText(std::span<const uint8_t> dat) {
 }
 
 std::optional<std::pair<int, int>> ParseNotesFileName(std::string_view name) {
-  const std::string upper = UpperAscii(name);
-  // Two digits of line, at least three of node number (more when it is larger).
-  if (upper.size() < 12 || upper.substr(0, 3) != "TXT" || upper.substr(upper.size() - 4) != ".DAT") {
-    return std::nullopt;
+  // Two digits of line, at least three of node number (more when it is larger), at most six.
+  if (name.size() < 12 || name.size() > 13) return std::nullopt;
+  auto reads = [name](size_t at, std::string_view text) {
+    for (size_t k = 0; k < text.size(); ++k) {
+      if (UpperAscii(name[at + k]) != text[k]) return false;
+    }
+    return true;
+  };
+  if (!reads(0, "TXT") || !reads(name.size() - 4, ".DAT")) return std::nullopt;
+  int line = 0, node = 0;
+  for (size_t i = 3; i < name.size() - 4; ++i) {
+    const char c = name[i];
+    if (c < '0' || c > '9') return std::nullopt;
+    int& part = i < 5 ? line : node;
+    part = part * 10 + (c - '0');
   }
-  const std::string digits = upper.substr(3, upper.size() - 7);
-  if (digits.size() > 6) return std::nullopt;
-  for (char c : digits) {
-    if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
-  }
-  return std::make_pair(std::stoi(digits.substr(0, 2)), std::stoi(digits.substr(2)));
+  return std::make_pair(line, node);
 }
 
 }  // namespace chessrec::pgn

@@ -41,8 +41,14 @@ bool ValidDosComponent(std::string_view part) {
   return !IsDosDevice(base);
 }
 
+namespace {
+bool AllUpper(std::string_view s) {
+  return std::none_of(s.begin(), s.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+}  // namespace
+
 bool TakenFirst(std::string_view a, std::string_view b) {
-  const bool upperA = UpperAscii(a) == a, upperB = UpperAscii(b) == b;
+  const bool upperA = AllUpper(a), upperB = AllUpper(b);
   if (upperA != upperB) return upperA;
   return a < b;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pgn/notes.h"
 #include "pgn_test_util.h"
 #include "recorder.h"
 
@@ -186,6 +187,27 @@ TEST(PgnExport, NotesBecomeComments) {
             "{Opening notes} 1. e4 {King's pawn} 1... e5 2. Nf3 Nc6 "
             "({Philidor: a quiet line ) Solid but passive} 2... d6 {solid}) *");
   EXPECT_TRUE(Export(r).warnings.empty());
+}
+
+// The line and node number a notes file's name gives, in any case; other names are no notes.
+TEST(PgnExport, NotesFileNames) {
+  const struct {
+    const char* name;
+    int line, node;  // -1: no notes file
+  } cases[] = {
+      {"TXT00027.DAT", 0, 27},  {"txt01123.dat", 1, 123},  {"Txt991234.Dat", 99, 1234},
+      {"TXT000000.DAT", 0, 0},  {"TXT0012.DAT", -1, 0},    {"TXT0000000.DAT", -1, 0},
+      {"TXT00a27.DAT", -1, 0},  {"TXT-0027.DAT", -1, 0},   {"TXT 0027.DAT", -1, 0},
+      {"TXX00027.DAT", -1, 0},  {"TXT00027.DAX", -1, 0},   {"TXT00027DAT.", -1, 0},
+  };
+  for (const auto& c : cases) {
+    const auto key = pgn::ParseNotesFileName(c.name);
+    if (c.line < 0) {
+      EXPECT_FALSE(key) << c.name;
+    } else {
+      EXPECT_EQ(key, std::make_pair(c.line, c.node)) << c.name;
+    }
+  }
 }
 
 TEST(PgnExport, NotesOfAFillerGapAndOfUnprintableBytes) {
