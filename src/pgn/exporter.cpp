@@ -4,6 +4,7 @@
 #include <array>
 #include <bitset>
 #include <charconv>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <set>
@@ -21,7 +22,7 @@ struct PlayedMove {
   bool white = true;  // the side that made it
   int moveNumber = 1;
   std::string san;
-  std::optional<Position> after;  // kept only where a line branches off
+  const Position* after = nullptr;  // kept only where a line branches off
 };
 
 struct LineOut {
@@ -298,7 +299,7 @@ class Exporter {
         rules::LegalMoves(pos, box, legal_, nullptr);
         pm.san += legal_.empty() ? '#' : '+';
       }
-      if (branches_[static_cast<size_t>(node)]) pm.after = pos;
+      if (branches_[static_cast<size_t>(node)]) pm.after = &afters_.emplace_back(pos);
       out.checkAtEnd = check;
     }
     if (moved) {
@@ -506,6 +507,7 @@ class Exporter {
   std::array<LineOut, kLineCount> lines_{};
   std::set<std::pair<int, int>> used_;
   std::vector<ChessMove> legal_, rivals_, scratch_;
+  std::deque<Position> afters_;  // where they stay put while more are added
   std::bitset<kNodeCount> branches_;  // the nodes a line branches after
 };
 

@@ -154,28 +154,36 @@ constexpr std::array<uint8_t, 177> kReach = [] {
   return r;
 }();
 
-// The attackers of sq by one side, found from that side's pieces: the board may differ from
-// the lists only in the cells of the other side. The step named is the one away from sq.
-Attackers ListedAttackers(const Mailbox& b, int sq, bool byWhite) {
-  Attackers a;
+// The enemy pieces that attack the side's king, and the side's pieces pinned to it, from one
+// pass over the enemy's pieces: a piece on a line to the king checks with nothing between and
+// pins the one piece of the side between. A check names the step from the king to the piece
+// (0 for a leap), a pin the step and the pinning piece.
+int ChecksAndPins(const Mailbox& b, int king, bool white, Attackers& checks, Pin (&pins)[8]) {
+  int n = 0;
   const Lines& lines = LineTable();
-  const int list = byWhite ? 0 : 1;
-  const uint8_t pawn = byWhite ? kWhitePawnTake : kBlackPawnTake;
+  const int list = white ? 1 : 0;
+  const uint8_t side = Side(white);
+  const uint8_t pawn = white ? kBlackPawnTake : kWhitePawnTake;
   for (int i = 0; i < b.pieceCount[list]; ++i) {
     const int s = b.pieces[list][static_cast<size_t>(i)];
     const uint8_t kind = b.at(s) & 7;
     if (kind == kBishop || kind == kRook || kind == kQueen) {
-      const uint8_t line = lines.kind[s][sq];
+      const uint8_t line = lines.kind[king][s];
       if (!line || (kind != kQueen && kind != line)) continue;
-      const int d = lines.step[s][sq];
-      int t = s + d;
-      while (t != sq && b.at(t) == kVoid) t += d;
-      if (t == sq) a.Add(s, -d);
-    } else if (kReach[static_cast<size_t>(sq - s + 88)] & (kind == kPawn ? pawn : kind == kKnight ? kJump : kStep)) {
-      a.Add(s, 0);
+      const int d = lines.step[king][s];
+      int own = 0, between = 0;
+      for (int t = king + d; t != s; t += d) {
+        if (b.at(t) == kVoid) continue;
+        if (++between > 1) break;
+        if (b.at(t) & side) own = t;
+      }
+      if (between == 0) checks.Add(s, d);
+      if (between == 1 && own && n < 8) pins[n++] = {own, d, s};
+    } else if (kReach[static_cast<size_t>(king - s + 88)] & (kind == kPawn ? pawn : kind == kKnight ? kJump : kStep)) {
+      checks.Add(s, 0);
     }
   }
-  return a;
+  return n;
 }
 
 // Which of the squares the king may step to (the king taken off the board) one side attacks:
@@ -218,26 +226,6 @@ unsigned AttackedSteps(const Mailbox& b, int king, const int* targets, int n, bo
   return hit;
 }
 
-int ListedPins(const Mailbox& b, int king, bool white, Pin (&pins)[8]) {
-  int n = 0;
-  const Lines& lines = LineTable();
-  const int list = white ? 1 : 0;
-  const uint8_t side = Side(white);
-  for (int i = 0; i < b.pieceCount[list] && n < 8; ++i) {
-    const int s = b.pieces[list][static_cast<size_t>(i)];
-    const uint8_t kind = b.at(s) & 7, line = lines.kind[king][s];
-    if (!line || (kind != kQueen && kind != line)) continue;
-    const int d = lines.step[king][s];
-    int own = 0, between = 0;
-    for (int t = king + d; t != s; t += d) {
-      if (b.at(t) == kVoid) continue;
-      if (++between > 1) break;
-      if (b.at(t) & side) own = t;
-    }
-    if (between == 1 && own) pins[n++] = {own, d, s};
-  }
-  return n;
-}
 
 }  // namespace
 
@@ -509,11 +497,11 @@ void KingGuard::Look(const Mailbox& b, bool white) {
     checkCount_ = king_ != 0 && Attacked(b, king_, !white) ? 1 : 0;
     return;
   }
-  const Attackers checks = ListedAttackers(b, king_, !white);
+  Attackers checks;
+  pinCount_ = ChecksAndPins(b, king_, white, checks, pins_);
   checkCount_ = checks.count;
   checkSquare_ = checks.square[0];
   checkStep_ = checks.step[0];
-  pinCount_ = ListedPins(b, king_, white, pins_);
 }
 
 // Where a move other than the king's ends a single check: on the checking piece, or between
