@@ -79,7 +79,8 @@ std::optional<std::vector<uint8_t>> ReadBytes(const fs::path& file, size_t limit
   return bytes;
 }
 
-NotesMap ReadNotes(const fs::path& dir, std::vector<std::string>& warnings) {
+NotesMap ReadNotes(const fs::path& dir, std::vector<std::string>& warnings,
+                   std::optional<std::vector<std::string>>* listed) {
   NotesMap notes;
   std::error_code ec;
   std::vector<fs::directory_entry> files;
@@ -95,6 +96,7 @@ NotesMap ReadNotes(const fs::path& dir, std::vector<std::string>& warnings) {
   std::vector<size_t> byName(files.size());
   for (size_t i = 0; i < byName.size(); ++i) byName[i] = i;
   std::sort(byName.begin(), byName.end(), [&](size_t a, size_t b) { return TakenFirst(names[a], names[b]); });
+  if (listed) *listed = names;
   for (const size_t i : byName) {
     const fs::directory_entry& entry = files[i];
     const fs::path& file = entry.path();

@@ -22,7 +22,9 @@ std::string GameBase(const std::string& name);
 // Reads at most limit bytes; nullopt when the file cannot be read.
 std::optional<std::vector<uint8_t>> ReadBytes(const std::filesystem::path& file, size_t limit);
 
-// The notes of a game from its notes directory; problems go to warnings.
-NotesMap ReadNotes(const std::filesystem::path& dir, std::vector<std::string>& warnings);
+// The notes of a game from its notes directory; problems go to warnings. names, when given,
+// receives every name the directory lists, or nullopt when it could not be listed.
+NotesMap ReadNotes(const std::filesystem::path& dir, std::vector<std::string>& warnings,
+                   std::optional<std::vector<std::string>>* names = nullptr);
 
 }  // namespace chessrec::pgn

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -47,11 +49,8 @@ int Fail(const std::string& message) {
 }
 
 // The output, full as weakly_canonical gives it, must never land on the game's own files in
-// folder.
-bool IsGameFile(const fs::path& full, const fs::path& folder, const std::string& base) {
-  std::error_code ec;
-  const fs::path here = fs::weakly_canonical(fs::absolute(folder, ec), ec);
-  if (ec) return false;
+// folder, whose full name is here.
+bool IsGameFile(const fs::path& full, const fs::path& here, const std::string& base) {
   const std::string name = UpperAscii(full.filename().string());
   const std::string upperBase = UpperAscii(base);
   if (full.parent_path() == here &&
@@ -134,10 +133,18 @@ int main(int argc, char** argv) {
     const bool exists = fs::exists(output, ec);
     const fs::path full = fs::weakly_canonical(fs::absolute(output, ec), ec);
     const bool named = !ec;
+    // Games mostly share their folder: its full name is found once.
+    std::map<fs::path, std::optional<fs::path>> fullFolders;
     for (const pgn::SavedGame& g : games) {
       const bool sameFile = exists && (fs::equivalent(output, g.gamFile, ec) ||
                                        (g.hbdFile && fs::equivalent(output, *g.hbdFile, ec)));
-      if (sameFile || (named && IsGameFile(full, g.folder, g.base))) {
+      auto [at, added] = fullFolders.try_emplace(g.folder);
+      if (added) {
+        std::error_code fe;
+        fs::path here = fs::weakly_canonical(fs::absolute(g.folder, fe), fe);
+        if (!fe) at->second = std::move(here);
+      }
+      if (sameFile || (named && at->second && IsGameFile(full, *at->second, g.base))) {
         return Fail("will not write over the game's own files: " + output);
       }
     }

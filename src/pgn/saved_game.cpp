@@ -22,9 +22,23 @@ namespace {
 // Why a file could not be read, from the failed call's errno.
 std::string Reason(int err) { return err ? std::strerror(err) : "read error"; }
 
+// The file of the tags an import kept beside the notes, picked from the names the notes were
+// found among when the directory was listed.
+std::optional<fs::path> TagsFile(const fs::path& dir, const std::optional<std::vector<std::string>>& names) {
+  if (!names) return FindNoCase(dir, kTagsFile);
+  const std::string_view wanted = kTagsFile;
+  const std::string* best = nullptr;
+  for (const std::string& n : *names) {
+    if (UpperAscii(n) == wanted && (!best || TakenFirst(n, *best))) best = &n;
+  }
+  if (!best) return std::nullopt;
+  return dir / *best;
+}
+
 // The tags an import kept beside the notes.
-TagList KeptTags(const fs::path& dir, std::vector<std::string>& warnings) {
-  const auto file = FindNoCase(dir, kTagsFile);
+TagList KeptTags(const fs::path& dir, const std::optional<std::vector<std::string>>& names,
+                 std::vector<std::string>& warnings) {
+  const auto file = TagsFile(dir, names);
   if (!file) return {};
   const auto bytes = ReadBytes(*file, 1 << 20);
   TagList tags;
@@ -90,8 +104,9 @@ std::optional<std::string> ExportSavedGame(const std::string& name, SavedGame& o
   TagList tags;
   if (const auto dir = FindNoCase(folder, base)) {
     if (fs::is_directory(*dir, ec)) {
-      notes = ReadNotes(*dir, warnings);
-      tags = KeptTags(*dir, warnings);
+      std::optional<std::vector<std::string>> names;
+      notes = ReadNotes(*dir, warnings, &names);
+      tags = KeptTags(*dir, names, warnings);
     } else {
       warnings.push_back("notes directory " + shown(*dir) + " is not a directory");
     }

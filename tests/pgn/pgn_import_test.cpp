@@ -493,5 +493,19 @@ TEST_F(PgnImport, TagsAreWrittenBackAndCanBeSetAtExport) {
   EXPECT_EQ(Pgn({"nested", "--tag", "Bad Name=x"}).status, 2);
 }
 
+// Kept tags under a name in another case are found, by the rule that picks among such names.
+TEST_F(PgnImport, KeptTagsAreFoundInAnyCase) {
+  Copy("nested.pgn");
+  ASSERT_EQ(Pgn({"--import", "nested.pgn", "nested"}).status, 0);
+  fs::remove(dir_ / "NESTED" / "TAGS.PGN");
+  std::ofstream(dir_ / "NESTED" / "tags.pgn") << "[White \"Lower\"]\n";
+  std::ofstream(dir_ / "NESTED" / "Tags.Pgn") << "[White \"Mixed\"]\n";
+  const RunResult two = Pgn({"nested"});
+  EXPECT_NE(two.out.find("[White \"Mixed\"]"), std::string::npos) << two.out;
+  std::ofstream(dir_ / "NESTED" / "TAGS.PGN") << "[White \"Upper\"]\n";
+  const RunResult three = Pgn({"nested"});
+  EXPECT_NE(three.out.find("[White \"Upper\"]"), std::string::npos) << three.out;
+}
+
 }  // namespace
 }  // namespace chessrec::pgntest
