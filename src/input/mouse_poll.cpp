@@ -63,13 +63,19 @@ void PollMouse(Program& p) {
     return;
   }
   const int x = mouse.x, y = mouse.y;
+  int pressX = 0, pressY = 0;
+  p.m.MouseLastPress(pressX, pressY);
+  const int pressSquare = SquareAt(pressX, pressY);
+  // A press read before the pointer was seen on its square: the drag starts at the press, so
+  // the piece lifted is the one pressed, not the picture where the pointer was seen last.
+  if (mouse.left && pressX < 480 && !DragInProgress(p, pressSquare)) {
+    p.lastMouseX = static_cast<int16_t>(pressX);
+    p.lastMouseY = static_cast<int16_t>(pressY);
+  }
   const int previousSquare = SquareAt(p.lastMouseX, p.lastMouseY);
   const PieceCode draggedCode = p.shadowBoard[previousSquare];
   const int pointerSquare = SquareAt(x, y);
   const char draggedColour = draggedCode.colour();
-  int pressX = 0, pressY = 0;
-  p.m.MouseLastPress(pressX, pressY);
-  const int pressSquare = SquareAt(pressX, pressY);
 
   // Let go in the same reading that reaches a new square: the picture first follows to that
   // square, then it is the drop there, so the piece never stays behind to be dropped later.

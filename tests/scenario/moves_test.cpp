@@ -500,5 +500,20 @@ TEST(Moves, ReleaseOnANewSquareInOneReadingDropsThere) {
   EXPECT_EQ(q.Row("panel.txt", 3).substr(61), "Curr NodeNum:   1  ");
 }
 
+// A press read together with the step onto its square (the first click after start, with the
+// pointer never seen on the board): the piece pressed is lifted, not the one last under the pointer.
+TEST(Moves, PressOnANewSquareInOneReadingLiftsThatPiece) {
+  Session quick;
+  quick.Line("mouse " + At(17) + " left").Line("mouse " + At(27) + " left").Line("mouse " + At(36) + " left");
+  quick.Line("mouse " + At(36)).Line("mouse 600 100").Shot("board.png").Line("text panel.txt");
+  Session tidy;
+  tidy.Drag(17, 36).Line("mouse 600 100").Shot("board.png");
+  auto q = RunScript(quick.str()), t = RunScript(tidy.str());
+  ASSERT_EQ(q.status, 0);
+  ASSERT_EQ(t.status, 0);
+  EXPECT_TRUE(q.Read("board.png") == t.Read("board.png")) << "the boards differ";
+  EXPECT_EQ(q.Row("panel.txt", 3).substr(61), "Curr NodeNum:   1  ");
+}
+
 }  // namespace
 }  // namespace chessrec
