@@ -8,6 +8,7 @@
 #include "files/notes.h"
 #include "input/dispatcher.h"
 #include "record/make_move.h"
+#include "record/position_checks.h"
 #include "record/stepping.h"
 #include "shell/program.h"
 #include "shell/startup.h"
@@ -41,10 +42,8 @@ bool DragInProgress(const Program& p, int pressSquare) {
                                           p.board[previousSquare] != p.shadowBoard[previousSquare]);
 }
 
-}  // namespace
-
-void PollMouse(Program& p) {
-  const MouseReading mouse = p.m.MouseRead();
+// The reading's effect: notes, a panel command, or a step of a drag or its drop.
+void TakeReading(Program& p, const MouseReading& mouse) {
   if (mouse.right) {
     EditPositionNotes(p);
     return;
@@ -118,6 +117,15 @@ void PollMouse(Program& p) {
   p.lastMouseY = static_cast<int16_t>(y);
   p.m.MouseShow();
   WriteStatusRows(p);
+}
+
+}  // namespace
+
+void PollMouse(Program& p) {
+  const MouseReading mouse = p.m.MouseRead();
+  TakeReading(p, mouse);
+  // With both buttons up every drop or cancel has been made in this poll: the position is at rest.
+  if (!mouse.left && !mouse.right) CheckPositionAtRest(p);
 }
 
 void ShowTargets(Program& p, int square) {

@@ -1,8 +1,20 @@
 #include "record/position_checks.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "shell/program.h"
 
 namespace chessrec {
+
+namespace {
+// A broken position is a fault of the program: going on would record from it.
+void AbortWithFault(const std::string& fault) {
+  std::fprintf(stderr, "chessrec: position fault: %s\n", fault.c_str());
+  std::abort();
+}
+PositionFaultHandler faultHandler = &AbortWithFault;
+}  // namespace
 
 std::optional<std::string> PositionFault(const Program& p) {
   for (int s = 11; s <= 88; ++s)
@@ -28,5 +40,17 @@ std::optional<std::string> PositionFault(const Program& p) {
     return "currentNode " + std::to_string(p.currentNode) + " is not in use";
   return std::nullopt;
 }
+
+PositionFaultHandler SetPositionFaultHandler(PositionFaultHandler handler) {
+  const PositionFaultHandler before = faultHandler;
+  faultHandler = handler ? handler : &AbortWithFault;
+  return before;
+}
+
+#ifdef CHESSREC_POSITION_CHECKS
+void CheckPositionAtRest(const Program& p) {
+  if (auto fault = PositionFault(p)) faultHandler(*fault);
+}
+#endif
 
 }  // namespace chessrec

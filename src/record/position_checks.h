@@ -12,4 +12,16 @@ struct Program;
 // node is in use.
 std::optional<std::string> PositionFault(const Program& p);
 
+// Where a fault found at rest goes; the default writes it to stderr and aborts.
+using PositionFaultHandler = void (*)(const std::string& fault);
+// Returns the handler it replaces.
+PositionFaultHandler SetPositionFaultHandler(PositionFaultHandler handler);
+
+// Run after every poll at rest in debug builds; release builds leave nothing of it.
+#ifdef CHESSREC_POSITION_CHECKS
+void CheckPositionAtRest(const Program& p);
+#else
+inline void CheckPositionAtRest(const Program&) {}
+#endif
+
 }  // namespace chessrec

@@ -33,6 +33,17 @@ struct Broken : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The program's own check after a poll at rest (debug builds) reports through the session, so
+// the failure names its step and the script that replays it.
+[[noreturn]] void BrokenAtRest(const std::string& fault) { throw Broken(fault); }
+struct FaultsReported {
+  FaultsReported() : before(SetPositionFaultHandler(&BrokenAtRest)) {}
+  ~FaultsReported() { SetPositionFaultHandler(before); }
+  FaultsReported(const FaultsReported&) = delete;
+  FaultsReported& operator=(const FaultsReported&) = delete;
+  PositionFaultHandler before;
+};
+
 // The soak's own reading of the movement rules, written apart from the move generator: a move
 // by the geometry of the piece and the squares between, with the recorder's limits (no check;
 // castling by the squares alone; en passant beside the pawn that has just gone two ranks).
@@ -513,6 +524,7 @@ bool ShowsNumber(const Surface& s, int row, const std::string& label, int value)
 }
 
 void Check(const Program& p) {
+  // Release builds leave the program's own check out; the same check runs here at each rest.
   if (auto fault = PositionFault(p)) throw Broken(*fault);
   const Surface& s = p.m.screen();
   if (s.mode() != DisplayMode::Graphics) throw Broken("the board screen is not back at rest");
@@ -720,6 +732,7 @@ Result RunSession(uint64_t seed, long steps, const fs::path& work, const fs::pat
     std::ofstream script(result.script);
     script << "# soak seed " << seed << ": chessrec --script replay.script (in a fresh folder)\n";
     SoakHost host(steps, script);
+    const FaultsReported reported;
     Machine machine(host);
     machine.SetDataFolders({dataFolder});
     auto p = std::make_unique<Program>(machine);

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "input/mouse_poll.h"
 #include "record/position_checks.h"
 #include "shell/program.h"
 #include "shell/startup.h"
@@ -37,6 +38,37 @@ TEST(PositionChecks, AFreshGameHoldsAndEachPlantedFaultIsNamed) {
     const auto fault = PositionFault(p);
     ASSERT_TRUE(fault) << c.fault;
     EXPECT_NE(fault->find(c.fault), std::string::npos) << *fault;
+  }
+}
+
+// After a poll with both buttons up the run ends with the fault's words; a poll with the button
+// held may be in the middle of a drag, where the boards differ, and goes on.
+TEST(PositionChecksDeathTest, APollAtRestEndsTheRunOnABrokenPosition) {
+#ifndef CHESSREC_POSITION_CHECKS
+  GTEST_SKIP() << "the check is compiled out of this build";
+#endif
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    bool left;
+    bool dies;
+  } const cases[] = {{false, true}, {true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "left " << c.left);
+    auto poll = [&] {
+      test::Rig rig;
+      Program& p = rig.prog();
+      ResetLineStarts(p);
+      NewGame(p);
+      p.shadowBoard[55] = PieceCode("WQ");
+      // Over the panel's empty foot, where a reading runs no command.
+      rig.machine.mouse().Set(600, 195, c.left, false);
+      PollMouse(p);
+    };
+    if (c.dies) {
+      EXPECT_DEATH(poll(), "position fault: board and shadowBoard differ at rest on square 55");
+    } else {
+      poll();
+    }
   }
 }
 
