@@ -5,10 +5,10 @@
 #include <memory>
 #include <optional>
 
+#include "chess/square.h"
+
 namespace chessrec::pgn::rules {
 namespace {
-
-constexpr int Rank(int sq) { return sq / 10; }
 
 // Offsets on the recorder's ten-wide numbering, in the order the moves are listed.
 constexpr int kKnightSteps[8] = {21, 12, -8, -19, -21, -12, 8, 19};
@@ -194,12 +194,12 @@ unsigned AttackedSteps(const Mailbox& b, int king, const int* targets, int n, bo
   const int list = byWhite ? 0 : 1;
   const uint8_t pawn = byWhite ? kWhitePawnTake : kBlackPawnTake;
   const unsigned all = (1u << n) - 1;
-  const int kr = king / 10, kf = king % 10;
+  const int kr = Rank(king), kf = File(king);
   unsigned hit = 0;
   for (int i = 0; i < b.pieceCount[list] && hit != all; ++i) {
     const int s = b.pieces[list][static_cast<size_t>(i)];
     const uint8_t kind = b.at(s) & 7;
-    const int dr = s / 10 - kr, df = s % 10 - kf;
+    const int dr = Rank(s) - kr, df = File(s) - kf;
     if (kind == kBishop || kind == kRook || kind == kQueen) {
       // A line reaching a square beside the king passes within one rank or file of it, or
       // within two diagonals.

@@ -56,8 +56,8 @@ class HandHost : public Host {
 constexpr int kPanelX = 600, kPanelY = 195;  // a resting place over the panel, below its rows
 constexpr int kNotesRows = 100;              // a notes visit stores 100 lines past the file's own
 
-int CentreX(int sq) { return 60 * (sq % 10 - 1) + 30; }
-int CentreY(int sq) { return 25 * (8 - sq / 10) + 12; }
+int CentreX(int sq) { return SquareX(sq) + 30; }
+int CentreY(int sq) { return SquareY(sq) + 12; }
 
 }  // namespace
 

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <vector>
 
+#include "chess/square.h"
+
 namespace chessrec::pgn {
 namespace {
 
@@ -30,7 +32,7 @@ SanMatch ReadSan(const Position& pos, const std::string& text) {
     const int kingTo = castle == "O-O" ? 7 : 3;
     std::vector<ChessMove> found;
     for (const ChessMove& m : legal) {
-      if (m.castling && m.to % 10 == kingTo) found.push_back(m);
+      if (m.castling && File(m.to) == kingTo) found.push_back(m);
     }
     return Pick(found);
   }
@@ -74,7 +76,7 @@ SanMatch ReadSan(const Position& pos, const std::string& text) {
   std::vector<ChessMove> found;
   for (const ChessMove& m : legal) {
     if (m.to != to || pos.board[m.from].kind() != piece) continue;
-    if ((fromFile && m.from % 10 != fromFile) || (fromRank && m.from / 10 != fromRank)) continue;
+    if ((fromFile && File(m.from) != fromFile) || (fromRank && Rank(m.from) != fromRank)) continue;
     if (m.promotion != promotion) continue;
     found.push_back(m);
   }

@@ -184,9 +184,9 @@ void ApplySpecialMove(Program& p) {
       // beside the one taking it; a record whose last move ended elsewhere on that file is no
       // capture, or the picture and the board would part (the picture is toggled beside it).
       const bool whiteTakes = Rank(F) == 5 && Rank(T) == 6 && File(pt) == File(T) && Rank(pt) == 5 &&
-                              p.board[pt] == PieceCode("BP") && pf / 10 - pt / 10 == 2;
+                              p.board[pt] == PieceCode("BP") && Rank(pf) - Rank(pt) == 2;
       const bool blackTakes = !whiteTakes && Rank(F) == 4 && Rank(T) == 3 && File(pt) == File(T) &&
-                              Rank(pt) == 4 && p.board[pt] == PieceCode("WP") && pf / 10 - pt / 10 == -2;
+                              Rank(pt) == 4 && p.board[pt] == PieceCode("WP") && Rank(pf) - Rank(pt) == -2;
       if (whiteTakes || blackTakes) {
         enPassant = true;
         const PieceCode taken = whiteTakes ? PieceCode("BP") : PieceCode("WP");
