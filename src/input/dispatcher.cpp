@@ -26,18 +26,18 @@ const std::string kDown = ExtendedKey(kScanDown);
 
 struct ClickRow {
   int above, below;  // both bounds exclusive
-  const char* key;
+  std::string key;
 };
 
 const ClickRow kClickRows[] = {
-    {25, 43, "N"}, {43, 59, "?"}, {60, 74, "\0H"}, {74, 90, "\0P"}, {92, 105, "S"},
+    {25, 43, "N"}, {43, 59, "?"}, {60, 74, kUp}, {74, 90, kDown}, {92, 105, "S"},
     {107, 124, "G"}, {124, 139, "D"}, {139, 150, "I"}, {150, 169, "X"},
 };
 
 std::string ClickCommand(int x, int y) {
   if (x <= 610) return {};
   for (const ClickRow& r : kClickRows) {
-    if (y > r.above && y < r.below) return r.key[0] ? std::string(r.key) : std::string(r.key, 2);
+    if (y > r.above && y < r.below) return r.key;
   }
   return {};
 }

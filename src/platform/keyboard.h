@@ -5,10 +5,17 @@
 
 namespace chessrec {
 
+// Scan codes of the keys without a character, as the keyboard delivers them after a NUL.
 constexpr char kScanUp = 72;
 constexpr char kScanDown = 80;
 constexpr char kScanLeft = 75;
 constexpr char kScanRight = 77;
+constexpr char kScanHome = 71;
+constexpr char kScanEnd = 79;
+constexpr char kScanPageUp = 73;
+constexpr char kScanPageDown = 81;
+constexpr char kScanInsert = 82;
+constexpr char kScanDelete = 83;
 
 class KeyBuffer {
  public:

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/dos_files.h"
+#include "platform/keyboard.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
 #include "platform/png_writer.h"
@@ -23,11 +24,11 @@ namespace {
 const std::map<std::string, std::string>& KeyNames() {
   static const std::map<std::string, std::string> kNames = {
       {"enter", "\r"}, {"backspace", "\b"}, {"escape", "\x1b"}, {"space", " "}, {"tab", "\t"},
-      {"up", std::string("\0H", 2)}, {"down", std::string("\0P", 2)},
-      {"left", std::string("\0K", 2)}, {"right", std::string("\0M", 2)},
-      {"home", std::string("\0G", 2)}, {"end", std::string("\0O", 2)},
-      {"pageup", std::string("\0I", 2)}, {"pagedown", std::string("\0Q", 2)},
-      {"insert", std::string("\0R", 2)}, {"delete", std::string("\0S", 2)}};
+      {"up", ExtendedKey(kScanUp)}, {"down", ExtendedKey(kScanDown)},
+      {"left", ExtendedKey(kScanLeft)}, {"right", ExtendedKey(kScanRight)},
+      {"home", ExtendedKey(kScanHome)}, {"end", ExtendedKey(kScanEnd)},
+      {"pageup", ExtendedKey(kScanPageUp)}, {"pagedown", ExtendedKey(kScanPageDown)},
+      {"insert", ExtendedKey(kScanInsert)}, {"delete", ExtendedKey(kScanDelete)}};
   return kNames;
 }
 

@@ -466,9 +466,17 @@ class SdlHost : public Host {
     };
     static const Named kKeys[] = {
         {SDLK_RETURN, 0, '\r'},  {SDLK_KP_ENTER, 0, '\r'}, {SDLK_BACKSPACE, 0, '\b'}, {SDLK_ESCAPE, 0, '\x1b'},
-        {SDLK_TAB, 0, '\t'},     {SDLK_UP, 72, 0},         {SDLK_DOWN, 80, 0},        {SDLK_LEFT, 75, 0},
-        {SDLK_RIGHT, 77, 0},     {SDLK_HOME, 71, 0},       {SDLK_END, 79, 0},         {SDLK_PAGEUP, 73, 0},
-        {SDLK_PAGEDOWN, 81, 0},  {SDLK_INSERT, 82, 0},     {SDLK_DELETE, 83, 0},
+        {SDLK_TAB, 0, '\t'},
+        {SDLK_UP, kScanUp, 0},
+        {SDLK_DOWN, kScanDown, 0},
+        {SDLK_LEFT, kScanLeft, 0},
+        {SDLK_RIGHT, kScanRight, 0},
+        {SDLK_HOME, kScanHome, 0},
+        {SDLK_END, kScanEnd, 0},
+        {SDLK_PAGEUP, kScanPageUp, 0},
+        {SDLK_PAGEDOWN, kScanPageDown, 0},
+        {SDLK_INSERT, kScanInsert, 0},
+        {SDLK_DELETE, kScanDelete, 0},
     };
     for (const Named& n : kKeys) {
       if (n.sym != sym) continue;

@@ -59,12 +59,12 @@ std::string KeyFromDom(std::string_view key, bool ctrl, bool alt, bool meta) {
       {"ArrowDown", ExtendedKey(kScanDown)},
       {"ArrowLeft", ExtendedKey(kScanLeft)},
       {"ArrowRight", ExtendedKey(kScanRight)},
-      {"Home", ExtendedKey(71)},
-      {"End", ExtendedKey(79)},
-      {"PageUp", ExtendedKey(73)},
-      {"PageDown", ExtendedKey(81)},
-      {"Insert", ExtendedKey(82)},
-      {"Delete", ExtendedKey(83)},
+      {"Home", ExtendedKey(kScanHome)},
+      {"End", ExtendedKey(kScanEnd)},
+      {"PageUp", ExtendedKey(kScanPageUp)},
+      {"PageDown", ExtendedKey(kScanPageDown)},
+      {"Insert", ExtendedKey(kScanInsert)},
+      {"Delete", ExtendedKey(kScanDelete)},
   };
   if (meta) return {};
   if (key.size() == 1) {

@@ -241,7 +241,7 @@ TEST(WebInput, BrowserKeysInTheProgramsEncoding) {
       {"Escape", false, false, false, "\x1b"},
       {"ArrowUp", false, false, false, ExtendedKey(kScanUp)},
       {"ArrowDown", false, false, false, ExtendedKey(kScanDown)},
-      {"Delete", false, false, false, ExtendedKey(83)},
+      {"Delete", false, false, false, ExtendedKey(kScanDelete)},
       {"d", true, false, false, "\x04"},
       {"Q", true, false, false, "\x11"},
       {"@", true, true, false, "@"},  // AltGr
