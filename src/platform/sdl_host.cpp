@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -16,13 +15,13 @@
 #include <fstream>
 #include <limits>
 #include <memory>
-#include <optional>
 #include <thread>
 #include <vector>
 
 #include "platform/errors.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/resting_host.h"
 #include "platform/session_recorder.h"
 #include "platform/shown_picture.h"
 #include "platform/termination.h"
@@ -121,7 +120,7 @@ struct SdlState {
   SDL_AudioSpec audioSpec{};
 };
 
-class SdlHost : public Host {
+class SdlHost : public RestingHost {
  public:
   SdlHost(SdlState s, const HostOptions& o) : sdl_(s) {
     printer_ = o.printerSet ? o.printer : std::string();
@@ -146,29 +145,6 @@ class SdlHost : public Host {
     SDL_Quit();
   }
 
-  void Pump(Machine& m) override { PumpFor(m, ReadKind::Key); }
-
-  // Takes the events waiting, presents a changed picture, and at rest blocks until an event or
-  // the moment the program waits for. At rest means: since this kind of read last came, the
-  // program took no input and drew nothing, and it would find nothing new now; a turn of the
-  // main loop that changed nothing is followed by one that changes nothing.
-  void PumpFor(Machine& m, ReadKind kind) override {
-    machine_ = &m;
-    Drain(m);
-    Settle(m);
-    if (kind == ReadKind::Press) return;
-    auto& seen = seen_[static_cast<std::size_t>(kind)];
-    if (Signature(m) == seen && !m.HasNewFor(kind)) Rest(m, kind);
-    seen = Signature(m);
-  }
-
-  // Keeps the window alive while the program waits on the outside world; never rests.
-  void Busy(Machine& m) override {
-    machine_ = &m;
-    Drain(m);
-    Settle(m);
-  }
-
   // The report stays until a key, a close or the time is up.
   void ShowFinal(Machine& m, int seconds) override {
     Present(m);
@@ -181,18 +157,13 @@ class SdlHost : public Host {
     }
   }
 
-  void WakeAt(double timeOfDay) override { wakeAt_ = timeOfDay; }
-
-  // New input changes what the program waits for: it says again what it needs.
   void InputTaken(const MouseReading& state) override {
-    wakeAt_.reset();
-    ++activity_;
+    RestingHost::InputTaken(state);
     if (recorder_) recorder_->Taken(state, Monotonic());
   }
 
   void KeyTaken(const std::string& key) override {
-    wakeAt_.reset();
-    ++activity_;
+    RestingHost::KeyTaken(key);
     if (recorder_) recorder_->Taken(key, Monotonic());
   }
 
@@ -244,10 +215,6 @@ class SdlHost : public Host {
   double lastInputTime = 0, lastPresentAfterInput = 0;
 
  private:
-  std::array<uint64_t, 3> Signature(Machine& m) const {
-    return {activity_, m.screen().version(), static_cast<uint64_t>(m.screen().mode())};
-  }
-
   bool PictureChanged(Machine& m) const {
     return m.screen().version() != shownVersion_ || m.screen().mode() != shownMode_ || dirty_;
   }
@@ -257,8 +224,9 @@ class SdlHost : public Host {
     while (SDL_PollEvent(&ev)) Handle(m, ev);
   }
 
-  // What is due whether or not the program rests: the picture, the end of a tone.
-  void Settle(Machine& m) {
+  // What is due whether or not the program rests: the events, the picture, the end of a tone.
+  void Settle(Machine& m) override {
+    Drain(m);
     NoteInput(m);
     if (sdl_.audio && Monotonic() >= closeAt_) {
       if (SDL_GetQueuedAudioSize(sdl_.audio) > 0) {
@@ -271,19 +239,8 @@ class SdlHost : public Host {
     if (PictureChanged(m) && Monotonic() - lastPresent_ >= kFrameSeconds * 0.5) Present(m);
   }
 
-  void Rest(Machine& m, ReadKind kind) {
-    double deadline = kNever;
-    if (wakeAt_) {
-      const double ahead = std::fmod(*wakeAt_ - TimeOfDay() + 86400.0, 86400.0);
-      if (ahead <= 0 || ahead >= 43200.0) {
-        // The time has come; the program sees it at this read.
-        wakeAt_.reset();
-        return;
-      }
-      deadline = Monotonic() + ahead;
-    } else if (kind == ReadKind::Clock) {
-      return;  // a wait the program has not announced: it goes on reading
-    }
+  void Rest(Machine& m, double seconds) override {
+    double deadline = seconds == kNever ? kNever : Monotonic() + seconds;
     if (PictureChanged(m)) {
       deadline = std::min(deadline, lastPresent_ + kFrameSeconds * 0.5);
     } else {
@@ -298,10 +255,7 @@ class SdlHost : public Host {
       const double ms = std::ceil((deadline - Monotonic()) * 1000.0);
       got = SDL_WaitEventTimeout(&ev, static_cast<int>(std::clamp(ms, 1.0, 3600000.0)));
     }
-    if (got) {
-      Handle(m, ev);
-      Drain(m);
-    }
+    if (got) Handle(m, ev);
     Settle(m);
   }
 
@@ -399,7 +353,7 @@ class SdlHost : public Host {
     lastQueued_ = s;
     m.QueueMouse(s);
     if (recorder_) recorder_->Arrived(s, lastInputTime);
-    ++activity_;
+    NoteActivity();
   }
 
   void Handle(Machine& m, const SDL_Event& ev) {
@@ -444,7 +398,7 @@ class SdlHost : public Host {
     m.QueueKey(key);
     lastInputTime = Monotonic();
     if (recorder_) recorder_->Arrived(key, lastInputTime);
-    ++activity_;
+    NoteActivity();
   }
 
   void HandleKey(Machine& m, const SDL_KeyboardEvent& k) {
@@ -486,10 +440,6 @@ class SdlHost : public Host {
   }
 
   SdlState sdl_;
-  Machine* machine_ = nullptr;
-  uint64_t activity_ = 0;
-  std::array<std::array<uint64_t, 3>, 4> seen_{};
-  std::optional<double> wakeAt_;
   Uint32 buttons_ = 0;
   MouseReading lastQueued_{};
   double closeAt_ = 0;

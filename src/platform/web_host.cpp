@@ -3,17 +3,16 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <array>
 #include <cerrno>
 #include <cmath>
 #include <deque>
 #include <functional>
-#include <optional>
 #include <unistd.h>
 #include <vector>
 
 #include "platform/dos_files.h"
 #include "platform/machine.h"
+#include "platform/resting_host.h"
 #include "platform/shown_picture.h"
 #include "platform/web_input.h"
 
@@ -164,7 +163,7 @@ void RunTasksAtRest() {
   }
 }
 
-class WebHost : public Host {
+class WebHost : public RestingHost {
  public:
   WebHost() {
     active = this;
@@ -184,39 +183,6 @@ class WebHost : public Host {
 
   Machine* machine() { return machine_; }
 
-  void Pump(Machine& m) override { PumpFor(m, ReadKind::Key); }
-
-  // Hands the machine what arrived, presents a changed picture, and at rest waits for an event
-  // or the moment the program waits for, as the window host does. At rest means: since this
-  // kind of read last came, the program took no input and drew nothing, and it would find
-  // nothing new now. Busy, the browser still gets a turn every frame to paint and deliver events.
-  void PumpFor(Machine& m, ReadKind kind) override {
-    machine_ = &m;
-    Settle(m);
-    if (kind == ReadKind::Press) return;
-    auto& seen = seen_[static_cast<std::size_t>(kind)];
-    if (Signature(m) == seen && !m.HasNewFor(kind)) Rest(m, kind);
-    seen = Signature(m);
-  }
-
-  void Busy(Machine& m) override {
-    machine_ = &m;
-    Settle(m);
-  }
-
-  void WakeAt(double timeOfDay) override { wakeAt_ = timeOfDay; }
-
-  // New input changes what the program waits for: it says again what it needs.
-  void InputTaken(const MouseReading&) override {
-    wakeAt_.reset();
-    ++activity_;
-  }
-
-  void KeyTaken(const std::string&) override {
-    wakeAt_.reset();
-    ++activity_;
-  }
-
   double TimeOfDay() override {
     return std::fmod(startTimeOfDay_ + (emscripten_get_now() - startMs_) / 1000.0, 86400.0);
   }
@@ -228,18 +194,15 @@ class WebHost : public Host {
   int FilesChanged() override { return StoreWebFolder() ? 0 : ErrorCodeFromErrno(EIO, false); }
 
  private:
-  std::array<uint64_t, 3> Signature(Machine& m) const {
-    return {activity_, m.screen().version(), static_cast<uint64_t>(m.screen().mode())};
-  }
-
   bool Changed(Machine& m) const {
     return m.screen().version() != shownVersion_ || m.screen().mode() != shownMode_ || dirty_;
   }
 
-  void Drain(Machine& m) { activity_ += static_cast<uint64_t>(input_.Drain(m)); }
+  void Drain(Machine& m) { NoteActivity(static_cast<uint64_t>(input_.Drain(m))); }
 
-  // What is due whether or not the program rests: the input, the picture, the browser's turn.
-  void Settle(Machine& m) {
+  // What is due whether or not the program rests: the input, the picture, the browser's turn,
+  // which comes every frame even while the program is busy.
+  void Settle(Machine& m) override {
     Drain(m);
     const double now = emscripten_get_now();
     if (Changed(m) && now - lastPresent_ >= kFrameMs * 0.5) Present(m);
@@ -249,24 +212,14 @@ class WebHost : public Host {
     }
   }
 
-  void Rest(Machine& m, ReadKind kind) {
-    if (!atRest.empty()) {
-      RunTasksAtRest();
-      return;  // the program reads again before it waits
-    }
-    int ms = -1;
-    if (wakeAt_) {
-      const double ahead = std::fmod(*wakeAt_ - TimeOfDay() + 86400.0, 86400.0);
-      if (ahead <= 0 || ahead >= 43200.0) {
-        // The time has come; the program sees it at this read.
-        wakeAt_.reset();
-        return;
-      }
-      ms = static_cast<int>(std::ceil(ahead * 1000.0));
-    } else if (kind == ReadKind::Clock) {
-      return;  // a wait the program has not announced: it goes on reading
-    }
-    Wait(m, ms);
+  bool WorkAtRest(Machine&) override {
+    if (atRest.empty()) return false;
+    RunTasksAtRest();
+    return true;
+  }
+
+  void Rest(Machine& m, double seconds) override {
+    Wait(m, std::isinf(seconds) ? -1 : static_cast<int>(std::ceil(seconds * 1000.0)));
     Drain(m);
   }
 
@@ -342,11 +295,7 @@ class WebHost : public Host {
     return false;
   }
 
-  Machine* machine_ = nullptr;
   WebInput input_;
-  uint64_t activity_ = 0;
-  std::array<std::array<uint64_t, 3>, 4> seen_{};
-  std::optional<double> wakeAt_;
   const double startTimeOfDay_ = LocalTimeOfDay();
   const double startMs_ = emscripten_get_now();
   double lastPresent_ = 0, lastYield_ = 0;
