@@ -37,21 +37,35 @@ TEST(RestingHost, RestsOnlyWhenAReadFindsNothingNewAndNoLongerThanTheWaitAnnounc
       {"the program drew", [](Machine& m, CountingHost&) { m.screen().PrintText("x", false); }, ReadKind::Key, {}},
       {"the program took input", [](Machine&, CountingHost& h) { h.KeyTaken("a"); }, ReadKind::Key, {}},
       {"a key waits", [](Machine& m, CountingHost&) { m.keys().Push("a"); }, ReadKind::Key, {}},
-      {"a mouse state waits", [](Machine& m, CountingHost&) { m.QueueMouse({1, 1, false, false}); },
-       ReadKind::Mouse, {}},
+      {"a mouse state waits",
+       [](Machine& m, CountingHost&) {
+         m.QueueMouse({1, 1, false, false});
+       },
+       ReadKind::Mouse,
+       {}},
       {"a press is read", [](Machine&, CountingHost&) {}, ReadKind::Press, {}},
       {"the clock, no wait announced", [](Machine&, CountingHost&) {}, ReadKind::Clock, {}},
-      {"the clock, a wait of two seconds", [](Machine&, CountingHost& h) { h.WakeAt(h.now + 2); },
-       ReadKind::Clock, {2}},
-      {"a wait across midnight", [](Machine&, CountingHost& h) { h.now = 86399; h.WakeAt(1); },
-       ReadKind::Key, {2}},
+      {"the clock, a wait of two seconds",
+       [](Machine&, CountingHost& h) { h.WakeAt(h.now + 2); },
+       ReadKind::Clock,
+       {2}},
+      {"a wait across midnight",
+       [](Machine&, CountingHost& h) {
+         h.now = 86399;
+         h.WakeAt(1);
+       },
+       ReadKind::Key,
+       {2}},
       {"a wait whose time has come", [](Machine&, CountingHost& h) { h.WakeAt(h.now); }, ReadKind::Key, {}},
       {"work kept for the rest is done instead", [](Machine&, CountingHost& h) { h.work = 1; }, ReadKind::Key, {}},
-      {"a wait forgotten at new input", [](Machine& m, CountingHost& h) {
+      {"a wait forgotten at new input",
+       [](Machine& m, CountingHost& h) {
          h.WakeAt(h.now + 2);
          h.InputTaken({});
          h.PumpFor(m, ReadKind::Mouse);
-       }, ReadKind::Mouse, {kEvent}},
+       },
+       ReadKind::Mouse,
+       {kEvent}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
