@@ -362,6 +362,14 @@ try {
     check(said === 'Opened as TWOGAMES: load it with G', 'the game chosen is opened', said);
     await load('TWOGAMES');
 
+    // A number that names none of its games opens none, whatever it is.
+    for (const [typed, why] of [['0', 'there is no game 0: it holds 2'], ['3', 'there is no game 3: it holds 2'],
+                                ['99', 'there is no game 99: it holds 2']]) {
+      answers.push(typed);
+      said = await open('Two games.pgn');
+      check(said === `Two games.pgn: ${why}`, `game ${typed} of a file of two is refused with its number`, said);
+    }
+
     answers.push(false);
     said = await open('e4 e5 game.pgn');
     check(/E4E5GAME is already here/.test(dialogs.at(-1)) && said === 'e4 e5 game.pgn: not opened, a game E4E5GAME is already here',
