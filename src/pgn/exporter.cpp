@@ -464,7 +464,9 @@ class Exporter {
   std::string Game(int line) {
     const LineOut& out = lines_[line];
     const bool main = line == 0;
-    const std::string result = main ? Tag("Result", Outcome(out).c_str()) : "*";
+    // A kept result that is none of the four would end the movetext with a word no reader takes.
+    const std::string kept = Tag("Result", "");
+    const std::string result = !main ? "*" : IsResult(kept) ? kept : Outcome(out);
     std::string text;
     if (main) {
       static constexpr const char* kRoster[][2] = {

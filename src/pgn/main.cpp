@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "pgn/import_command.h"
+#include "pgn/pgn_reader.h"
 #include "pgn/saved_game.h"
 #include "platform/dos_names.h"
 
@@ -77,6 +78,15 @@ bool ValidTagName(const std::string& name) {
   return true;
 }
 
+// A value PGN can hold on its tag's line; a result is one of the four, as the movetext ends with it.
+bool ValidTagValue(const std::string& name, const std::string& value) {
+  if (name == "Result") return pgn::IsResult(value);
+  for (char c : value) {
+    if (std::iscntrl(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,7 +116,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--tag") {
       const std::string t = i + 1 < argc ? argv[++i] : "";
       const size_t eq = t.find('=');
-      if (eq == 0 || eq == std::string::npos || !ValidTagName(t.substr(0, eq))) {
+      if (eq == 0 || eq == std::string::npos || !ValidTagName(t.substr(0, eq)) ||
+          !ValidTagValue(t.substr(0, eq), t.substr(eq + 1))) {
         std::cerr << kUsage;
         return 2;
       }

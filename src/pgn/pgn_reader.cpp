@@ -117,7 +117,6 @@ class Lexer {
   int line_ = 1;
 };
 
-bool IsResult(const std::string& s) { return s == "1-0" || s == "0-1" || s == "1/2-1/2" || s == "*"; }
 
 // "!?"-style marks as the NAG they stand for, 0 when they are none.
 int MarkNag(std::string_view m) {
@@ -318,6 +317,8 @@ std::optional<std::string> ReadTagSection(std::string_view text, TagList& out) {
   out = std::move(tags);
   return std::nullopt;
 }
+
+bool IsResult(std::string_view s) { return s == "1-0" || s == "0-1" || s == "1/2-1/2" || s == "*"; }
 
 std::string TagLine(const std::string& name, const std::string& value) {
   std::string escaped;

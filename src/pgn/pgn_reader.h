@@ -48,6 +48,8 @@ std::optional<std::string> ReadPgn(std::string_view text, PgnFile& out);
 
 // Tag pairs alone, as a tag section holds them ("[Name "value"]" a line).
 std::optional<std::string> ReadTagSection(std::string_view text, TagList& out);
+// One of the four game results: "1-0", "0-1", "1/2-1/2", "*".
+bool IsResult(std::string_view s);
 // A tag pair as PGN writes it, with its quotes and backslashes escaped.
 std::string TagLine(const std::string& name, const std::string& value);
 

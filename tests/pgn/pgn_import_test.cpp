@@ -493,6 +493,24 @@ TEST_F(PgnImport, TagsAreWrittenBackAndCanBeSetAtExport) {
   EXPECT_EQ(Pgn({"nested", "--tag", "Bad Name=x"}).status, 2);
 }
 
+// What ends the movetext is one of the four results, and every tag stays on its line: anything
+// else makes the file unreadable for the next program.
+TEST_F(PgnImport, AResultThatIsNoneOfTheFourAndATagValueOverLinesAreNotWritten) {
+  WriteFile(dir_ / "odd.pgn", "[Result \"whatever\"]\n\n1. f3 e5 2. g4 Qh4# *\n");
+  ASSERT_EQ(Pgn({"--import", "odd.pgn", "odd"}).status, 0);
+  const RunResult kept = Pgn({"odd"});
+  EXPECT_EQ(kept.status, 0) << kept.err;
+  EXPECT_NE(kept.out.find("[Result \"0-1\"]\n"), std::string::npos) << kept.out;
+  EXPECT_NE(kept.out.find(" Qh4# 0-1\n"), std::string::npos) << kept.out;
+  EXPECT_EQ(kept.out.find("whatever"), std::string::npos) << kept.out;
+  for (const char* tag : {"Result=whatever", "Result=", "Event=a\nb", "White=a\rb", "Black=a\tb"}) {
+    const RunResult refused = Pgn({"odd", "--tag", tag});
+    EXPECT_EQ(refused.status, 2) << tag;
+    EXPECT_EQ(refused.out, "") << tag;
+  }
+  EXPECT_NE(Pgn({"odd", "--tag", "Result=1/2-1/2"}).out.find(" Qh4# 1/2-1/2\n"), std::string::npos);
+}
+
 // Kept tags under a name in another case are found, by the rule that picks among such names.
 TEST_F(PgnImport, KeptTagsAreFoundInAnyCase) {
   Copy("nested.pgn");
