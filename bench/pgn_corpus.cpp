@@ -67,8 +67,8 @@ class Corpus {
   }
 
   void Note() {
-    static const char* const kWords[] = {"good", "a plan", "better was", "the knight", "weak squares",
-                                         "100%", "{brace}", "time trouble", "only move", "Nf3!?"};
+    static const char* const kWords[] = {"good", "a plan",  "better was",   "the knight", "weak squares",
+                                         "100%", "{brace}", "time trouble", "only move",  "Nf3!?"};
     std::string text;
     for (int w = Pick(1, 8); w > 0; --w) text += std::string(kWords[Pick(0, 9)]) + " ";
     out_ += "mouse 100 100 right\nmouse 100 100\ntype " + text + "\nkey ctrl-Q\n" + kRest;

@@ -44,8 +44,7 @@ void KingMoves(Program& p, int s, int home, PieceCode rook) {
   if (p.board[home - 4] == rook && p.board[home - 3] == kEmpty && p.board[home - 2] == kEmpty &&
       p.board[home - 1] == kEmpty)
     Append(p, s, home - 2);
-  if (p.board[home + 3] == rook && p.board[home + 1] == kEmpty && p.board[home + 2] == kEmpty)
-    Append(p, s, home + 2);
+  if (p.board[home + 3] == rook && p.board[home + 1] == kEmpty && p.board[home + 2] == kEmpty) Append(p, s, home + 2);
 }
 
 }  // namespace

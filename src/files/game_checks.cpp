@@ -20,10 +20,12 @@ const Rule kRules[] = {
     {"number", [](const NodeArray&, const NodeRecord& n) { return n.nodeNum >= 1 && n.nodeNum <= kNodeCount; }},
     // The next move is of the same line and the very next half-move: a move is taken back only
     // from the end of its line, so no line the program writes skips a number.
-    {"next line", [](const NodeArray& nodes, const NodeRecord& n) {
+    {"next line",
+     [](const NodeArray& nodes, const NodeRecord& n) {
        return n.nextIndex == kNoNext || nodes[n.nextIndex].lineNum == n.lineNum;
      }},
-    {"next number", [](const NodeArray& nodes, const NodeRecord& n) {
+    {"next number",
+     [](const NodeArray& nodes, const NodeRecord& n) {
        return n.nextIndex == kNoNext || nodes[n.nextIndex].nodeNum == n.nodeNum + 1;
      }},
 };

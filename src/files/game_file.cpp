@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "display/panel.h"
-#include "display/piece_move.h"
 #include "display/pictures.h"
+#include "display/piece_move.h"
 #include "display/text_entry.h"
 #include "files/game_image.h"
 #include "files/notes.h"
@@ -95,7 +95,8 @@ std::vector<uint8_t> LineFileToSave(Program& p, const std::string& name) {
   std::vector<uint8_t> bytes = LineFileBytes(p);
   RandomFile old;
   std::filesystem::path path;
-  if (p.m.games().Resolve(name, path) != 0 || old.Open(path, kLineFileRecordBytes, OpenMode::Existing, p.m.games().root()) != 0)
+  if (p.m.games().Resolve(name, path) != 0 ||
+      old.Open(path, kLineFileRecordBytes, OpenMode::Existing, p.m.games().root()) != 0)
     return bytes;
   const long have = std::min<long>(old.RecordCount(), kLineFileRecords);
   for (long r = static_cast<long>(bytes.size()) / kLineFileRecordBytes + 1; r <= have; ++r) {

@@ -20,8 +20,8 @@ inline std::string RecoveryName(int k) { return kRecoveryName + (k == 0 ? std::s
 inline bool IsRecoveryName(std::string_view base) {
   for (int k = 0; k < kRecoveryNames; ++k) {
     const std::string n = RecoveryName(k);
-    if (base.size() == n.size() &&
-        std::equal(n.begin(), n.end(), base.begin(), [](char a, char b) { return a == (b >= 'a' && b <= 'z' ? b - 32 : b); }))
+    if (base.size() == n.size() && std::equal(n.begin(), n.end(), base.begin(),
+                                              [](char a, char b) { return a == (b >= 'a' && b <= 'z' ? b - 32 : b); }))
       return true;
   }
   return false;

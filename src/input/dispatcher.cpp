@@ -5,8 +5,8 @@
 #include <string>
 
 #include "display/panel.h"
-#include "display/piece_move.h"
 #include "display/pictures.h"
+#include "display/piece_move.h"
 #include "display/text_entry.h"
 #include "files/game_file.h"
 #include "files/listing.h"
@@ -30,7 +30,7 @@ struct ClickRow {
 };
 
 const ClickRow kClickRows[] = {
-    {25, 43, "N"}, {43, 59, "?"}, {60, 74, kUp}, {74, 90, kDown}, {92, 105, "S"},
+    {25, 43, "N"},   {43, 59, "?"},   {60, 74, kUp},   {74, 90, kDown}, {92, 105, "S"},
     {107, 124, "G"}, {124, 139, "D"}, {139, 150, "I"}, {150, 169, "X"},
 };
 
@@ -66,11 +66,15 @@ void Carry(Program& p, const std::string& key, const MouseReading& mouse) {
     case 'D': ListMoves(p); break;
     case 'I': ShowLineInfo(p); break;
     case 'X': LeaveGame(p); break;
-    case 'R': RedrawBoard(p, [&] {
-        LineCells cells;
-        for (int i = 11; i <= 88; ++i) cells[i] = p.board[i];
-        return cells;
-      }(), true);
+    case 'R':
+      RedrawBoard(
+          p,
+          [&] {
+            LineCells cells;
+            for (int i = 11; i <= 88; ++i) cells[i] = p.board[i];
+            return cells;
+          }(),
+          true);
       break;
     case 'B': StepBack(p); break;
     case 'F': StepForward(p); break;

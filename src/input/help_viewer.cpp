@@ -74,10 +74,11 @@ class HelpViewer {
     if (ended_) return false;
     std::string line;
     bool ended = false;
-    if (!Attempt(p_, [&] {
-          ended = false;
-          return p_.m.ReadTextLine(file_, line, ended);
-        }) ||
+    if (!Attempt(p_,
+                 [&] {
+                   ended = false;
+                   return p_.m.ReadTextLine(file_, line, ended);
+                 }) ||
         ended) {
       ended_ = true;
       return false;

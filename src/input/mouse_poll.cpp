@@ -3,8 +3,8 @@
 #include "chess/board.h"
 #include "chess/move_gen.h"
 #include "display/panel.h"
-#include "display/piece_move.h"
 #include "display/pictures.h"
+#include "display/piece_move.h"
 #include "files/notes.h"
 #include "input/dispatcher.h"
 #include "record/make_move.h"
@@ -89,7 +89,8 @@ void TakeReading(Program& p, const MouseReading& mouse) {
   if (pointerSquare == previousSquare || releasedElsewhere) {
     // Put down on a piece of the same code the boards agree there, but the square it was lifted
     // from still shows empty: that is a drop too, on a piece of its own colour.
-    const bool lifted = pressX < 480 && pointerSquare != pressSquare && p.board[pressSquare] != p.shadowBoard[pressSquare];
+    const bool lifted =
+        pressX < 480 && pointerSquare != pressSquare && p.board[pressSquare] != p.shadowBoard[pressSquare];
     if (!mouse.left && (p.board[pointerSquare] != p.shadowBoard[pointerSquare] || lifted)) {
       // Judged before anything is recorded, so a refused drop changes nothing but the picture,
       // which goes back; the marks are those of the origin with its piece on it.

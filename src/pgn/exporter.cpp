@@ -153,8 +153,7 @@ class Movetext {
 
 class Exporter {
  public:
-  Exporter(const GameImage& game, const NotesMap& notes, const TagList& tags)
-      : g_(game), notes_(notes), tags_(tags) {}
+  Exporter(const GameImage& game, const NotesMap& notes, const TagList& tags) : g_(game), notes_(notes), tags_(tags) {}
 
   ExportResult Run() {
     const int highest = g_.highestLine;
@@ -205,8 +204,8 @@ class Exporter {
     }
     for (const auto& [key, note] : notes_) {
       if (!used_.contains(key)) {
-        result.warnings.push_back("notes " + note.file + " belong to no written position (line " +
-                                  Num(key.first) + ", node " + Num(key.second) + ")");
+        result.warnings.push_back("notes " + note.file + " belong to no written position (line " + Num(key.first) +
+                                  ", node " + Num(key.second) + ")");
       }
     }
     return result;
@@ -241,8 +240,8 @@ class Exporter {
       if (OnBoard(b.fromSquare) && OnBoard(b.toSquare) && b.fromSquare % 10 == b.toSquare % 10 &&
           b.fromSquare / 10 == (moverWhite ? 2 : 7) && b.toSquare / 10 == (moverWhite ? 4 : 5)) {
         const int passed = (b.fromSquare + b.toSquare) / 2;
-        if (pos.board[b.toSquare] == PieceCode(moverWhite ? 'W' : 'B', 'P') &&
-            pos.board[passed] == kEmpty && pos.board[b.fromSquare] == kEmpty) {
+        if (pos.board[b.toSquare] == PieceCode(moverWhite ? 'W' : 'B', 'P') && pos.board[passed] == kEmpty &&
+            pos.board[b.fromSquare] == kEmpty) {
           pos.epSquare = passed;
         }
       }
@@ -308,9 +307,7 @@ class Exporter {
     }
   }
 
-  std::string MoveText(const PlayedMove& m) const {
-    return Num(m.moveNumber) + (m.white ? ". " : "... ") + m.san;
-  }
+  std::string MoveText(const PlayedMove& m) const { return Num(m.moveNumber) + (m.white ? ". " : "... ") + m.san; }
 
   void MakeStandalone(int line, const std::string& why) {
     LineOut& out = lines_[line];
@@ -319,8 +316,7 @@ class Exporter {
     out.standalone = true;
     out.origin = "Line " + Num(line);
     if (info.branchNode >= 0) {
-      out.origin += ", branching from line " + Num(info.parentLine) + " after node " +
-                    Num(info.branchNodeNumber);
+      out.origin += ", branching from line " + Num(info.parentLine) + " after node " + Num(info.branchNodeNumber);
     }
     out.origin += ", written as a game of its own: " + why + ".";
     StartFromStoredBoard(line);
@@ -351,8 +347,7 @@ class Exporter {
           return true;
         }
       }
-      MakeStandalone(line, never ? "it follows no recorded move"
-                                 : "the move it follows is no longer recorded");
+      MakeStandalone(line, never ? "it follows no recorded move" : "the move it follows is no longer recorded");
       return true;
     }
     const int parent = info.parentLine;
@@ -365,8 +360,7 @@ class Exporter {
       if (p.moves[k].node == info.branchNode) j = static_cast<int>(k);
     }
     if (j < 0) {
-      const bool onChain =
-          std::find(p.chain.begin(), p.chain.end(), info.branchNode) != p.chain.end();
+      const bool onChain = std::find(p.chain.begin(), p.chain.end(), info.branchNode) != p.chain.end();
       MakeStandalone(line, onChain ? "line " + Num(parent) + " is cut off before the move it follows"
                                    : "the move it follows is no longer a move" + in);
       return true;
@@ -374,12 +368,11 @@ class Exporter {
     const PlayedMove& branch = p.moves[static_cast<size_t>(j)];
     if (static_cast<size_t>(j) + 1 >= p.moves.size()) {
       const bool more = static_cast<size_t>(j) + 1 < p.chain.size();
-      MakeStandalone(line, more ? "the move it replaces is not legal in chess"
-                                : "it branches after the last move" + in);
+      MakeStandalone(line,
+                     more ? "the move it replaces is not legal in chess" : "it branches after the last move" + in);
       return true;
     }
-    const Position stored =
-        Position::FromCells(g_.lineCells[line], info.branchNodeNumber % 2 == 0, 1);
+    const Position stored = Position::FromCells(g_.lineCells[line], info.branchNodeNumber % 2 == 0, 1);
     if (stored.whiteToMove != branch.after->whiteToMove || !stored.SameBoard(*branch.after)) {
       MakeStandalone(line, "its start board is not the position after " + MoveText(branch) + in);
       return true;
@@ -469,12 +462,13 @@ class Exporter {
     const std::string result = !main ? "*" : IsResult(kept) ? kept : Outcome(out);
     std::string text;
     if (main) {
-      static constexpr const char* kRoster[][2] = {
-          {"Event", "?"}, {"Site", "?"}, {"Date", "????.??.??"}, {"Round", "?"}, {"White", "?"}, {"Black", "?"}};
+      static constexpr const char* kRoster[][2] = {{"Event", "?"}, {"Site", "?"},  {"Date", "????.??.??"},
+                                                   {"Round", "?"}, {"White", "?"}, {"Black", "?"}};
       for (const auto& [name, unknown] : kRoster) text += TagLine(name, Tag(name, unknown)) + "\n";
     } else {
-      text += "[Event \"?\"]\n[Site \"?\"]\n[Date \"????.??.??\"]\n[Round \"?\"]\n"
-              "[White \"?\"]\n[Black \"?\"]\n";
+      text +=
+          "[Event \"?\"]\n[Site \"?\"]\n[Date \"????.??.??\"]\n[Round \"?\"]\n"
+          "[White \"?\"]\n[Black \"?\"]\n";
     }
     text += TagLine("Result", result) + "\n";
     static const std::string standard = Fen(Position::Standard());
@@ -483,8 +477,8 @@ class Exporter {
       text += "[FEN \"" + fen + "\"]\n[SetUp \"1\"]\n";
     }
     if (main) {
-      static const std::set<std::string> kWritten = {"Event", "Site", "Date", "Round", "White",
-                                                     "Black", "Result", "FEN", "SetUp"};
+      static const std::set<std::string> kWritten = {"Event", "Site",   "Date", "Round", "White",
+                                                     "Black", "Result", "FEN",  "SetUp"};
       for (const auto& [k, v] : tags_) {
         if (!kWritten.contains(k)) text += TagLine(k, v) + "\n";
       }
@@ -509,7 +503,7 @@ class Exporter {
   std::array<LineOut, kLineCount> lines_{};
   std::set<std::pair<int, int>> used_;
   std::vector<ChessMove> legal_, rivals_, scratch_;
-  std::deque<Position> afters_;  // where they stay put while more are added
+  std::deque<Position> afters_;       // where they stay put while more are added
   std::bitset<kNodeCount> branches_;  // the nodes a line branches after
 };
 

@@ -54,8 +54,7 @@ int Fail(const std::string& message) {
 bool IsGameFile(const fs::path& full, const fs::path& here, const std::string& base) {
   const std::string name = UpperAscii(full.filename().string());
   const std::string upperBase = UpperAscii(base);
-  if (full.parent_path() == here &&
-      (name == upperBase + ".GAM" || name == upperBase + ".HBD" || name == upperBase)) {
+  if (full.parent_path() == here && (name == upperBase + ".GAM" || name == upperBase + ".HBD" || name == upperBase)) {
     return true;
   }
   // Anything inside the notes directory.
@@ -147,8 +146,8 @@ int main(int argc, char** argv) {
     // Games mostly share their folder: its full name is found once.
     std::map<fs::path, std::optional<fs::path>> fullFolders;
     for (const pgn::SavedGame& g : games) {
-      const bool sameFile = exists && (fs::equivalent(output, g.gamFile, ec) ||
-                                       (g.hbdFile && fs::equivalent(output, *g.hbdFile, ec)));
+      const bool sameFile =
+          exists && (fs::equivalent(output, g.gamFile, ec) || (g.hbdFile && fs::equivalent(output, *g.hbdFile, ec)));
       auto [at, added] = fullFolders.try_emplace(g.folder);
       if (added) {
         std::error_code fe;

@@ -226,7 +226,6 @@ unsigned AttackedSteps(const Mailbox& b, int king, const int* targets, int n, bo
   return hit;
 }
 
-
 }  // namespace
 
 const CastleLine* CastleFor(int from, int to) {
@@ -430,8 +429,7 @@ void PieceMovesTo(const Position& pos, const Mailbox& b, int from, int to, std::
       out.push_back({from, to});
       return;
     }
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -462,8 +460,8 @@ std::optional<ChessMove> LegalRecordedMove(const Position& pos, Mailbox& b, cons
   return std::nullopt;
 }
 
-void Rivals(const Position& pos, Mailbox& b, const KingGuard& guard, const ChessMove& m,
-            std::vector<ChessMove>& moves, std::vector<ChessMove>& out) {
+void Rivals(const Position& pos, Mailbox& b, const KingGuard& guard, const ChessMove& m, std::vector<ChessMove>& moves,
+            std::vector<ChessMove>& out) {
   out.clear();
   const bool white = pos.whiteToMove;
   const uint8_t piece = b.at(m.from);

@@ -117,7 +117,6 @@ class Lexer {
   int line_ = 1;
 };
 
-
 // "!?"-style marks as the NAG they stand for, 0 when they are none.
 int MarkNag(std::string_view m) {
   if (m == "!") return 1;

@@ -38,9 +38,7 @@ struct Position {
   bool SameBoard(const Position& other) const;
 };
 
-constexpr bool OnBoard(int sq) {
-  return sq >= 11 && sq <= 88 && sq % 10 >= 1 && sq % 10 <= 8;
-}
+constexpr bool OnBoard(int sq) { return sq >= 11 && sq <= 88 && sq % 10 >= 1 && sq % 10 <= 8; }
 
 // Why a board is no position of chess (kings, pawns on the edge ranks, the side
 // not to move in check); nullopt when it is one.
@@ -56,9 +54,9 @@ void Play(Position& pos, const ChessMove& m);
 
 // What Make changed, for Unmake to put back.
 struct Undo {
-  PieceCode moved{}, captured{};  // on the origin and the target square
-  PieceCode passed{};             // beside the target: the pawn taken en passant
-  PieceCode rookFrom{}, rookTo{}; // the rook's squares of a castling
+  PieceCode moved{}, captured{};   // on the origin and the target square
+  PieceCode passed{};              // beside the target: the pawn taken en passant
+  PieceCode rookFrom{}, rookTo{};  // the rook's squares of a castling
   std::array<bool, 4> castling{};
   std::array<bool, 2> kingMoved{};
   int epSquare = 0;

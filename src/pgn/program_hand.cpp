@@ -13,8 +13,8 @@
 #include "platform/machine.h"
 #include "record/node_store.h"
 #include "record/stepping.h"
-#include "shell/run_main.h"
 #include "shell/program.h"
+#include "shell/run_main.h"
 #include "shell/startup.h"
 
 namespace chessrec::pgn {

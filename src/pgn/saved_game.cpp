@@ -57,8 +57,7 @@ TagList KeptTags(const fs::path& dir, const std::optional<std::vector<std::strin
 std::optional<std::string> ExportSavedGame(const std::string& name, SavedGame& out, const TagList& given) {
   // A folder may lead to the game; the name rule holds for the game's own name.
   const size_t slash = name.rfind('/');
-  const fs::path folder =
-      slash == std::string::npos ? fs::path(".") : fs::path(name.substr(0, slash == 0 ? 1 : slash));
+  const fs::path folder = slash == std::string::npos ? fs::path(".") : fs::path(name.substr(0, slash == 0 ? 1 : slash));
   const std::string gameName = slash == std::string::npos ? name : name.substr(slash + 1);
   if (auto why = CheckGameName(gameName)) return "bad game name \"" + gameName + "\": " + *why;
   // Files are named as the user named the folder: KINGS.GAM, games/KINGS.GAM.
@@ -85,7 +84,8 @@ std::optional<std::string> ExportSavedGame(const std::string& name, SavedGame& o
   std::vector<uint8_t> hbd;
   const auto hbdFile = FindNoCase(folder, base + ".HBD");
   const bool hbdPresent = hbdFile.has_value();
-  if (hbdPresent && !fs::is_regular_file(fs::symlink_status(*hbdFile, ec))) return shown(*hbdFile) + ": not a regular file";
+  if (hbdPresent && !fs::is_regular_file(fs::symlink_status(*hbdFile, ec)))
+    return shown(*hbdFile) + ": not a regular file";
   if (hbdPresent) {
     out.hbdFile = *hbdFile;
     errno = 0;

@@ -26,7 +26,8 @@ class CheckedArray {
 
  private:
   static std::size_t Index(int i) {
-    if (i < First || i > Last) [[unlikely]] IndexOutOfRange(i, First, Last);
+    if (i < First || i > Last) [[unlikely]]
+      IndexOutOfRange(i, First, Last);
     return static_cast<std::size_t>(i - First);
   }
   std::array<T, kSize> data_{};

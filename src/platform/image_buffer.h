@@ -24,8 +24,7 @@ class ImageBuffer {
            4 + static_cast<std::size_t>(height()) * static_cast<std::size_t>(rowBytes()) <= capacity();
   }
   bool Pixel(int x, int y) const {
-    return (bytes_[4 + static_cast<std::size_t>(y) * rowBytes() + static_cast<std::size_t>(x / 8)] >>
-            (7 - x % 8)) & 1;
+    return (bytes_[4 + static_cast<std::size_t>(y) * rowBytes() + static_cast<std::size_t>(x / 8)] >> (7 - x % 8)) & 1;
   }
 
   // A whole-screen capture also keeps the characters of its text cells, so a restored screen

@@ -49,7 +49,9 @@ class Machine {
   // The keyboard read without waiting.
   std::string ReadKey();
   // The key the next read would take, left where it is; "" when none.
-  std::string PeekKey() const { return !keys_.empty() ? keys_.Peek() : KeyInReach() ? input_.FirstKey() : std::string(); }
+  std::string PeekKey() const {
+    return !keys_.empty() ? keys_.Peek() : KeyInReach() ? input_.FirstKey() : std::string();
+  }
   // Seconds since midnight.
   double ReadClock();
   // The program next needs the clock at this time of day (it may be woken earlier by input).

@@ -179,7 +179,8 @@ int Printer::PrintLine(const std::string& line, std::vector<std::string>& taken)
     return 0;
   }
   // Appended to a plain file or a device; never through a link planted in its place.
-  const int fd = ::open(destination_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  const int fd =
+      ::open(destination_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) return errno == ENOSPC ? 61 : 68;
   const std::string text = line + "\n";
   bool ok = true;

@@ -2,17 +2,17 @@
 
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
-#include <filesystem>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/dos_files.h"
-#include "platform/keyboard.h"
 #include "platform/errors.h"
+#include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/png_writer.h"
 
@@ -22,13 +22,21 @@ namespace {
 
 // The keys a script names, and how the keyboard delivers each.
 const std::map<std::string, std::string>& KeyNames() {
-  static const std::map<std::string, std::string> kNames = {
-      {"enter", "\r"}, {"backspace", "\b"}, {"escape", "\x1b"}, {"space", " "}, {"tab", "\t"},
-      {"up", ExtendedKey(kScanUp)}, {"down", ExtendedKey(kScanDown)},
-      {"left", ExtendedKey(kScanLeft)}, {"right", ExtendedKey(kScanRight)},
-      {"home", ExtendedKey(kScanHome)}, {"end", ExtendedKey(kScanEnd)},
-      {"pageup", ExtendedKey(kScanPageUp)}, {"pagedown", ExtendedKey(kScanPageDown)},
-      {"insert", ExtendedKey(kScanInsert)}, {"delete", ExtendedKey(kScanDelete)}};
+  static const std::map<std::string, std::string> kNames = {{"enter", "\r"},
+                                                            {"backspace", "\b"},
+                                                            {"escape", "\x1b"},
+                                                            {"space", " "},
+                                                            {"tab", "\t"},
+                                                            {"up", ExtendedKey(kScanUp)},
+                                                            {"down", ExtendedKey(kScanDown)},
+                                                            {"left", ExtendedKey(kScanLeft)},
+                                                            {"right", ExtendedKey(kScanRight)},
+                                                            {"home", ExtendedKey(kScanHome)},
+                                                            {"end", ExtendedKey(kScanEnd)},
+                                                            {"pageup", ExtendedKey(kScanPageUp)},
+                                                            {"pagedown", ExtendedKey(kScanPageDown)},
+                                                            {"insert", ExtendedKey(kScanInsert)},
+                                                            {"delete", ExtendedKey(kScanDelete)}};
   return kNames;
 }
 
@@ -92,7 +100,8 @@ std::string ScriptStepForKey(const std::string& key) {
   if (key.size() == 1) {
     const unsigned char c = static_cast<unsigned char>(key[0]);
     if (c > 32 && c < 127) return "type " + key;
-    if (c >= 1 && c <= 26 && c != '\r' && c != '\b' && c != '\t') return std::string("key ctrl-") + static_cast<char>('A' + c - 1);
+    if (c >= 1 && c <= 26 && c != '\r' && c != '\b' && c != '\t')
+      return std::string("key ctrl-") + static_cast<char>('A' + c - 1);
   }
   for (const auto& [name, k] : KeyNames())
     if (k == key) return "key " + name;
@@ -135,8 +144,7 @@ std::optional<std::string> ParseScript(std::istream& in, std::vector<ScriptStep>
     }
     if (verb == "mouse") {
       int64_t x = 0, y = 0;
-      if (words.size() < 2 || !ParseInt(words[0], x) || !ParseInt(words[1], y) || x < 0 || x > 639 || y < 0 ||
-          y > 199)
+      if (words.size() < 2 || !ParseInt(words[0], x) || !ParseInt(words[1], y) || x < 0 || x > 639 || y < 0 || y > 199)
         return bad("mouse needs X 0..639 and Y 0..199");
       step.kind = ScriptStep::Mouse;
       step.x = static_cast<int>(x);
@@ -172,16 +180,17 @@ std::optional<std::string> ParseScript(std::istream& in, std::vector<ScriptStep>
       }
     } else if (verb == "shot" || verb == "text") {
       if (words.size() != 1) return bad(verb + " needs a file name");
-      if (!ScriptPathAllowed(words[0])) return bad(verb + " writes only inside the folder it runs in (a relative path without ..)");
+      if (!ScriptPathAllowed(words[0]))
+        return bad(verb + " writes only inside the folder it runs in (a relative path without ..)");
       step.kind = verb == "shot" ? ScriptStep::Shot : ScriptStep::Text;
       step.file = words[0];
     } else if (verb == "close") {
       if (!words.empty()) return bad("close takes nothing");
       step.kind = ScriptStep::Close;
     } else if (verb == "fault") {
-      static const std::map<std::string, FaultOp> kOps = {
-          {"open", FaultOp::Open},   {"read", FaultOp::Read},   {"write", FaultOp::Write},
-          {"mkdir", FaultOp::Mkdir}, {"print", FaultOp::Print}, {"picture", FaultOp::Picture}};
+      static const std::map<std::string, FaultOp> kOps = {{"open", FaultOp::Open},   {"read", FaultOp::Read},
+                                                          {"write", FaultOp::Write}, {"mkdir", FaultOp::Mkdir},
+                                                          {"print", FaultOp::Print}, {"picture", FaultOp::Picture}};
       int64_t code = 0;
       if (words.size() != 2 || !kOps.count(words[0]) || !ParseInt(words[1], code) || code <= 0 || code > 32767)
         return bad("fault needs OP (open read write mkdir print picture) and CODE");
@@ -230,8 +239,8 @@ int ScriptHost::TakeFault(FaultOp op) {
 }
 
 void ScriptHost::StepFailed(const ScriptStep& s, const std::string& why) {
-  std::cerr << "chessrec: " << scriptName_ << " line " << s.line << ": " << (s.kind == ScriptStep::Shot ? "shot " : "text ")
-            << s.file << ": " << why << '\n';
+  std::cerr << "chessrec: " << scriptName_ << " line " << s.line << ": "
+            << (s.kind == ScriptStep::Shot ? "shot " : "text ") << s.file << ": " << why << '\n';
   throw ProgramExit{2};
 }
 
@@ -242,7 +251,8 @@ std::FILE* ScriptHost::OpenOutput(const ScriptStep& s) {
   int fd = -1;
   if (OpenPlainFile(".", s.file, O_WRONLY | O_CREAT, fd) != 0) {
     struct stat st {};
-    StepFailed(s, ::lstat(s.file.c_str(), &st) == 0 && !S_ISREG(st.st_mode) ? "not a plain file" : "cannot write " + s.file);
+    StepFailed(
+        s, ::lstat(s.file.c_str(), &st) == 0 && !S_ISREG(st.st_mode) ? "not a plain file" : "cannot write " + s.file);
   }
   std::FILE* f = ::ftruncate(fd, 0) == 0 ? ::fdopen(fd, "wb") : nullptr;
   if (!f) {

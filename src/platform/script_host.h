@@ -19,10 +19,10 @@ struct ScriptStep {
   int line = 0;
   int x = 0, y = 0;
   bool left = false, right = false;
-  int64_t ms = 0;        // hold, wait
-  std::string key;       // key
-  std::string file;      // shot, text
-  double seconds = 0;    // clock
+  int64_t ms = 0;      // hold, wait
+  std::string key;     // key
+  std::string file;    // shot, text
+  double seconds = 0;  // clock
   FaultOp op = FaultOp::Open;
   int code = 0;
 };
@@ -69,7 +69,7 @@ class ScriptHost : public Host {
   std::size_t index_ = 0;
   bool started_ = false;
   int64_t stepStartMs_ = 0;
-  int64_t nowMs_ = 0;           // virtual milliseconds since the run began
+  int64_t nowMs_ = 0;  // virtual milliseconds since the run began
   int64_t dayOffsetMs_ = kStartMs;
   std::ostream* trace_ = nullptr;
   std::map<FaultOp, std::deque<int>> faults_;

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <limits>
@@ -419,7 +419,10 @@ class SdlHost : public RestingHost {
       char ch;
     };
     static const Named kKeys[] = {
-        {SDLK_RETURN, 0, '\r'},  {SDLK_KP_ENTER, 0, '\r'}, {SDLK_BACKSPACE, 0, '\b'}, {SDLK_ESCAPE, 0, '\x1b'},
+        {SDLK_RETURN, 0, '\r'},
+        {SDLK_KP_ENTER, 0, '\r'},
+        {SDLK_BACKSPACE, 0, '\b'},
+        {SDLK_ESCAPE, 0, '\x1b'},
         {SDLK_TAB, 0, '\t'},
         {SDLK_UP, kScanUp, 0},
         {SDLK_DOWN, kScanDown, 0},

@@ -10,9 +10,8 @@
 namespace chessrec {
 
 namespace {
-constexpr uint32_t kPalette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                   0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                   0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+constexpr uint32_t kPalette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                   0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 constexpr uint32_t kLit = 0xFFFFFF;
 constexpr uint32_t kUnlit = 0x000000;
 }  // namespace
@@ -62,9 +61,7 @@ void Surface::ClearScreen() {
     return;
   }
   // Whole bytes at once: a load clears the board window every time it redraws.
-  auto clearPixel = [this](int x, int y) {
-    pixels_[Offset(x, y)] &= static_cast<uint8_t>(~(0x80 >> (x % 8)));
-  };
+  auto clearPixel = [this](int x, int y) { pixels_[Offset(x, y)] &= static_cast<uint8_t>(~(0x80 >> (x % 8))); };
   for (int y = wy1_; y <= wy2_; ++y) {
     int x = wx1_;
     for (; x <= wx2_ && x % 8 != 0; ++x) clearPixel(x, y);
@@ -211,8 +208,8 @@ void Surface::SetTextColours(int fg, int bg, int border) {
   ++version_;
 }
 
-void Surface::ScrollWindow(int function, int lines, int attribute, int topRow, int leftCol,
-                           int bottomRow, int rightCol) {
+void Surface::ScrollWindow(int function, int lines, int attribute, int topRow, int leftCol, int bottomRow,
+                           int rightCol) {
   topRow = std::clamp(topRow, 0, kTextRows - 1);
   bottomRow = std::clamp(bottomRow, 0, kTextRows - 1);
   leftCol = std::clamp(leftCol, 0, kTextCols - 1);

@@ -40,8 +40,7 @@ class Surface {
   std::pair<int, int> GetTextCursor() const { return {row_, col_}; }
   void SetTextColours(int fg, int bg, int border);
   // BIOS video functions 6 (up) and 7 (down) on an inclusive rectangle of cells counted from 0.
-  void ScrollWindow(int function, int lines, int attribute, int topRow, int leftCol, int bottomRow,
-                    int rightCol);
+  void ScrollWindow(int function, int lines, int attribute, int topRow, int leftCol, int bottomRow, int rightCol);
   uint8_t ReadCharacter(int row, int col) const { return grid_.at(row, col).ch; }
   void SetCursorVisible(bool visible);
   // Text mode: puts back the cells of a saved text screen.

@@ -3,11 +3,11 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <unistd.h>
 #include <cerrno>
 #include <cmath>
 #include <deque>
 #include <functional>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/dos_files.h"
@@ -25,6 +25,8 @@ constexpr const char* kGamesFolder = "/games";
 constexpr const char* kPrinterDevice = "/dev/printer";
 constexpr double kFrameMs = 1000.0 / 60.0;
 
+// The bodies below are JavaScript.
+// clang-format off
 EM_ASYNC_JS(int, MountGames, (const char* folder), {
   const path = UTF8ToString(folder);
   FS.mkdir(path);
@@ -149,6 +151,8 @@ EM_JS(void, SayEnded, (int status), {
   if (Module.onEnded) Module.onEnded(status);
 });
 
+// clang-format on
+
 class WebHost;
 WebHost* active = nullptr;
 // False when the browser keeps nothing for the page: there is then nothing to store.
@@ -250,9 +254,7 @@ class WebHost : public RestingHost {
     lastPresent_ = emscripten_get_now();
   }
 
-  void Arrived() {
-    WakeWaiter();
-  }
+  void Arrived() { WakeWaiter(); }
 
   // One state per event, from the event's own position and buttons.
   static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* self) {
@@ -262,8 +264,8 @@ class WebHost : public RestingHost {
     const auto kind = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? WebInput::PointerEvent::Down
                       : type == EMSCRIPTEN_EVENT_MOUSEUP ? WebInput::PointerEvent::Up
                                                          : WebInput::PointerEvent::Move;
-    if (host->input_.Pointer(kind, e->clientX - rect[0], e->clientY - rect[1], rect[2], rect[3],
-                             (e->buttons & 1) != 0, (e->buttons & 2) != 0)) {
+    if (host->input_.Pointer(kind, e->clientX - rect[0], e->clientY - rect[1], rect[2], rect[3], (e->buttons & 1) != 0,
+                             (e->buttons & 2) != 0)) {
       host->Arrived();
     }
     return false;

@@ -113,8 +113,8 @@ bool PlayMove(Program& p, int from, int to) {
 
 bool RoomForMove(const Program& p) {
   // Line 0's first move goes into node 0 when line 0 is empty: no free node is needed.
-  const bool intoPlaceholder = !HasCurrentMove(p) && p.currentLine == 0 && p.nodes[0].nodeNum == 0 &&
-                               p.nodes[0].lineNum == 0;
+  const bool intoPlaceholder =
+      !HasCurrentMove(p) && p.currentLine == 0 && p.nodes[0].nodeNum == 0 && p.nodes[0].lineNum == 0;
   return intoPlaceholder || FindFreeNode(p) != kStoreFull;
 }
 
@@ -185,8 +185,8 @@ void ApplySpecialMove(Program& p) {
       // capture, or the picture and the board would part (the picture is toggled beside it).
       const bool whiteTakes = Rank(F) == 5 && Rank(T) == 6 && File(pt) == File(T) && Rank(pt) == 5 &&
                               p.board[pt] == PieceCode("BP") && Rank(pf) - Rank(pt) == 2;
-      const bool blackTakes = !whiteTakes && Rank(F) == 4 && Rank(T) == 3 && File(pt) == File(T) &&
-                              Rank(pt) == 4 && p.board[pt] == PieceCode("WP") && Rank(pf) - Rank(pt) == -2;
+      const bool blackTakes = !whiteTakes && Rank(F) == 4 && Rank(T) == 3 && File(pt) == File(T) && Rank(pt) == 4 &&
+                              p.board[pt] == PieceCode("WP") && Rank(pf) - Rank(pt) == -2;
       if (whiteTakes || blackTakes) {
         enPassant = true;
         const PieceCode taken = whiteTakes ? PieceCode("BP") : PieceCode("WP");

@@ -20,8 +20,8 @@ struct NodeRecord {
   bool operator==(const NodeRecord&) const = default;
 };
 
-constexpr int kNodeCount = 1001;     // indices 0..1000
-constexpr int16_t kNoNext = 1000;    // nextIndex of the last move of a line
+constexpr int kNodeCount = 1001;   // indices 0..1000
+constexpr int16_t kNoNext = 1000;  // nextIndex of the last move of a line
 constexpr int16_t kNoPrev = -1;
 constexpr int kNodeRecordBytes = 16;
 

@@ -21,7 +21,21 @@ using MoveTable = CheckedArray<MoveRow, 11, 89>;
 using NodeStore = CheckedArray<NodeRecord, 0, kNodeCount - 1>;
 
 // The piece images, in the order of their pictures (picture_geometry.h).
-enum PieceImage { kImgBP, kImgBR, kImgBN, kImgBB, kImgBQ, kImgBK, kImgWP, kImgWR, kImgWN, kImgWB, kImgWQ, kImgWK, kPieceImageCount };
+enum PieceImage {
+  kImgBP,
+  kImgBR,
+  kImgBN,
+  kImgBB,
+  kImgBQ,
+  kImgBK,
+  kImgWP,
+  kImgWR,
+  kImgWN,
+  kImgWB,
+  kImgWQ,
+  kImgWK,
+  kPieceImageCount
+};
 
 // What a block of panel text was last drawn from and the screen it left. Drawn again from the
 // same values onto an unchanged screen, it would put back exactly what is there.

@@ -11,8 +11,8 @@
 #include "display/pictures.h"
 #include "files/recovery.h"
 #include "input/mouse_poll.h"
-#include "record/node_store.h"
 #include "platform/errors.h"
+#include "record/node_store.h"
 #include "shell/close_request.h"
 #include "shell/program.h"
 

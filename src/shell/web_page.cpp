@@ -38,9 +38,12 @@ std::vector<uint8_t>& Bytes() {
 }
 
 #ifdef CHESSREC_WEB_PGN
+// The body is JavaScript.
+// clang-format off
 EM_JS(void, SayImported, (int answer, const char* name, const char* text, int games), {
   if (Module.onImported) Module.onImported(answer, UTF8ToString(name), UTF8ToString(text), games);
 });
+// clang-format on
 
 // Runs in the program's own rest (RunAtRest): the recording saves with fsync, which waits.
 void ImportAtRest(const std::string& file, const std::string& text, int game, bool replace) {

@@ -35,8 +35,8 @@ struct Session {
   }
   void Write(const std::string& name, const uint8_t* data, std::size_t size) const {
     std::filesystem::create_directories((Folder() / name).parent_path());
-    std::ofstream(Folder() / name, std::ios::binary).write(reinterpret_cast<const char*>(data),
-                                                           static_cast<std::streamsize>(size));
+    std::ofstream(Folder() / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   void Keys(const std::string& k, int times = 1) {
     host.keys.clear();

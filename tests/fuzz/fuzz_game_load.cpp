@@ -5,8 +5,8 @@
 // Input: one byte of flags, then the files. Flag 1: there is a line file. Flag 2: the node file
 // is the next 16016 bytes (padded with zeros), the rest the line file; otherwise two bytes give
 // the node file's length.
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <tuple>
 
@@ -63,8 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const int from = last.toSquare >= 11 && last.toSquare <= 88 ? last.toSquare : 25;
     const int fx = 60 * (from % 10) - 30, fy = 25 * (8 - from / 10) + 12;
     s.host.keys.clear();
-    for (auto [x, y, left] : {std::tuple{fx, fy, true}, {fx, fy + 25, true}, {fx + 60, fy + 25, true},
-                              {fx + 60, fy + 25, false}, {fx + 60, fy + 25, false}}) {
+    for (auto [x, y, left] : {std::tuple{fx, fy, true},
+                              {fx, fy + 25, true},
+                              {fx + 60, fy + 25, true},
+                              {fx + 60, fy + 25, false},
+                              {fx + 60, fy + 25, false}}) {
       p.m.mouse().Set(std::clamp(x, 0, 479), std::clamp(y, 0, 199), left, false);
       MainLoopTurn(p);
     }

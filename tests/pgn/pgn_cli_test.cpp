@@ -167,8 +167,9 @@ TEST_F(PgnProgram, AGameNamedWithAFolderIsReadThere) {
   EXPECT_EQ(run.out, pgn) << run.err;
   run = Pgn({"games/old/KINGS", "-o", "games/kings.pgn"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "chessrec-pgn: warning: no line file games/old/KINGS.HBD: every line starts from the "
-                     "initial position\n");
+  EXPECT_EQ(run.err,
+            "chessrec-pgn: warning: no line file games/old/KINGS.HBD: every line starts from the "
+            "initial position\n");
   fs::remove(dir_ / "games" / "kings.pgn");
 
   // The refusals and failures name the file as the user named it, and why.
@@ -210,9 +211,10 @@ TEST_F(PgnProgram, SeveralGamesInTheOrderNamed) {
   EXPECT_EQ(ReadText(dir_ / "both.pgn"), k + q);
 
   const auto before = Snapshot();
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"KINGS", "NONE", "-o", "none.pgn"}, {"KINGS", "A:B", "-o", "none.pgn"},
-        {"KINGS", "QUEENS", "-o", "QUEENS.GAM"}, {"KINGS", "QUEENS", "-o", "queens/x.pgn"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"KINGS", "NONE", "-o", "none.pgn"},
+                                               {"KINGS", "A:B", "-o", "none.pgn"},
+                                               {"KINGS", "QUEENS", "-o", "QUEENS.GAM"},
+                                               {"KINGS", "QUEENS", "-o", "queens/x.pgn"}}) {
     SCOPED_TRACE(args[1] + " " + args[3]);
     run = Pgn(args);
     EXPECT_EQ(run.status, 1);
@@ -224,8 +226,9 @@ TEST_F(PgnProgram, SeveralGamesInTheOrderNamed) {
   fs::remove(dir_ / "QUEENS.HBD");
   run = Pgn({"KINGS", "QUEENS"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "chessrec-pgn: warning: QUEENS: no line file QUEENS.HBD: every line starts from the "
-                     "initial position\n");
+  EXPECT_EQ(run.err,
+            "chessrec-pgn: warning: QUEENS: no line file QUEENS.HBD: every line starts from the "
+            "initial position\n");
 }
 
 TEST_F(PgnProgram, NamesMatchWithoutCaseAndTheExtensionIsReplaced) {
@@ -247,9 +250,8 @@ TEST_F(PgnProgram, OfNamesThatDifferInCaseItReadsTheOneTheRecorderLoads) {
   const Recorder r = Session();
   const std::vector<uint8_t> damaged(15, 0);
   // The upper-case name first, else the lowest in byte order, whatever order the folder lists.
-  const std::vector<std::pair<std::string, std::string>> pairs = {{"KINGS.GAM", "kings.gam"},
-                                                                   {"Kings.gam", "kings.gam"},
-                                                                   {"KINGS.gam", "Kings.GAM"}};
+  const std::vector<std::pair<std::string, std::string>> pairs = {
+      {"KINGS.GAM", "kings.gam"}, {"Kings.gam", "kings.gam"}, {"KINGS.gam", "Kings.GAM"}};
   for (const auto& [good, bad] : pairs) {
     SCOPED_TRACE(good);
     Recorder::Write(dir_ / bad, damaged);
@@ -275,8 +277,8 @@ TEST_F(PgnProgram, WritesTheFileAndNeverTheGamesFiles) {
   fs::remove(dir_ / "kings.pgn");
   EXPECT_EQ(Snapshot(), before);
 
-  for (const std::string target : {"KINGS.GAM", "kings.hbd", "Kings.Hbd", "KINGS/TXT00001.DAT",
-                                   "kings/new.pgn", "./KINGS.GAM", "KINGS", "linked.pgn"}) {
+  for (const std::string target : {"KINGS.GAM", "kings.hbd", "Kings.Hbd", "KINGS/TXT00001.DAT", "kings/new.pgn",
+                                   "./KINGS.GAM", "KINGS", "linked.pgn"}) {
     SCOPED_TRACE(target);
     const RunResult refused = Pgn({"KINGS", "-o", target});
     EXPECT_EQ(refused.status, 1);
@@ -299,8 +301,7 @@ TEST_F(PgnProgram, AMissingLineFileAndABadNotesDirectoryAreWarnings) {
             "chessrec-pgn: warning: notes directory KINGS is not a directory\n");
   // Line 1 then starts from the initial position, not after 1... e5.
   EXPECT_NE(run.out.find("1. e4 e5 2. Nf3 *"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("start board is not the position after 1... e5 of line 0"),
-            std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("start board is not the position after 1... e5 of line 0"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -49,8 +49,14 @@ Position FromFen(const std::string& fen) {
 }
 
 NodeRecord Node(const char* from, const char* to, const char* special = "RM") {
-  return NodeRecord{1, 0, static_cast<int16_t>(Sq(from)), static_cast<int16_t>(Sq(to)), kEmpty,
-                    PieceCode(special[0], special[1]), kNoNext, -1};
+  return NodeRecord{1,
+                    0,
+                    static_cast<int16_t>(Sq(from)),
+                    static_cast<int16_t>(Sq(to)),
+                    kEmpty,
+                    PieceCode(special[0], special[1]),
+                    kNoNext,
+                    -1};
 }
 
 struct SanCase {
@@ -64,11 +70,9 @@ struct SanCase {
 
 TEST(PgnPosition, SanOfLegalMoves) {
   const std::vector<SanCase> cases = {
-      {"a pinned knight needs no disambiguation", "4k3/8/8/8/1b6/2N5/8/4K1N1 w - - 0 1", "g1",
-       "e2", "RM", "Ne2"},
+      {"a pinned knight needs no disambiguation", "4k3/8/8/8/1b6/2N5/8/4K1N1 w - - 0 1", "g1", "e2", "RM", "Ne2"},
       {"two knights by file", "4k3/8/8/8/8/2N5/8/4K1N1 w - - 0 1", "g1", "e2", "RM", "Nge2"},
-      {"three queens: file and rank", "4k3/8/8/8/8/Q7/8/Q1Q1K3 w - - 0 1", "a1", "b2", "RM",
-       "Qa1b2"},
+      {"three queens: file and rank", "4k3/8/8/8/8/Q7/8/Q1Q1K3 w - - 0 1", "a1", "b2", "RM", "Qa1b2"},
       {"three queens: rank", "4k3/8/8/8/8/Q7/8/Q1Q1K3 w - - 0 1", "a3", "b2", "RM", "Q3b2"},
       {"three queens: file", "4k3/8/8/8/8/Q7/8/Q1Q1K3 w - - 0 1", "c1", "b2", "RM", "Qcb2"},
       {"rooks on one file by rank", "4k3/8/8/R7/8/8/8/R3K3 w - - 0 1", "a1", "a3", "RM", "R1a3"},
@@ -100,42 +104,31 @@ TEST(PgnPosition, WhyARecordedMoveIsNotChess) {
   NodeRecord offBoard = Node("a1", "a2");
   offBoard.fromSquare = 10;
   const std::vector<IllegalCase> cases = {
-      {"a king left in check", "4k3/8/8/8/8/8/r7/4K3 w - - 0 1", Node("e1", "e2"),
-       "it leaves the king in check"},
-      {"ignoring a check", "4k3/8/8/8/8/8/8/r3K3 w - - 0 1", Node("e1", "f1"),
-       "the king stays in check"},
+      {"a king left in check", "4k3/8/8/8/8/8/r7/4K3 w - - 0 1", Node("e1", "e2"), "it leaves the king in check"},
+      {"ignoring a check", "4k3/8/8/8/8/8/8/r3K3 w - - 0 1", Node("e1", "f1"), "the king stays in check"},
       {"en passant uncovering the king", "8/8/8/KPp4r/8/8/8/7k w - c6 0 1", Node("b5", "c6", "EP"),
        "it leaves the king in check"},
-      {"castling through check", "4k3/8/8/8/8/4n3/8/4K2R w K - 0 1", Node("e1", "g1", "CK"),
-       "castling through check"},
-      {"castling out of check", "4k3/8/8/8/8/8/2n5/R3K3 w Q - 0 1", Node("e1", "c1", "CQ"),
-       "castling out of check"},
-      {"castling into check", "4k3/8/8/8/8/8/4n3/4K2R w K - 0 1", Node("e1", "g1", "CK"),
-       "castling into check"},
+      {"castling through check", "4k3/8/8/8/8/4n3/8/4K2R w K - 0 1", Node("e1", "g1", "CK"), "castling through check"},
+      {"castling out of check", "4k3/8/8/8/8/8/2n5/R3K3 w Q - 0 1", Node("e1", "c1", "CQ"), "castling out of check"},
+      {"castling into check", "4k3/8/8/8/8/8/4n3/4K2R w K - 0 1", Node("e1", "g1", "CK"), "castling into check"},
       {"castling through a piece", "4k3/8/8/8/8/8/8/RN2K3 w Q - 0 1", Node("e1", "c1", "CQ"),
        "castling through a piece"},
-      {"castling without the rook", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", Node("e1", "g1", "CK"),
-       "no rook stands on H 1"},
-      {"castling after the rook has moved", "4k3/8/8/8/8/8/8/4K2R w - - 0 1",
-       Node("e1", "g1", "CK"), "castling after the rook has moved"},
-      {"a square off the board", "4k3/8/8/8/8/8/8/R3K3 w - - 0 1", offBoard,
-       "a square off the board"},
-      {"nothing to move", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", Node("d4", "d5"),
-       "no piece stands on D 4"},
-      {"the other side's piece", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", Node("e8", "e7"),
-       "it is White's turn"},
-      {"a knight moving like a bishop", "4k3/8/8/8/8/8/8/1N2K3 w - - 0 1", Node("b1", "d3"),
-       "a knight cannot move so"},
-      {"taking its own piece", "4k3/8/8/8/8/8/8/RN2K3 w - - 0 1", Node("a1", "b1"),
-       "it takes a piece of its own side"},
+      {"castling without the rook", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", Node("e1", "g1", "CK"), "no rook stands on H 1"},
+      {"castling after the rook has moved", "4k3/8/8/8/8/8/8/4K2R w - - 0 1", Node("e1", "g1", "CK"),
+       "castling after the rook has moved"},
+      {"a square off the board", "4k3/8/8/8/8/8/8/R3K3 w - - 0 1", offBoard, "a square off the board"},
+      {"nothing to move", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", Node("d4", "d5"), "no piece stands on D 4"},
+      {"the other side's piece", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", Node("e8", "e7"), "it is White's turn"},
+      {"a knight moving like a bishop", "4k3/8/8/8/8/8/8/1N2K3 w - - 0 1", Node("b1", "d3"), "a knight cannot move so"},
+      {"taking its own piece", "4k3/8/8/8/8/8/8/RN2K3 w - - 0 1", Node("a1", "b1"), "it takes a piece of its own side"},
       {"a pawn on the last rank unpromoted", "4k3/P7/8/8/8/8/8/4K3 w - - 0 1", Node("a7", "a8"),
        "the pawn is not promoted"},
-      {"a promotion short of the last rank", "4k3/8/P7/8/8/8/8/4K3 w - - 0 1",
-       Node("a6", "a7", "PQ"), "only a pawn on the last rank is promoted"},
+      {"a promotion short of the last rank", "4k3/8/P7/8/8/8/8/4K3 w - - 0 1", Node("a6", "a7", "PQ"),
+       "only a pawn on the last rank is promoted"},
       {"castling recorded as a plain move", "4k3/8/8/8/8/8/8/4K2R w K - 0 1", Node("e1", "g1"),
        "it is recorded as \"RM\""},
-      {"a plain capture recorded as en passant", "4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1",
-       Node("e4", "d5", "EP"), "it is recorded as \"EP\""},
+      {"a plain capture recorded as en passant", "4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", Node("e4", "d5", "EP"),
+       "it is recorded as \"EP\""},
   };
   for (const IllegalCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -189,8 +182,9 @@ NodeRecord NodeOf(const ChessMove& m) {
   if (m.castling) std::snprintf(special, sizeof special, "%s", m.to % 10 == 7 ? "CK" : "CQ");
   if (m.enPassant) std::snprintf(special, sizeof special, "EP");
   if (m.promotion) std::snprintf(special, sizeof special, "P%c", m.promotion);
-  return NodeRecord{1, 0, static_cast<int16_t>(m.from), static_cast<int16_t>(m.to), kEmpty,
-                    PieceCode(special[0], special[1]), kNoNext, -1};
+  return NodeRecord{
+      1,       0, static_cast<int16_t>(m.from), static_cast<int16_t>(m.to), kEmpty, PieceCode(special[0], special[1]),
+      kNoNext, -1};
 }
 
 // What single pieces say of a position agrees with its list of all legal moves: each move's
@@ -213,7 +207,8 @@ void ExpectPiecesAgreeWithList(const Position& pos, rules::Mailbox& box, const s
     for (int to = 11; to <= 88; ++to) {
       if (!OnBoard(to)) continue;
       all.clear();
-      std::copy_if(moves.begin(), moves.end(), std::back_inserter(all), [to](const ChessMove& m) { return m.to == to; });
+      std::copy_if(moves.begin(), moves.end(), std::back_inserter(all),
+                   [to](const ChessMove& m) { return m.to == to; });
       landing.clear();
       rules::PieceMovesTo(pos, box, from, to, landing);
       EXPECT_TRUE(std::equal(all.begin(), all.end(), landing.begin(), landing.end(), SameMove))

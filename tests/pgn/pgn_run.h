@@ -68,8 +68,7 @@ class ScratchDir : public ::testing::Test {
       fs::create_directory_symlink(chessops / "node_modules", dir_ / "node_modules");
     }
     fs::copy_file(CHESSREC_PGN_CHECK, dir_ / "check_pgn.mjs", fs::copy_options::overwrite_existing);
-    const RunResult node =
-        Command(CHESSREC_NODE, {(dir_ / "check_pgn.mjs").string(), (dir_ / pgnFile).string()});
+    const RunResult node = Command(CHESSREC_NODE, {(dir_ / "check_pgn.mjs").string(), (dir_ / pgnFile).string()});
     EXPECT_EQ(node.status, 0) << node.out << node.err << "\n" << ReadText(dir_ / pgnFile);
     return node.out;
   }

@@ -20,9 +20,11 @@ namespace fs = std::filesystem;
 class PgnSession : public ScratchDir {};
 
 TEST_F(PgnSession, PlayedSavedAnnotatedExportedAndReadBack) {
-  const std::vector<std::pair<const char*, const Steps*>> sessions = {
-      {"open game", &kOpenGame}, {"pawns", &kPawns}, {"ambiguity", &kAmbiguity},
-      {"illegal in chess", &kIllegal}, {"first move", &kFirstMove}};
+  const std::vector<std::pair<const char*, const Steps*>> sessions = {{"open game", &kOpenGame},
+                                                                      {"pawns", &kPawns},
+                                                                      {"ambiguity", &kAmbiguity},
+                                                                      {"illegal in chess", &kIllegal},
+                                                                      {"first move", &kFirstMove}};
   for (const auto& [name, steps] : sessions) {
     SCOPED_TRACE(name);
     for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());

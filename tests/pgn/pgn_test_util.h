@@ -40,8 +40,10 @@ inline std::vector<PgnGame> Games(const std::string& pgn) {
   bool inMoves = false;
   while (std::getline(in, line)) {
     if (line.empty()) {
-      if (inMoves) inMoves = false;
-      else if (!games.empty()) inMoves = true;
+      if (inMoves)
+        inMoves = false;
+      else if (!games.empty())
+        inMoves = true;
       continue;
     }
     if (!inMoves && line[0] == '[') {

@@ -42,9 +42,7 @@ std::string Keys(const std::vector<std::string>& keys) {
 }
 
 // Columns 62..80 of a dumped row.
-std::string Panel(const ScriptRun& run, const std::string& dump, int row) {
-  return run.Row(dump, row).substr(61);
-}
+std::string Panel(const ScriptRun& run, const std::string& dump, int row) { return run.Row(dump, row).substr(61); }
 
 // The number after the label of a status row (1: line, 3: node number).
 int Status(const ScriptRun& run, const std::string& dump, int row) {
@@ -95,14 +93,12 @@ TEST(Commands, PanelClickRowsHaveExclusiveBounds) {
     int x, y;
     const char* key;  // the key the click stands for; "" no command
   } clicks[] = {
-      {610, 26, ""},   {611, 26, "N"},   {639, 42, "N"},   {611, 25, ""},    {611, 43, ""},
-      {611, 44, "?"},  {611, 58, "?"},   {611, 59, ""},    {611, 60, ""},    {611, 61, "up"},
-      {611, 73, "up"}, {611, 74, ""},    {611, 75, "down"}, {611, 89, "down"}, {611, 90, ""},
-      {611, 91, ""},   {611, 92, ""},    {611, 93, "S"},   {611, 104, "S"},  {611, 105, ""},
-      {611, 106, ""},  {611, 107, ""},   {611, 108, "G"},  {611, 123, "G"},  {611, 124, ""},
-      {611, 125, "D"}, {611, 138, "D"},  {611, 139, ""},   {611, 140, "I"},  {611, 149, "I"},
-      {611, 150, ""},  {611, 151, "X"},  {611, 168, "X"},  {611, 169, ""},   {610, 151, ""},
-      {481, 100, ""},
+      {610, 26, ""},     {611, 26, "N"},    {639, 42, "N"},  {611, 25, ""},   {611, 43, ""},   {611, 44, "?"},
+      {611, 58, "?"},    {611, 59, ""},     {611, 60, ""},   {611, 61, "up"}, {611, 73, "up"}, {611, 74, ""},
+      {611, 75, "down"}, {611, 89, "down"}, {611, 90, ""},   {611, 91, ""},   {611, 92, ""},   {611, 93, "S"},
+      {611, 104, "S"},   {611, 105, ""},    {611, 106, ""},  {611, 107, ""},  {611, 108, "G"}, {611, 123, "G"},
+      {611, 124, ""},    {611, 125, "D"},   {611, 138, "D"}, {611, 139, ""},  {611, 140, "I"}, {611, 149, "I"},
+      {611, 150, ""},    {611, 151, "X"},   {611, 168, "X"}, {611, 169, ""},  {610, 151, ""},  {481, 100, ""},
   };
   std::map<std::string, Seen> byKey;
   for (const Click& c : clicks) {
@@ -126,7 +122,8 @@ TEST(Commands, PanelClickRowsHaveExclusiveBounds) {
   // Every command the clicks were compared with shows something of its own.
   for (const auto& [key, seen] : byKey) {
     EXPECT_FALSE(seen == nothing) << key;
-    for (const auto& [other, otherSeen] : byKey) EXPECT_TRUE(key == other || !(seen == otherSeen)) << key << " " << other;
+    for (const auto& [other, otherSeen] : byKey)
+      EXPECT_TRUE(key == other || !(seen == otherSeen)) << key << " " << other;
   }
 }
 
@@ -159,12 +156,13 @@ TEST(Commands, ArrowsAreKnownByScanCodeAfterNul) {
     const char* key;
     int line;
   } steps[] = {
-      {"up", 1}, {"up", 2}, {"H", 2}, {"P", 2}, {"h", 2}, {"p", 2},
+      {"up", 1},   {"up", 2},    {"H", 2},    {"P", 2},    {"h", 2},    {"p", 2},
       {"left", 2}, {"right", 2}, {"down", 1}, {"down", 0}, {"down", 0}, {"up", 1},
   };
   std::string script = kBoardUp;
   int i = 0;
-  for (const Step& s : steps) script += "key " + std::string(s.key) + "\nwait 0.1\ntext s" + std::to_string(i++) + ".txt\n";
+  for (const Step& s : steps)
+    script += "key " + std::string(s.key) + "\nwait 0.1\ntext s" + std::to_string(i++) + ".txt\n";
   auto run = RunScript(script);
   ASSERT_EQ(run.status, 0);
   i = 0;
@@ -221,7 +219,8 @@ TEST(Commands, OnlyAPressOnTheRowRunsOrRepeatsIt) {
   } cases[] = {
       // Pressed and let go between two reads of the mouse: still one click.
       {"press and release together", "mouse 611 66 left hold 0\nmouse 611 66 hold 0\n", 1},
-      {"two quick clicks", "mouse 611 66 left hold 0\nmouse 611 66 hold 0\nmouse 611 66 left hold 0\nmouse 611 66\n", 2},
+      {"two quick clicks", "mouse 611 66 left hold 0\nmouse 611 66 hold 0\nmouse 611 66 left hold 0\nmouse 611 66\n",
+       2},
       // A drag from the board that passes over the row and goes back is no click.
       {"drag from the board over the row",
        "mouse 270 162\nmouse 270 162 left\nmouse 400 100 left\nmouse 611 66 left hold 1500\nmouse 270 162 left\n"
@@ -262,8 +261,8 @@ TEST(Commands, KeysAndClicksAreTakenInTheOrderTheyCame) {
 
 TEST(Commands, UpArrowStopsAtLineNinetyNine) {
   // Held long enough for well over a hundred steps; then once more by key.
-  auto run = RunScript(kBoardUp + "mouse 611 66 left hold 11500\n" + kRest + Keys({"up"}) +
-                       "wait 0.1\ntext top.txt\n" + Keys({"down"}) + "wait 0.1\ntext below.txt\n");
+  auto run = RunScript(kBoardUp + "mouse 611 66 left hold 11500\n" + kRest + Keys({"up"}) + "wait 0.1\ntext top.txt\n" +
+                       Keys({"down"}) + "wait 0.1\ntext below.txt\n");
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(Status(run, "top.txt", 1), 99);
   EXPECT_EQ(Status(run, "below.txt", 1), 98);
@@ -277,7 +276,7 @@ TEST(Commands, JumpToLineTakesOneDigit) {
     int line;      // the line shown afterwards
     bool tooHigh;  // "High line is " for five seconds
   } cases[] = {
-      {"7", 3, true}, {"4", 3, true}, {"1", 1, false}, {"0", 0, false},
+      {"7", 3, true},  {"4", 3, true},   {"1", 1, false}, {"0", 0, false},
       {"3", 3, false}, {"up", 3, false}, {"a", 3, false}, {"escape", 3, false},
   };
   for (const Case& c : cases) {
@@ -298,10 +297,10 @@ TEST(Commands, JumpToLineTakesOneDigit) {
 
 TEST(Commands, ExitThenYesStartsAgainWithTheSamePanelForm) {
   // Node view from the command line; a line recorded before the restart.
-  auto run = RunScript(kBoardUp + Keys({"up", "X"}) + "text ask.txt\n" + Keys({"y"}) +
-                           "wait 1\ntext start.txt\nwait 2\n" + kRest + Keys({"N", "1"}) +
-                           "text fresh.txt\nwait 6\ntext after.txt\n",
-                       {"1"});
+  auto run =
+      RunScript(kBoardUp + Keys({"up", "X"}) + "text ask.txt\n" + Keys({"y"}) + "wait 1\ntext start.txt\nwait 2\n" +
+                    kRest + Keys({"N", "1"}) + "text fresh.txt\nwait 6\ntext after.txt\n",
+                {"1"});
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(run.Row("ask.txt", 22).substr(61, 14), "another (Y/N) ");
   EXPECT_EQ(run.Row("start.txt", 12).substr(19, 43), "I N I T I A L I Z I N G   V A R I A B L E S");
@@ -329,8 +328,8 @@ TEST(Commands, ExitThenAnotherKeyGoesOn) {
   const Seen plain = RunAndLook(Keys({"up"}));
   for (const char* key : {"escape", "space", "q", "down"}) {
     // Dumped in the same moment the key is taken: before the next turn draws the panel.
-    auto run = RunScript(kBoardUp + Keys({"X", key}) + "text back.txt\n" + Keys({"up"}) +
-                         kRest + "wait 1\ntext end.txt\nshot end.png\n");
+    auto run = RunScript(kBoardUp + Keys({"X", key}) + "text back.txt\n" + Keys({"up"}) + kRest +
+                         "wait 1\ntext end.txt\nshot end.png\n");
     ASSERT_EQ(run.status, 0) << key;
     EXPECT_EQ(Panel(run, "back.txt", 22), "KEYBRD FLOW CTRL   ") << key;
     EXPECT_TRUE((Seen{run.Read("end.txt"), run.Read("end.png"), run.TraceEvents()} == plain)) << key;
@@ -351,8 +350,8 @@ TEST(Commands, StepBackALineAfterTwoRecordedLinesShowsLineOneBlackToMove) {
 TEST(Commands, LineBranchingFromAnEarlierLineFindsItsNodeThere) {
   // Lines 1 and 2 both start after e2-e4 e7-e5 of line 0, so line 2 does not branch from line 1.
   // Shown again, line 2 is White's move: its branch node, move 2, is found in line 0.
-  auto run = RunScript(kBoardUp + kE2E4 + kE7E5 + Keys({"up", "up", "down", "up"}) +
-                       "wait 0.1\ntext shown.txt\n" + Drag(4, 2, 4) + "wait 0.1\ntext moved.txt\n");
+  auto run = RunScript(kBoardUp + kE2E4 + kE7E5 + Keys({"up", "up", "down", "up"}) + "wait 0.1\ntext shown.txt\n" +
+                       Drag(4, 2, 4) + "wait 0.1\ntext moved.txt\n");
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(Status(run, "shown.txt", 1), 2);
   EXPECT_EQ(Status(run, "shown.txt", 3), 2);

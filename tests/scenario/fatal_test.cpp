@@ -25,7 +25,11 @@ namespace fs = std::filesystem;
 class FailingHost : public ScriptHost {
  public:
   FailingHost(std::vector<ScriptStep> steps, int64_t failAtMs, int kind, int& shownFor, std::string& screen)
-      : ScriptHost(std::move(steps), "failing"), failAtMs_(failAtMs), kind_(kind), shownFor_(shownFor), screen_(screen) {}
+      : ScriptHost(std::move(steps), "failing"),
+        failAtMs_(failAtMs),
+        kind_(kind),
+        shownFor_(shownFor),
+        screen_(screen) {}
   void Pump(Machine& m) override {
     if (elapsedMs() >= failAtMs_) {
       if (kind_ == 0) throw std::logic_error("a failure of a library");

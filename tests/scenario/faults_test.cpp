@@ -41,8 +41,7 @@ OpSteps StepsFor(Op op) {
     // KEEP is another game's name: the save asks before it replaces it.
     case Op::Save: return {"wait 3\n" + kDragE2E4 + kPanel, "key S\ntype KEEP\nkey enter\nkey Y\n", "key enter\n", 14};
     case Op::Load: return {"wait 3\n" + kPanel, "key G\ntype KEEP\nkey enter\n", "key enter\n", 16};
-    case Op::Print:
-      return {"wait 3\n" + kDragE2E4 + kPanel, "key D\ntype 0\nkey enter\nkey P\nkey enter\n", "", 0};
+    case Op::Print: return {"wait 3\n" + kDragE2E4 + kPanel, "key D\ntype 0\nkey enter\nkey P\nkey enter\n", "", 0};
   }
   return {};
 }
@@ -60,9 +59,9 @@ struct Row {
   std::string text;
   int textRow, textCol;  // where the text starts on the screen
   Wait wait;
-  std::string answers;   // the keys the user gives, each after the message
+  std::string answers;  // the keys the user gives, each after the message
   Outcome outcome;
-  bool reprompts;        // the caller asks for the name again (the flag's effect)
+  bool reprompts;  // the caller asks for the name again (the flag's effect)
 };
 
 const std::string kTimeout = "Device Timeout - power up device, put it on line, etc.  Press 'X' to exit program";
@@ -81,12 +80,12 @@ const std::vector<Row> kRows = {
     {24, Op::Print, "print", 1, Shown::Message, kTimeout, 13, 1, Wait::Key, Answer("x"), Outcome::End, false},
     {24, Op::Print, "print", 1, Shown::Message, kTimeout, 13, 1, Wait::Key, Answer("a"), Outcome::Retry, false},
     // A second timeout asks again, whatever the first answer was.
-    {24, Op::Print, "print", 2, Shown::Message, kTimeout, 13, 1, Wait::Key, Answer("a") + Answer("X"),
-     Outcome::End, false},
-    {25, Op::Print, "print", 1, Shown::Message, "Device Fault...", 12, 20, Wait::Key, Answer("space"),
-     Outcome::Retry, false},
-    {27, Op::Print, "print", 1, Shown::Message, "Printer Out Of Paper.", 12, 20, Wait::Key, Answer("q"),
-     Outcome::Retry, false},
+    {24, Op::Print, "print", 2, Shown::Message, kTimeout, 13, 1, Wait::Key, Answer("a") + Answer("X"), Outcome::End,
+     false},
+    {25, Op::Print, "print", 1, Shown::Message, "Device Fault...", 12, 20, Wait::Key, Answer("space"), Outcome::Retry,
+     false},
+    {27, Op::Print, "print", 1, Shown::Message, "Printer Out Of Paper.", 12, 20, Wait::Key, Answer("q"), Outcome::Retry,
+     false},
     {52, Op::Load, "open", 1, Shown::Message, "Bad File Name", 12, 20, Wait::None, "", Outcome::Continue, true},
     {53, Op::Load, "open", 1, Shown::Message, "File not found", 12, 20, Wait::None, "", Outcome::Continue, true},
     {57, Op::Save, "write", 1, Shown::Message, "Device I/O error", 12, 20, Wait::FiveSeconds, "", Outcome::Retry,
@@ -95,14 +94,13 @@ const std::vector<Row> kRows = {
     {57, Op::Save, "write", 2, Shown::Message, "Device I/O error", 12, 20, Wait::FiveSeconds, "wait 10\n",
      Outcome::Retry, false},
     // A full or failing disk during a save keeps the game: told, and the program goes on.
-    {61, Op::Save, "write", 1, Shown::Message, "DISK FULL - game not saved.", 12, 20, Wait::None, "",
-     Outcome::Continue, false},
-    {64, Op::Save, "open", 1, Shown::Message, "Bad File Name", 12, 20, Wait::FiveSeconds, "", Outcome::Continue,
-     true},
+    {61, Op::Save, "write", 1, Shown::Message, "DISK FULL - game not saved.", 12, 20, Wait::None, "", Outcome::Continue,
+     false},
+    {64, Op::Save, "open", 1, Shown::Message, "Bad File Name", 12, 20, Wait::FiveSeconds, "", Outcome::Continue, true},
     {68, Op::Print, "print", 1, Shown::Message, kUnavailable, 12, 20, Wait::Key, Answer("X"), Outcome::End, false},
     {68, Op::Save, "open", 1, Shown::Message, kUnavailable, 12, 20, Wait::Key, Answer("n"), Outcome::Continue, true},
-    {71, Op::Load, "read", 1, Shown::Message, "Disk not ready...", 12, 20, Wait::Key, Answer("enter"),
-     Outcome::Retry, false},
+    {71, Op::Load, "read", 1, Shown::Message, "Disk not ready...", 12, 20, Wait::Key, Answer("enter"), Outcome::Retry,
+     false},
     {72, Op::Save, "write", 1, Shown::Message, "DISK MEDIA ERROR - game not saved.", 12, 20, Wait::None, "",
      Outcome::Continue, false},
     // Escape gives up an operation the retry rows would try for ever.
@@ -184,7 +182,8 @@ TEST(RunTimeErrors, EveryRowOfTheTableInARealSession) {
     SCOPED_TRACE(Name(row));
     const OpSteps steps = StepsFor(row.op);
     std::string script = steps.before;
-    for (int i = 0; i < row.faults; ++i) script += "fault " + std::string(row.fault) + " " + std::to_string(row.code) + "\n";
+    for (int i = 0; i < row.faults; ++i)
+      script += "fault " + std::string(row.fault) + " " + std::to_string(row.code) + "\n";
     script += steps.command;
     script += "wait 2\ntext during.txt\n";
     script += row.answers;
@@ -194,8 +193,8 @@ TEST(RunTimeErrors, EveryRowOfTheTableInARealSession) {
     script += "wait 1\ntext after.txt\n";
 
     testing::internal::CaptureStderr();
-    const ScriptRun run = RunScript(script, {"--printer", "printer.txt"},
-                                    {{"KEEP.GAM", kept.gam}, {"KEEP.HBD", kept.hbd}});
+    const ScriptRun run =
+        RunScript(script, {"--printer", "printer.txt"}, {{"KEEP.GAM", kept.gam}, {"KEEP.HBD", kept.hbd}});
     const std::string err = testing::internal::GetCapturedStderr();
     const std::vector<Event> trace = Trace(run);
 
@@ -236,7 +235,10 @@ TEST(RunTimeErrors, EveryRowOfTheTableInARealSession) {
       switch (row.wait) {
         case Wait::None: EXPECT_LT(waited, 0.05); break;
         case Wait::FiveSeconds: ExpectFiveSeconds(waited, "then five seconds more"); break;
-        case Wait::Key: EXPECT_GT(waited, 1.0) << "waits for the key"; EXPECT_LT(waited, 4.0); break;
+        case Wait::Key:
+          EXPECT_GT(waited, 1.0) << "waits for the key";
+          EXPECT_LT(waited, 4.0);
+          break;
       }
     }
 
@@ -298,11 +300,11 @@ TEST(RunTimeErrors, EveryRowOfTheTableInARealSession) {
     const Game& want = saved ? savedOver : kept;
     EXPECT_TRUE(run.Read("KEEP.GAM") == want.gam) << (saved ? "saved" : "kept");
     EXPECT_TRUE(run.Read("KEEP.HBD") == want.hbd);
-    std::set<std::string> expected = {"KEEP.GAM", "KEEP.HBD",   "session.script", "trace.txt",
+    std::set<std::string> expected = {"KEEP.GAM",   "KEEP.HBD",   "session.script", "trace.txt",
                                       "during.txt", "prompt.txt", "after.txt",      "printer.txt"};
     // An end the user did not choose keeps the played move as the recovery game.
-    const bool recovered = (row.outcome == Outcome::End || row.outcome == Outcome::Fatal) &&
-                      (row.op == Op::Save || row.op == Op::Print);
+    const bool recovered =
+        (row.outcome == Outcome::End || row.outcome == Outcome::Fatal) && (row.op == Op::Save || row.op == Op::Print);
     if (recovered) {
       expected.insert({"RECOVER.GAM", "RECOVER.HBD"});
       EXPECT_EQ(run.Read("RECOVER.GAM").substr(0, 8), std::string("\x01\0\0\0\x19\0\x2d\0", 8));

@@ -62,10 +62,11 @@ int Count(const std::vector<std::string>& events, const std::string& event) {
 
 TEST(Help, ThirtyLinesScrollAndQGivesTheBoardBack) {
   // A move first, so that the board screen is not the one a new game draws.
-  const std::string move = "mouse 270 162\nmouse 270 162 left\nmouse 270 137 left\nmouse 270 112 left\n"
-                           "mouse 270 112\nmouse 600 195\n";
-  auto run = RunScript(kBoardUp + move + "text board0.txt\nshot board0.png\n" +
-                           "key ?\ntext first.txt\n" + Keys("up", 1) + "text firstup.txt\n" +
+  const std::string move =
+      "mouse 270 162\nmouse 270 162 left\nmouse 270 137 left\nmouse 270 112 left\n"
+      "mouse 270 112\nmouse 600 195\n";
+  auto run = RunScript(kBoardUp + move + "text board0.txt\nshot board0.png\n" + "key ?\ntext first.txt\n" +
+                           Keys("up", 1) + "text firstup.txt\n" +
                            // Line 24 is read only now: a fault waiting for the next read meets it.
                            "fault read 57\n" + Keys("down", 1) + "wait 11\ntext one.txt\n" + Keys("up", 1) +
                            "text oneup.txt\n" + Keys("down", 7) + "text seven.txt\n" + Keys("down", 1) +
@@ -95,8 +96,8 @@ TEST(Help, ThirtyLinesScrollAndQGivesTheBoardBack) {
 
 TEST(Help, ShortFileShowsWhatItHas) {
   // Three lines, the last without a line end.
-  auto run = RunScript(kBoardUp + "shot board0.png\nkey ?\ntext first.txt\n" + Keys("down", 1) +
-                           "text down.txt\n" + Keys("up", 1) + "text up.txt\nkey Q\nwait 0.5\nshot board1.png\n",
+  auto run = RunScript(kBoardUp + "shot board0.png\nkey ?\ntext first.txt\n" + Keys("down", 1) + "text down.txt\n" +
+                           Keys("up", 1) + "text up.txt\nkey Q\nwait 0.5\nshot board1.png\n",
                        {}, {{"note.hlp", "help line 1\r\nhelp line 2\r\nhelp line 3"}});
   ASSERT_EQ(run.status, 0);
   ExpectRows(run, "first.txt", Shown(1, 3));

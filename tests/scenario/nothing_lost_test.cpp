@@ -119,8 +119,8 @@ TEST(CloseButton, InsideADialogueGoesBackToIt) {
 // is written once there is room.
 TEST(FullDisk, DuringANoteKeepsTheGameAndTheNotes) {
   auto run = RunScript(kOneMove + "mouse 100 100 right\nmouse 100 100\ntype KINGS\nkey enter\nwait 1\n" +
-                       "fault write 61\nkey A\nwait 1\ntext full.txt\nwait 5\ntext back.txt\nkey B\nkey ctrl-Q\n" + kPanel +
-                       "wait 1\ntext board.txt\n");
+                       "fault write 61\nkey A\nwait 1\ntext full.txt\nwait 5\ntext back.txt\nkey B\nkey ctrl-Q\n" +
+                       kPanel + "wait 1\ntext board.txt\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.Row("full.txt", 12).substr(19, 27), "DISK FULL - note not saved.");
   EXPECT_EQ(Panel(run, "back.txt", 1).substr(0, 16), "A" + std::string(15, '*')) << "the notes are back";
@@ -167,15 +167,17 @@ TEST(FullDisk, MakingTheNotesFolderOrFileKeepsTheGame) {
 // loads it.
 TEST(RecoveryGame, AfterAnEndByAnErrorTheStartScreenNamesItAndItLoads) {
   testing::internal::CaptureStderr();
-  auto first = RunScript(kOneMove + "fault print 24\nkey D\ntype 0\nkey enter\nkey P\nkey enter\nwait 7\nkey X\nwait 2\n",
-                         {"--printer", "printer.txt"});
+  auto first =
+      RunScript(kOneMove + "fault print 24\nkey D\ntype 0\nkey enter\nkey P\nkey enter\nwait 7\nkey X\nwait 2\n",
+                {"--printer", "printer.txt"});
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(first.status, 0);
   ASSERT_EQ(first.Read("RECOVER.GAM").substr(0, 8), kE2E4Node);
   EXPECT_NE(err.find("kept as RECOVER"), std::string::npos) << err;
 
-  auto next = RunScript("wait 1\ntext start.txt\nwait 2\n" + kPanel + "key G\ntype RECOVER\nkey enter\nwait 1\ntext loaded.txt\n",
-                        {}, {{"RECOVER.GAM", first.Read("RECOVER.GAM")}, {"RECOVER.HBD", first.Read("RECOVER.HBD")}});
+  auto next = RunScript(
+      "wait 1\ntext start.txt\nwait 2\n" + kPanel + "key G\ntype RECOVER\nkey enter\nwait 1\ntext loaded.txt\n", {},
+      {{"RECOVER.GAM", first.Read("RECOVER.GAM")}, {"RECOVER.HBD", first.Read("RECOVER.HBD")}});
   EXPECT_EQ(next.Row("start.txt", 18).substr(17, 45), "Unsaved game kept as RECOVER - load it with G");
   EXPECT_EQ(Panel(next, "loaded.txt", 3), "Curr NodeNum:   1  ");
 
@@ -239,7 +241,11 @@ TEST(RecoveryGame, AnotherUnplannedEndKeepsTheEarlierOnes) {
     std::vector<int> present;  // RECOVER, RECOVER1 ...
     const char* kept;          // "" for none
   } cases[] = {
-      {{}, "RECOVER"}, {{0}, "RECOVER1"}, {{0, 1}, "RECOVER2"}, {{0, 2}, "RECOVER1"}, {{0, 1, 2, 3, 4, 5, 6, 7, 8}, "RECOVER9"},
+      {{}, "RECOVER"},
+      {{0}, "RECOVER1"},
+      {{0, 1}, "RECOVER2"},
+      {{0, 2}, "RECOVER1"},
+      {{0, 1, 2, 3, 4, 5, 6, 7, 8}, "RECOVER9"},
       {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, ""},
   };
   for (const auto& c : cases) {
@@ -296,8 +302,8 @@ TEST(RecoveryGame, TheStartScreenNamesTheNewest) {
     fs::last_write_time(dir / "RECOVER1.GAM", now - std::chrono::hours(2));
     fs::last_write_time(dir / "RECOVER2.GAM", now - std::chrono::hours(firstIsNewer ? 3 : 1));
     auto run = RunScript("wait 1\ntext start.txt\n", {}, {}, dir);
-    EXPECT_EQ(run.Row("start.txt", 18).substr(17, 46),
-              firstIsNewer ? "Unsaved game kept as RECOVER - load it with G " : "Unsaved game kept as RECOVER2 - load it with G");
+    EXPECT_EQ(run.Row("start.txt", 18).substr(17, 46), firstIsNewer ? "Unsaved game kept as RECOVER - load it with G "
+                                                                    : "Unsaved game kept as RECOVER2 - load it with G");
   }
 }
 
@@ -305,8 +311,9 @@ TEST(ReplaceQuestion, AnotherGamesNameIsReplacedOnlyOnY) {
   const Game kept = SavedGame("KEEP", kDragD2D4);
   const std::vector<std::pair<std::string, std::string>> files = {{"KEEP.GAM", kept.gam}, {"KEEP.HBD", kept.hbd}};
   {
-    auto run = RunScript(kOneMove + "key S\ntype KEEP\nkey enter\nwait 1\ntext ask.txt\nkey N\nwait 1\ntext again.txt\nkey enter\n",
-                         {}, files);
+    auto run = RunScript(
+        kOneMove + "key S\ntype KEEP\nkey enter\nwait 1\ntext ask.txt\nkey N\nwait 1\ntext again.txt\nkey enter\n", {},
+        files);
     EXPECT_EQ(Panel(run, "ask.txt", 20).substr(0, 14), "replace (Y/N) ");
     EXPECT_EQ(Panel(run, "again.txt", 14).substr(0, 2), "? ") << "the name is asked again";
     EXPECT_EQ(run.Read("KEEP.GAM"), kept.gam);
@@ -345,8 +352,8 @@ TEST(SaveAs, NotesComeAlong) {
     const std::string typed = "hello" + std::string(11, '*');
     EXPECT_EQ(run.Read("FIRST/TXT00001.DAT"), typed);
     EXPECT_EQ(run.Read("GAME/TXT00001.DAT"), typed);
-    EXPECT_EQ(Files(run.dir), (std::vector<std::string>{"FIRST", "FIRST/TXT00001.DAT", "GAME", "GAME.GAM",
-                                                        "GAME.HBD", "GAME/TXT00001.DAT"}));
+    EXPECT_EQ(Files(run.dir), (std::vector<std::string>{"FIRST", "FIRST/TXT00001.DAT", "GAME", "GAME.GAM", "GAME.HBD",
+                                                        "GAME/TXT00001.DAT"}));
   }
   {
     auto run = RunScript(notes + "key S\ntype OLD\nkey enter\nkey Y\nwait 1\n", {},
@@ -359,7 +366,8 @@ TEST(SaveAs, NotesComeAlong) {
 // A game with no notes of its own that replaces another takes the other's notes away, so they
 // never show as its own.
 TEST(SaveAs, AGameWithoutNotesTakesAwayThoseOfTheGameItReplaces) {
-  const std::string oldNotes = kOneMove + "mouse 100 100 right\nmouse 100 100\ntype KINGS\nkey enter\ntype OLD\nkey ctrl-Q\n" +
+  const std::string oldNotes = kOneMove +
+                               "mouse 100 100 right\nmouse 100 100\ntype KINGS\nkey enter\ntype OLD\nkey ctrl-Q\n" +
                                kPanel + "key S\ntype KINGS\nkey enter\nwait 1\n";
   const Game other = SavedGame("OTHER", kDragD2D4);
   const struct {
@@ -393,7 +401,9 @@ TEST(InterruptedSave, TheNextLoadFinishesOrUndoesIt) {
        {{"KEEP.GAM", oldGame.gam}, {"KEEP.HBD", oldGame.hbd}, {"KEEP.GAM.new~", newGame.gam.substr(0, 900)}},
        oldGame},
       {"cut before the first rename",
-       {{"KEEP.GAM", oldGame.gam}, {"KEEP.HBD", oldGame.hbd}, {"KEEP.GAM.new~", newGame.gam},
+       {{"KEEP.GAM", oldGame.gam},
+        {"KEEP.HBD", oldGame.hbd},
+        {"KEEP.GAM.new~", newGame.gam},
         {"KEEP.HBD.new~", newGame.hbd.substr(0, 10)}},
        oldGame},
       {"cut between the renames",
@@ -448,9 +458,10 @@ TEST(PlantedFiles, NotesAreNeverWrittenThroughThem) {
     const fs::path dir = ::mkdtemp(tmpl);
     std::ofstream(dir / "outside.dat") << "outside";
     ASSERT_TRUE(Planted(dir, what));
-    auto run = RunScript("wait 3\nmouse 100 100 right\nmouse 100 100\ntype KINGS\nkey enter\nwait 1\ntext notes.txt\n"
-                         "key A\nwait 1\n",
-                         {}, {}, dir);
+    auto run = RunScript(
+        "wait 3\nmouse 100 100 right\nmouse 100 100\ntype KINGS\nkey enter\nwait 1\ntext notes.txt\n"
+        "key A\nwait 1\n",
+        {}, {}, dir);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(Panel(run, "notes.txt", 1).substr(0, 13), "No notes: the");
     EXPECT_EQ(run.Read("outside.dat"), "outside");
@@ -487,7 +498,8 @@ TEST(PlantedFiles, HelpAndPicturesAreReadWithABound) {
     const fs::path dir = ::mkdtemp(tmpl);
     ASSERT_EQ(::mkfifo((dir / "board.grh").c_str(), 0644), 0);
     ASSERT_EQ(::mkfifo((dir / "NOTE.HLP").c_str(), 0644), 0);
-    auto run = RunScript("wait 3\n" + kPanel + "key ?\nwait 1\ntext help.txt\nkey Q\nwait 1\ntext board.txt\n", {}, {}, dir);
+    auto run =
+        RunScript("wait 3\n" + kPanel + "key ?\nwait 1\ntext help.txt\nkey Q\nwait 1\ntext board.txt\n", {}, {}, dir);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.Row("help.txt", 1).substr(0, 38), "The help text NOTE.HLP cannot be read.");
     EXPECT_EQ(Panel(run, "board.txt", 13), "Save Game:      S  ");
@@ -498,7 +510,8 @@ TEST(PlantedFiles, AGameFileThatIsNoPlainFileIsSaidAndNotWaitedOn) {
   char tmpl[] = "/tmp/chessrec-run-XXXXXX";
   const fs::path dir = ::mkdtemp(tmpl);
   ASSERT_EQ(::mkfifo((dir / "KEEP.GAM").c_str(), 0644), 0);
-  auto run = RunScript("wait 3\n" + kPanel + "key G\ntype KEEP\nkey enter\nwait 1\ntext notice.txt\nwait 3\n", {}, {}, dir);
+  auto run =
+      RunScript("wait 3\n" + kPanel + "key G\ntype KEEP\nkey enter\nwait 1\ntext notice.txt\nwait 3\n", {}, {}, dir);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(Panel(run, "notice.txt", 17).substr(0, 16), "Game not loaded:");
 }

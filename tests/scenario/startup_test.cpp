@@ -26,14 +26,30 @@ TEST(Startup, StartScreenThenBoardAndPanel) {
     }
     return row;
   };
-  const std::string rows[] = {
-      at({{62, "Curr Linenum:"}, {78, "0"}}), "", at({{62, "Curr NodeNum:"}, {78, "0"}}), "",
-      at({{62, "New Line num:"}, {78, "N"}}), "", at({{62, "Help:"}, {78, "?"}}), "",
-      at({{62, "Incrmnt Linenum:"}, {78, "\u2191"}}), "", at({{62, "Dcrmnt Linenum:"}, {78, "\u2193"}}), "",
-      at({{62, "Save Game:"}, {78, "S"}}), "", at({{62, "Load game file:"}, {78, "G"}}), "",
-      at({{62, "Move Tree:"}, {78, "D"}}), "", at({{62, "Line Info:"}, {78, "I"}}), "",
-      at({{62, "Exit Program:"}, {78, "X"}}), "KEYBRD FLOW CTRL", at({{65, "F"}, {70, "B"}, {75, "T"}}),
-      at({{67, "L"}, {72, "R"}})};
+  const std::string rows[] = {at({{62, "Curr Linenum:"}, {78, "0"}}),
+                              "",
+                              at({{62, "Curr NodeNum:"}, {78, "0"}}),
+                              "",
+                              at({{62, "New Line num:"}, {78, "N"}}),
+                              "",
+                              at({{62, "Help:"}, {78, "?"}}),
+                              "",
+                              at({{62, "Incrmnt Linenum:"}, {78, "\u2191"}}),
+                              "",
+                              at({{62, "Dcrmnt Linenum:"}, {78, "\u2193"}}),
+                              "",
+                              at({{62, "Save Game:"}, {78, "S"}}),
+                              "",
+                              at({{62, "Load game file:"}, {78, "G"}}),
+                              "",
+                              at({{62, "Move Tree:"}, {78, "D"}}),
+                              "",
+                              at({{62, "Line Info:"}, {78, "I"}}),
+                              "",
+                              at({{62, "Exit Program:"}, {78, "X"}}),
+                              "KEYBRD FLOW CTRL",
+                              at({{65, "F"}, {70, "B"}, {75, "T"}}),
+                              at({{67, "L"}, {72, "R"}})};
   for (int r = 1; r <= 24; ++r) {
     std::string row = run.Row("board.txt", r);
     // Columns 62..80 (the UTF-8 arrows take more than one byte).
@@ -52,8 +68,7 @@ TEST(Startup, CommandLineNumberSelectsNodePanel) {
     std::vector<std::string> args;
     bool nodeView;
   } cases[] = {
-      {{"1"}, true}, {{"-1"}, true}, {{"3abc"}, true}, {{"  2"}, true},
-      {{}, false},   {{"0"}, false}, {{"abc"}, false},
+      {{"1"}, true}, {{"-1"}, true}, {{"3abc"}, true}, {{"  2"}, true}, {{}, false}, {{"0"}, false}, {{"abc"}, false},
   };
   for (const auto& c : cases) {
     auto run = RunScript("wait 3\ntext panel.txt\n", c.args);

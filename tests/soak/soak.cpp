@@ -319,8 +319,8 @@ class Generator {
       Key(Chance(85) ? std::to_string(Pick(10)) : "up");
       return true;
     }
-    if (PanelStarts(6, "High line is") || PanelStarts(6, "Not the last move") ||
-        PanelStarts(6, "Game record full") || PanelStarts(5, "bad name") || PanelStarts(17, "Game not")) {
+    if (PanelStarts(6, "High line is") || PanelStarts(6, "Not the last move") || PanelStarts(6, "Game record full") ||
+        PanelStarts(5, "bad name") || PanelStarts(17, "Game not")) {
       Add("wait 6");
       return true;
     }

@@ -74,7 +74,7 @@ struct Game {
 };
 
 inline NodeRecord Node(int nodeNum, int lineNum, int from, int to, const char* material, const char* special, int next,
-                int prev) {
+                       int prev) {
   NodeRecord n;
   n.nodeNum = static_cast<int16_t>(nodeNum);
   n.lineNum = static_cast<int16_t>(lineNum);
@@ -90,6 +90,5 @@ inline NodeRecord Node(int nodeNum, int lineNum, int from, int to, const char* m
 inline void ExpectBoardsAgree(const Program& p) {
   for (int s = 0; s <= 99; ++s) EXPECT_EQ(p.shadowBoard[s], p.board[s]) << "square " << s;
 }
-
 
 }  // namespace chessrec::test

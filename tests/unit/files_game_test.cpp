@@ -7,11 +7,11 @@
 
 #include "files/game_file.h"
 #include "files/recovery.h"
+#include "files_test_rig.h"
 #include "input/dispatcher.h"
+#include "platform/errors.h"
 #include "platform/keyboard.h"
 #include "record/stepping.h"
-#include "files_test_rig.h"
-#include "platform/errors.h"
 
 namespace chessrec {
 namespace {
@@ -26,14 +26,13 @@ TEST(CheckFileName, NameRule) {
     const char* name;
     bool ok;
   } cases[] = {
-      {"ABC", true},        {"ABCDEFGH", true},  {"ABCDEFGHI", false}, {"ABCDEFGHI.X", false},
-      {"AB.CDEF", false},   {"AB.CDE", true},    {"KINGS.XYZ", true},  {"ABC.", true},
-      {"kings", true},      {"A-1_$", true},     {"../X", false},      {"..", false},
-      {"/X", false},        {"A/B", false},      {"A\\B", false},      {"C:X", false},
-      {"CON", false},       {"con", false},      {"NUL.TXT", false},   {"LPT1", false},
-      {"COM3.X", false},    {"AUX", false},      {".GAM", false},      {"A.B.C", false},
-      {"A B", false},       {"A*", false},       {"A?", false},        {"", false},
-      {"A\"B", false},      {"A+B", false},      {"A<B", false},       {"A|B", false},
+      {"ABC", true},     {"ABCDEFGH", true},  {"ABCDEFGHI", false}, {"ABCDEFGHI.X", false}, {"AB.CDEF", false},
+      {"AB.CDE", true},  {"KINGS.XYZ", true}, {"ABC.", true},       {"kings", true},        {"A-1_$", true},
+      {"../X", false},   {"..", false},       {"/X", false},        {"A/B", false},         {"A\\B", false},
+      {"C:X", false},    {"CON", false},      {"con", false},       {"NUL.TXT", false},     {"LPT1", false},
+      {"COM3.X", false}, {"AUX", false},      {".GAM", false},      {"A.B.C", false},       {"A B", false},
+      {"A*", false},     {"A?", false},       {"", false},          {"A\"B", false},        {"A+B", false},
+      {"A<B", false},    {"A|B", false},
   };
   for (const auto& c : cases) EXPECT_EQ(CheckFileName(c.name), c.ok) << c.name;
 }
@@ -74,7 +73,8 @@ TEST(SaveGame, LineFileOfOneLineHoldsItsCellsInOrder) {
   SaveGame(rig.prog());
   const std::string hbd = rig.Read("ONE.HBD");
   ASSERT_EQ(hbd.size(), 156u);
-  for (int c = 11; c <= 88; ++c) EXPECT_EQ(hbd.substr(static_cast<std::size_t>(2 * (c - 11)), 2), InitialCode(c).str()) << c;
+  for (int c = 11; c <= 88; ++c)
+    EXPECT_EQ(hbd.substr(static_cast<std::size_t>(2 * (c - 11)), 2), InitialCode(c).str()) << c;
   // A new game: node 0 is the placeholder, every other node is free and otherwise zero.
   const std::string gam = rig.Read("ONE.GAM");
   EXPECT_EQ(gam.substr(0, 16), std::string("\0\0\0\0\0\0\0\0\0\0\0\0\xe8\x03\xff\xff", 16));
@@ -259,18 +259,25 @@ TEST(SaveGame, ReadOnlyOrPlantedTargetIsRefused) {
     std::function<void(const std::filesystem::path&)> plant;
     const char* reason;
   } cases[] = {
-      {"read-only GAM", [](const std::filesystem::path& d) {
-         std::filesystem::permissions(d / "ABC.GAM", std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
-                                                          std::filesystem::perms::others_read);
-       }, "read-only"},
-      {"HBD linked elsewhere", [](const std::filesystem::path& d) {
+      {"read-only GAM",
+       [](const std::filesystem::path& d) {
+         std::filesystem::permissions(d / "ABC.GAM", std::filesystem::perms::owner_read |
+                                                         std::filesystem::perms::group_read |
+                                                         std::filesystem::perms::others_read);
+       },
+       "read-only"},
+      {"HBD linked elsewhere",
+       [](const std::filesystem::path& d) {
          std::filesystem::remove(d / "ABC.HBD");
          std::filesystem::create_symlink(d / "OUTSIDE", d / "ABC.HBD");
-       }, "not a plain file"},
-      {"FIFO as GAM", [](const std::filesystem::path& d) {
+       },
+       "not a plain file"},
+      {"FIFO as GAM",
+       [](const std::filesystem::path& d) {
          std::filesystem::remove(d / "ABC.GAM");
          ::mkfifo((d / "ABC.GAM").c_str(), 0644);
-       }, "not a plain file"},
+       },
+       "not a plain file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -412,7 +419,7 @@ TEST(LoadGame, MissingGameSaysFileNotFoundAndAsksAgain) {
   EXPECT_EQ(rig.shot(1).cursorRow * 100 + rig.shot(1).cursorCol, 1665);
   EXPECT_TRUE(rig.shot(1).cursorShown);
   EXPECT_TRUE(rig.Listing().empty());  // nothing created
-  EXPECT_EQ(p.gameName, "");          // the empty name gives the current name up
+  EXPECT_EQ(p.gameName, "");           // the empty name gives the current name up
 }
 
 TEST(LoadGame, RejectedNameBlanksThePromptAndAsksAgain) {

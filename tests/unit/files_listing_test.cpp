@@ -63,9 +63,14 @@ TEST(ListMoves, LongLineScrollsTheTextArea) {
   // 30 move pairs in line 0: knights out and back.
   const int squares[4][2] = {{12, 33}, {82, 63}, {33, 12}, {63, 82}};
   for (int i = 0; i < 60; ++i) {
-    p.nodes[i] = NodeRecord{static_cast<int16_t>(i + 1), 0, static_cast<int16_t>(squares[i % 4][0]),
-                            static_cast<int16_t>(squares[i % 4][1]), kEmpty, PieceCode("RM"),
-                            static_cast<int16_t>(i == 59 ? kNoNext : i + 1), static_cast<int16_t>(i - 1)};
+    p.nodes[i] = NodeRecord{static_cast<int16_t>(i + 1),
+                            0,
+                            static_cast<int16_t>(squares[i % 4][0]),
+                            static_cast<int16_t>(squares[i % 4][1]),
+                            kEmpty,
+                            PieceCode("RM"),
+                            static_cast<int16_t>(i == 59 ? kNoNext : i + 1),
+                            static_cast<int16_t>(i - 1)};
   }
   for (int i = 60; i < kNodeCount; ++i) p.nodes[i].lineNum = -1;
   rig.Type("0\rS\r");

@@ -67,7 +67,7 @@ TEST(Notes, TypingPastRowTwentyFourScrollsAndGapsShowAsAsterisks) {
   rig.Key(kCtrlQ);
   rig.Edit();
   const Snapshot& s = rig.shot(0);
-  EXPECT_EQ(NoteRow(s, 1), kStars);              // line 2
+  EXPECT_EQ(NoteRow(s, 1), kStars);               // line 2
   EXPECT_EQ(NoteRow(s, 23), "ABCDEFGHIJKLMNOP");  // line 24
   EXPECT_EQ(NoteRow(s, 24), "Q               ");  // line 25, blank before
   EXPECT_EQ(s.cursorRow * 100 + s.cursorCol, 2463);

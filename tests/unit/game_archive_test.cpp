@@ -22,8 +22,10 @@ std::string ReadBack(const std::filesystem::path& zip) {
       "python3 -c \"import sys, zipfile\n"
       "z = zipfile.ZipFile(sys.argv[1])\n"
       "assert z.testzip() is None\n"
-      "for i in z.infolist(): print(i.filename, i.file_size, z.read(i) == open(sys.argv[2] + '/' + i.filename, 'rb').read())\n"
-      "\" " + zip.string() + " " + zip.parent_path().string();
+      "for i in z.infolist(): print(i.filename, i.file_size, z.read(i) == open(sys.argv[2] + '/' + i.filename, "
+      "'rb').read())\n"
+      "\" " +
+      zip.string() + " " + zip.parent_path().string();
   std::string out;
   if (std::FILE* f = ::popen(command.c_str(), "r")) {
     char buf[256];
@@ -46,12 +48,13 @@ TEST(GameArchive, HoldsTheNodeFileLineFileAndNotesAsZipfileReadsThem) {
   const auto files = GameFiles(rig.dir, "kings.xyz", why);
   ASSERT_EQ(why, "");
   const std::vector<uint8_t> zip = ZipArchive(files);
-  std::ofstream(rig.dir / "game.zip", std::ios::binary).write(reinterpret_cast<const char*>(zip.data()),
-                                                             static_cast<std::streamsize>(zip.size()));
+  std::ofstream(rig.dir / "game.zip", std::ios::binary)
+      .write(reinterpret_cast<const char*>(zip.data()), static_cast<std::streamsize>(zip.size()));
   EXPECT_EQ(ReadBack(rig.dir / "game.zip"),
             "KINGS.GAM 16016 True\n"
             "KINGS.HBD 156 True\n"
-            "KINGS/TXT00000.DAT " + std::to_string(rig.Read("KINGS/TXT00000.DAT").size()) + " True\n");
+            "KINGS/TXT00000.DAT " +
+                std::to_string(rig.Read("KINGS/TXT00000.DAT").size()) + " True\n");
   // The same game gives the same archive.
   EXPECT_EQ(ZipArchive(GameFiles(rig.dir, "KINGS", why)), zip);
 }

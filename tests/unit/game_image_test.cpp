@@ -163,8 +163,8 @@ TEST(ParseGame, LineFileShorterThanTheGameIsRefused) {
 // may even run in a circle.
 TEST(ParseGame, AcceptsTakeBackLeftovers) {
   Recorder r;
-  r.Move("e2", "e4").Move("e7", "e5");      // nodes 0, 1
-  r.LineUp().Move("d2", "d4");              // line 1 after 1... e5: node 2
+  r.Move("e2", "e4").Move("e7", "e5");  // nodes 0, 1
+  r.LineUp().Move("d2", "d4");          // line 1 after 1... e5: node 2
   r.LineDown().StepForward().StepForward();
   r.TakeBack();  // frees node 1 (1... e5), the last move of line 0
   NodeArray nodes = r.Nodes();

@@ -7,11 +7,11 @@
 
 #include "files/game_file.h"
 #include "files/listing.h"
+#include "files_test_rig.h"
 #include "input/dispatcher.h"
 #include "record/make_move.h"
 #include "record/node_store.h"
 #include "record/stepping.h"
-#include "files_test_rig.h"
 
 namespace chessrec {
 namespace {
@@ -387,13 +387,13 @@ TEST(LineStart, ALineBranchingFromAReplacedMoveStartsAfterIt) {
   Program& p = r.prog();
   Play(p, {"e2e4", "e7e5"});  // nodes 0, 1
   StepBack(p);
-  LineForward(p);  // line 1 after 1. e4
+  LineForward(p);     // line 1 after 1. e4
   Play(p, {"c7c5"});  // node 2
   LineBack(p);
   StepForward(p);
   StepForward(p);
   Play(p, {"g1f3"});  // node 3, 2. Nf3
-  RecordNewLine(p);  // line 2 after 2. Nf3
+  RecordNewLine(p);   // line 2 after 2. Nf3
   Play(p, {"b8c6"});  // node 4
   Show(p, 1);
   StepForward(p);

@@ -87,19 +87,15 @@ TEST(MachineDisplay, DrawOutsideTheWindowIsIllegalAndDrawsNothing) {
     int result;
     bool changes;
   } cases[] = {
-      {480, 0, 22, 20, 0, 5, false},    // a piece in the border column never fits
-      {459, 0, 22, 20, 0, 0, true},     // its right edge on x = 480 fits
-      {460, 0, 22, 20, 0, 5, false},
-      {0, 180, 22, 20, 0, 0, true},     // bottom edge on y = 199
-      {0, 181, 22, 20, 0, 5, false},
-      {-1, 0, 22, 20, 0, 5, false},
-      {10, -5, 30, 30, 0, 5, false},    // the mark of a rank-8 square
-      {0, 0, 481, 200, 0, 0, true},     // the board picture
-      {0, 0, 482, 200, 0, 5, false},
-      {0, 0, 481, 201, 0, 5, false},
-      {480, 0, 0, 0, 656, 0, false},    // an empty image draws nothing, anywhere
-      {0, 0, 0, 0, 656, 0, false},
-      {0, 0, 100, 100, 656, 5, false},  // rows beyond its buffer: never read
+      {480, 0, 22, 20, 0, 5, false},                                // a piece in the border column never fits
+      {459, 0, 22, 20, 0, 0, true},                                 // its right edge on x = 480 fits
+      {460, 0, 22, 20, 0, 5, false}, {0, 180, 22, 20, 0, 0, true},  // bottom edge on y = 199
+      {0, 181, 22, 20, 0, 5, false}, {-1, 0, 22, 20, 0, 5, false},
+      {10, -5, 30, 30, 0, 5, false},  // the mark of a rank-8 square
+      {0, 0, 481, 200, 0, 0, true},   // the board picture
+      {0, 0, 482, 200, 0, 5, false}, {0, 0, 481, 201, 0, 5, false},
+      {480, 0, 0, 0, 656, 0, false},                                   // an empty image draws nothing, anywhere
+      {0, 0, 0, 0, 656, 0, false},   {0, 0, 100, 100, 656, 5, false},  // rows beyond its buffer: never read
   };
   for (const auto& c : cases) {
     Surface s = BoardScreen();
@@ -169,8 +165,7 @@ TEST(MachineDisplay, ClearScreenClearsExactlyTheWindowsPixels) {
   // Windows whose edges fall inside a byte, on one, and within a single byte.
   const struct {
     int x1, y1, x2, y2;
-  } windows[] = {{0, 0, 480, 199}, {3, 2, 17, 9},     {8, 0, 15, 0},
-                 {9, 5, 13, 6},   {0, 0, 639, 199}, {635, 190, 639, 199}};
+  } windows[] = {{0, 0, 480, 199}, {3, 2, 17, 9}, {8, 0, 15, 0}, {9, 5, 13, 6}, {0, 0, 639, 199}, {635, 190, 639, 199}};
   for (const auto& w : windows) {
     Surface s;
     s.SetGraphicsMode();
@@ -223,7 +218,9 @@ class PictureFiles : public ::testing::Test {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
   }
-  void Write(const std::string& name, const std::string& bytes) { std::ofstream(dir / name, std::ios::binary) << bytes; }
+  void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+  }
 
   test::Rig rig;
   std::filesystem::path dir;

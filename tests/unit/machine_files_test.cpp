@@ -37,20 +37,20 @@ TEST_F(DosNames, OpenFindsCreatesOrReports) {
     int code;
     const char* onDisk;  // the host file then open, or "" for none
   } cases[] = {
-      {"old.gam", OpenMode::Existing, 0, "Old.Gam"},               // found whatever its case
+      {"old.gam", OpenMode::Existing, 0, "Old.Gam"},  // found whatever its case
       {"kings\\txt00000.dat", OpenMode::Existing, 0, "KINGS/TXT00000.DAT"},
-      {"new.gam", OpenMode::Create, 0, "NEW.GAM"},                  // created upper case
+      {"new.gam", OpenMode::Create, 0, "NEW.GAM"},  // created upper case
       {"KINGS\\TXT01002.DAT", OpenMode::Create, 0, "KINGS/TXT01002.DAT"},
-      {"none.gam", OpenMode::Existing, 53, ""},                     // file not found
-      {"QUEENS\\TXT00000.DAT", OpenMode::Create, 76, ""},           // no such folder: path not found
+      {"none.gam", OpenMode::Existing, 53, ""},            // file not found
+      {"QUEENS\\TXT00000.DAT", OpenMode::Create, 76, ""},  // no such folder: path not found
       {"QUEENS\\TXT00000.DAT", OpenMode::Existing, 76, ""},
-      {"TOOLONGNAME.GAM", OpenMode::Create, 64, ""},                // not a DOS name
+      {"TOOLONGNAME.GAM", OpenMode::Create, 64, ""},  // not a DOS name
       {"A.GAME", OpenMode::Create, 64, ""},
       {"..\\X.GAM", OpenMode::Create, 64, ""},
       {"C:X.GAM", OpenMode::Create, 64, ""},
       {"A B.GAM", OpenMode::Create, 64, ""},
       {"CON.GAM", OpenMode::Create, 64, ""},
-      {"KINGS", OpenMode::Existing, 75, ""},                        // a folder is no file
+      {"KINGS", OpenMode::Existing, 75, ""},  // a folder is no file
   };
   for (const auto& c : cases) {
     RandomFile file;
@@ -80,7 +80,7 @@ TEST_F(DosNames, OfNamesThatDifferInCaseTheUpperCaseOneIsOpened) {
 TEST_F(DosNames, MakeDirectory) {
   EXPECT_EQ(rig.machine.MakeDirectory("queens"), 0);
   EXPECT_TRUE(std::filesystem::is_directory(dir / "QUEENS"));
-  EXPECT_EQ(rig.machine.MakeDirectory("Kings"), 0);   // there already
+  EXPECT_EQ(rig.machine.MakeDirectory("Kings"), 0);     // there already
   EXPECT_EQ(rig.machine.MakeDirectory("OLD.GAM"), 75);  // a file of that name
   EXPECT_EQ(rig.machine.MakeDirectory("NO\\SUB"), 76);
   EXPECT_EQ(rig.machine.MakeDirectory("BAD*"), 64);

@@ -27,10 +27,10 @@ TEST(MachineMouse, VisibilityCounter) {
       {"", false, {}},
       {"s", true, {true}},
       {"ss", true, {true}},
-      {"ssh", false, {true, false}},       // the second show changed nothing
-      {"shhs", false, {true, false}},      // two hides need two shows
+      {"ssh", false, {true, false}},   // the second show changed nothing
+      {"shhs", false, {true, false}},  // two hides need two shows
       {"shhss", true, {true, false, true}},
-      {"hs", false, {}},                   // a hide before the first show nests too
+      {"hs", false, {}},  // a hide before the first show nests too
       {"hss", true, {true}},
       {"shshs", true, {true, false, true, false, true}},
   };
@@ -38,8 +38,10 @@ TEST(MachineMouse, VisibilityCounter) {
     PointerHost host;
     Machine m(host);
     for (char k : c.calls) {
-      if (k == 's') m.MouseShow();
-      else m.MouseHide();
+      if (k == 's')
+        m.MouseShow();
+      else
+        m.MouseHide();
     }
     EXPECT_EQ(m.mouse().visible(), c.visible) << c.calls;
     EXPECT_EQ(host.changes, c.changes) << c.calls;

@@ -64,8 +64,8 @@ TEST(MachineText, TabToBlanksOrGoesToTheNextRow) {
     std::string row5, row6;
   } cases[] = {
       {10, 20, At(5, 20), with(10, 20), xs},
-      {20, 20, At(5, 20), xs, xs},                // at the column: nothing
-      {30, 20, At(6, 20), xs, with(1, 20)},       // past it: next row, then blanks
+      {20, 20, At(5, 20), xs, xs},           // at the column: nothing
+      {30, 20, At(6, 20), xs, with(1, 20)},  // past it: next row, then blanks
       {79, 78, At(6, 78), xs, with(1, 78)},
   };
   for (const auto& c : cases) {
@@ -107,9 +107,18 @@ TEST(MachineText, ItemThatDoesNotFitStartsOnTheNextRow) {
       {"number 100 at 77", 1, 77, {{"100", true, false, At(2, 1)}}},
       {"number 10 at 77", 1, 77, {{"10", true, false, At(1, 77)}}},
       {"one character at 80", 5, 80, {{"a", false, false, At(5, 80)}}},
-      {"beyond 80 goes on at the next row", 5, 75, {{"abcdef", false, false, At(5, 75)}, {"g", false, false, At(6, 1)}}},
-      {"line end after a full row is one row", 5, 75, {{"abcdef", false, true, At(5, 75)}, {"h", false, false, At(6, 1)}}},
-      {"message of 81 at 12,20", 12, 20, {{std::string(80, 'm') + "z", false, true, At(13, 1)}, {"n", false, false, At(15, 1)}}},
+      {"beyond 80 goes on at the next row",
+       5,
+       75,
+       {{"abcdef", false, false, At(5, 75)}, {"g", false, false, At(6, 1)}}},
+      {"line end after a full row is one row",
+       5,
+       75,
+       {{"abcdef", false, true, At(5, 75)}, {"h", false, false, At(6, 1)}}},
+      {"message of 81 at 12,20",
+       12,
+       20,
+       {{std::string(80, 'm') + "z", false, true, At(13, 1)}, {"n", false, false, At(15, 1)}}},
   };
   for (const auto& c : cases) {
     Surface s = GraphicsScreen();
@@ -238,7 +247,8 @@ TEST(MachineText, BiosScrollMovesOnlyItsRectangle) {
     s.ScrollWindow(c.function, c.lines, 7, 0, 61, 23, 79);
     for (const auto& [cell, ch] : c.cells) {
       const auto [r, col] = cell;
-      EXPECT_EQ(static_cast<char>(s.ReadCharacter(r, col)), ch) << c.function << "/" << c.lines << " at " << r << "," << col;
+      EXPECT_EQ(static_cast<char>(s.ReadCharacter(r, col)), ch)
+          << c.function << "/" << c.lines << " at " << r << "," << col;
       // The pixels of the cell are those of that character: compare with a cell outside the
       // rectangle (column 1) of the row that still shows it, or with an unlit cell.
       const int sample = ch == ' ' ? 0 : ch - 'A' + 1;

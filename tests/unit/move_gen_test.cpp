@@ -38,8 +38,8 @@ TEST(MoveGen, InitialPositionRows) {
     int square;
     std::vector<int> targets;
   } cases[] = {
-      {12, {31, 33, 24}}, {17, {25, 36, 38}}, {15, {14, 24, 25, 26, 16}}, {13, {24, 22}},
-      {11, {21, 12}},     {14, {25, 23, 24, 15, 13}}, {18, {28, 17}},
+      {12, {31, 33, 24}},         {17, {25, 36, 38}}, {15, {14, 24, 25, 26, 16}}, {13, {24, 22}}, {11, {21, 12}},
+      {14, {25, 23, 24, 15, 13}}, {18, {28, 17}},
   };
   for (const auto& c : cases) EXPECT_EQ(Row(p, c.square), c.targets) << "square " << c.square;
   for (int s = 21; s <= 28; ++s) EXPECT_EQ(Row(p, s), (std::vector<int>{s + 10, s + 20}));

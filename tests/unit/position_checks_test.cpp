@@ -22,7 +22,8 @@ TEST(PositionChecks, AFreshGameHoldsAndEachPlantedFaultIsNamed) {
       {"node 1 has next 1001", [](Program& p) { p.nodes[1] = {0, 1, 0, 0, kEmpty, kEmpty, 1001, 0}; }},
       {"node 1 links to itself", [](Program& p) { p.nodes[1] = {0, 1, 0, 0, kEmpty, kEmpty, 1, 0}; }},
       {"is followed by node 2 of line -1", [](Program& p) { p.nodes[1] = {0, 1, 0, 0, kEmpty, kEmpty, 2, 0}; }},
-      {"(move 1) is followed by move 3", [](Program& p) {
+      {"(move 1) is followed by move 3",
+       [](Program& p) {
          p.nodes[1] = {1, 1, 0, 0, kEmpty, kEmpty, 2, 0};
          p.nodes[2] = {3, 1, 0, 0, kEmpty, kEmpty, 1000, 1};
        }},

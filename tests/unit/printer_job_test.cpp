@@ -1,7 +1,7 @@
 // Print jobs piped to a command: one that exits at once, one that never reads, one that reads
 // everything; what the command inherits; and the listing's word when there is no printer.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -108,8 +108,8 @@ TEST(PrintJob, CommandGetsOnlyThePipe) {
   const int planted = ::open((d.dir / "planted").c_str(), O_RDONLY);  // open in the program, not close-on-exec
   ASSERT_GE(planted, 3);
   Printer printer;
-  printer.SetDestination(d.Command("ls -l /proc/$$/fd > " + (d.dir / "fds").string() + "\ncat > " +
-                                   (d.dir / "job").string()));
+  printer.SetDestination(
+      d.Command("ls -l /proc/$$/fd > " + (d.dir / "fds").string() + "\ncat > " + (d.dir / "job").string()));
   const Outcome o = Print(printer, Lines(200, 30));
   ::close(planted);
   EXPECT_EQ(o.code, 0);

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "board_game.h"
 #include "chess/board.h"
 #include "input/dispatcher.h"
 #include "record/make_move.h"
 #include "record/node_store.h"
 #include "record/stepping.h"
 #include "shell/startup.h"
-#include "board_game.h"
 #include "test_rig.h"
 
 namespace chessrec {
@@ -74,7 +74,9 @@ TEST(NodeStore, FindNodeTakesTheLowestFirstNodeOfALine) {
       // A freed low node reused for the line's second move: the first move is still found.
       {"first move at a higher index",
        {{0, n0}, {1, n1}, {6, Node(3, 1, 24, 44, "MT", "RM", 2, 1)}, {2, Node(4, 1, 74, 54, "MT", "RM", 1000, 6)}},
-       -1, 1, 6},
+       -1,
+       1,
+       6},
       // Node 0 is its line's first whatever its predecessor field holds.
       {"node 0 by its index", {{0, Node(1, 0, 25, 45, "MT", "RM", 1, 1)}, {1, n1}}, -1, 0, 0},
       // The line's first move made twice from the branch node: the lower index wins.
@@ -112,7 +114,7 @@ struct LinkCase {
   int freed;
   std::map<int, std::pair<int, int>> links;  // index -> (nextIndex, prevIndex) afterwards
   int current, line;
-  int firstOfLine1;                            // FindNode(-1, 1) afterwards
+  int firstOfLine1;  // FindNode(-1, 1) afterwards
 };
 
 TEST(Stepping, TakeBackRewiresTheLinksAroundTheFreedNode) {
@@ -183,16 +185,22 @@ TEST(Record, RefusedMoveChangesNothing) {
     int from, to;
     const char* text;
   } cases[] = {
-      {"store full", {{25, 45}, {74, 54}},
+      {"store full",
+       {{25, 45}, {74, 54}},
        [](Program& p) {
          for (int i = 2; i <= 999; ++i) p.nodes[i] = Node(3, 5, 12, 33, "MT", "RM", 1000, 1);
        },
-       17, 36, "Game record full"},
-      {"store full, a capture", {{25, 45}, {74, 54}},
+       17,
+       36,
+       "Game record full"},
+      {"store full, a capture",
+       {{25, 45}, {74, 54}},
        [](Program& p) {
          for (int i = 2; i <= 999; ++i) p.nodes[i] = Node(3, 5, 12, 33, "MT", "RM", 1000, 1);
        },
-       45, 54, "Game record full"},
+       45,
+       54,
+       "Game record full"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -244,7 +252,7 @@ TEST(Stepping, VariationWhoseBranchMoveWasTakenBackStopsStepsThere) {
   g.Drags({{25, 45}, {75, 55}});  // nodes 0 and 1
   LineForward(p);                 // line 1 starts after 1...e5
   g.Drag(17, 36);                 // node 2, the first move of line 1
-  LineBack(p);  // line 0's start
+  LineBack(p);                    // line 0's start
   StepForward(p);
   StepForward(p);
   ASSERT_EQ(p.currentNode, 1);

@@ -77,10 +77,10 @@ using Moves = std::vector<std::pair<int, int>>;
 
 struct RefusedCase {
   const char* name;
-  Moves before;                      // played first
+  Moves before;                        // played first
   std::function<void(Program&)> then;  // a line command before the drop, if any
-  int from, to;                      // to 19..89 in steps of 10: the border cell beside rank
-  std::set<int> marks;               // the origin's targets, marked for three seconds
+  int from, to;                        // to 19..89 in steps of 10: the border cell beside rank
+  std::set<int> marks;                 // the origin's targets, marked for three seconds
 };
 
 // Lifts the piece, carries it square by square with the button held and lets go at the end;
@@ -122,20 +122,38 @@ TEST(RefusedDrop, LeavesEverythingAsBefore) {
       {"first: Black out of turn", {}, nullptr, 75, 55, {}},
       {"first of a line from the start", {}, upLine, 25, 55, {35, 45}},
       // As a later move.
-      {"later: castling with the bishop between", {{25, 45}, {75, 55}, {17, 36}, {82, 63}}, nullptr, 15, 17,
-       {25}},
+      {"later: castling with the bishop between", {{25, 45}, {75, 55}, {17, 36}, {82, 63}}, nullptr, 15, 17, {25}},
       {"later: castling without a rook",
        {{28, 48}, {71, 61}, {18, 38}, {61, 51}, {17, 36}, {51, 41}, {25, 35}, {41, 31}, {16, 25}, {31, 22}},
-       nullptr, 15, 17, {16}},
-      {"later: en passant one move too late", {{25, 45}, {71, 61}, {45, 55}, {74, 54}, {21, 31}, {78, 68}}, nullptr,
-       55, 64, {65}},
+       nullptr,
+       15,
+       17,
+       {16}},
+      {"later: en passant one move too late",
+       {{25, 45}, {71, 61}, {45, 55}, {74, 54}, {21, 31}, {78, 68}},
+       nullptr,
+       55,
+       64,
+       {65}},
       {"later: en passant-shaped out of turn", {{25, 45}, {71, 61}, {45, 55}, {74, 54}, {21, 31}}, nullptr, 55, 64, {}},
-      {"later: a pawn diagonally onto an empty square", {{25, 45}, {74, 54}, {45, 55}, {71, 61}}, nullptr, 55, 64,
+      {"later: a pawn diagonally onto an empty square",
+       {{25, 45}, {74, 54}, {45, 55}, {71, 61}},
+       nullptr,
+       55,
+       64,
        {65}},
       {"later: a promotion onto an empty square beside",
-       {{21, 41}, {72, 52}, {41, 52}, {71, 61}, {52, 61}, {83, 72}, {61, 71}, {82, 63}}, nullptr, 71, 82, {}},
-      {"later: a promotion onto the rook in front", {{21, 41}, {72, 52}, {41, 52}, {71, 61}, {52, 61}, {83, 72},
-                                                     {61, 71}, {82, 63}}, nullptr, 71, 81, {}},
+       {{21, 41}, {72, 52}, {41, 52}, {71, 61}, {52, 61}, {83, 72}, {61, 71}, {82, 63}},
+       nullptr,
+       71,
+       82,
+       {}},
+      {"later: a promotion onto the rook in front",
+       {{21, 41}, {72, 52}, {41, 52}, {71, 61}, {52, 61}, {83, 72}, {61, 71}, {82, 63}},
+       nullptr,
+       71,
+       81,
+       {}},
       {"later: onto an own piece", {{25, 45}, {75, 55}}, nullptr, 16, 27, {25, 34, 43, 52, 61}},
       {"later: onto a piece of the same code", {{25, 45}, {75, 55}}, nullptr, 26, 27, {36, 46}},
       {"later: into the border column", {{25, 45}, {75, 55}}, nullptr, 28, 39, {38, 48}},
@@ -169,7 +187,7 @@ TEST(RefusedDrop, ReleasedOverThePanelIsCancelled) {
   struct Case {
     const char* name;
     Moves before;
-    int from, over;   // lifted from, carried to with the button held
+    int from, over;    // lifted from, carried to with the button held
     bool heldOnPanel;  // carried onto the panel before the release
   } cases[] = {
       {"a pawn, released beside the window", {}, 25, 45, false},

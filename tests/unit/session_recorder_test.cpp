@@ -56,35 +56,50 @@ TEST(SessionRecorder, StepsInTheOrderTheProgramMetTheInput) {
   } cases[] = {
       {"states held until the next",
        {{'a', 1.0, "m 10 20"}, {'t', 1.0, "m 10 20"}, {'a', 1.5, "m 30 40 l"}, {'t', 1.5001, "m 30 40 l"}},
-       2.0, "mouse 10 20 hold 500\nmouse 30 40 left hold 500\n"},
+       2.0,
+       "mouse 10 20 hold 500\nmouse 30 40 left hold 500\n"},
       // Typed over the board, taken once the pointer was over the panel: written there, so the
       // replay does not wait for it while the pointer is still on the board.
       {"a key typed over the board",
-       {{'a', 1.0, "m 100 100"}, {'t', 1.0, "m 100 100"}, {'a', 1.2, "k t"}, {'a', 1.4, "m 600 100"},
-        {'t', 1.4, "m 600 100"}, {'t', 1.41, "k t"}},
-       1.5, "mouse 100 100 hold 400\nmouse 600 100 hold 10\ntype t\nwait 0.090\n"},
+       {{'a', 1.0, "m 100 100"},
+        {'t', 1.0, "m 100 100"},
+        {'a', 1.2, "k t"},
+        {'a', 1.4, "m 600 100"},
+        {'t', 1.4, "m 600 100"},
+        {'t', 1.41, "k t"}},
+       1.5,
+       "mouse 100 100 hold 400\nmouse 600 100 hold 10\ntype t\nwait 0.090\n"},
       // The release came while a dialogue took keys: written before the keys typed after it, so
       // it waits for the dialogue to end as it did.
       {"a release during a dialogue",
-       {{'a', 1.0, "m 270 100 r"}, {'t', 1.0, "m 270 100 r"}, {'a', 1.1, "m 270 100"}, {'a', 1.3, "k a"},
-        {'t', 1.3, "k a"}, {'t', 1.5, "m 270 100"}},
-       1.6, "mouse 270 100 right hold 100\nmouse 270 100 hold 200\ntype a\nwait 0.300\n"},
+       {{'a', 1.0, "m 270 100 r"},
+        {'t', 1.0, "m 270 100 r"},
+        {'a', 1.1, "m 270 100"},
+        {'a', 1.3, "k a"},
+        {'t', 1.3, "k a"},
+        {'t', 1.5, "m 270 100"}},
+       1.6,
+       "mouse 270 100 right hold 100\nmouse 270 100 hold 200\ntype a\nwait 0.300\n"},
       // The program took the key before it looked at the state that came with it.
       {"a key before a state in one burst",
        {{'a', 1.0, "k z"}, {'a', 1.0, "m 600 100 l"}, {'t', 1.001, "k z"}, {'t', 1.002, "m 600 100 l"}},
-       1.1, "type z\nmouse 600 100 left hold 100\n"},
+       1.1,
+       "type z\nmouse 600 100 left hold 100\n"},
       {"what the program never took is left out",
        {{'a', 1.0, "m 10 10"}, {'t', 1.0, "m 10 10"}, {'a', 1.1, "k x"}, {'a', 1.2, "m 20 20"}},
-       1.5, "mouse 10 10 hold 500\n"},
+       1.5,
+       "mouse 10 10 hold 500\n"},
       // The close button goes where it came; motion on the way to it that the program never
       // took stays out.
       {"the close button",
        {{'a', 1.0, "m 10 10"}, {'t', 1.0, "m 10 10"}, {'a', 1.5, "m 20 20"}, {'c', 1.6, ""}},
-       1.7, "mouse 10 10 hold 600\nclose\nwait 0.100\n"},
+       1.7,
+       "mouse 10 10 hold 600\nclose\nwait 0.100\n"},
       // Beyond its limit the queue merges motion: the states merged away were never seen.
       {"merged states",
        {{'a', 1.0, "m 1 1"}, {'a', 1.1, "m 2 2"}, {'a', 1.2, "m 3 3"}, {'t', 1.3, "m 1 1"}, {'t', 1.4, "m 3 3"}},
-       1.5, "mouse 1 1 hold 200\nmouse 3 3 hold 300\n"},
+       1.5,
+       "mouse 1 1 hold 200\nmouse 3 3 hold 300\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(Record(c.events, c.end), c.script) << c.what;
 }

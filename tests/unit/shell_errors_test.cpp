@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
-#include <sstream>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -259,7 +259,8 @@ TEST(ShellErrors, EveryRowOfTheTable) {
       EXPECT_EQ(screen.mode(), DisplayMode::Graphics) << what;
       EXPECT_TRUE(Screen(screen) == board) << what;
       EXPECT_TRUE(b.machine.mouse().visible()) << what;
-      const std::vector<bool> pointer = row.tell == Tell::Message ? std::vector<bool>{false, true} : std::vector<bool>{};
+      const std::vector<bool> pointer =
+          row.tell == Tell::Message ? std::vector<bool>{false, true} : std::vector<bool>{};
       EXPECT_EQ(b.host.pointer, pointer) << what;
     }
   }
@@ -353,8 +354,8 @@ TEST(ShellErrors, MissingPictureAtStart) {
     std::cerr.rdbuf(was);
     fs::remove_all(pictures);
     // However often it is looked for, the terminal hears of it once, with every folder searched.
-    EXPECT_EQ(err.str(), "chessrec: " + std::string(c.file) + " is in none of the folders " + b.dir.string() +
-                             ", " + pictures.string() + "\n");
+    EXPECT_EQ(err.str(), "chessrec: " + std::string(c.file) + " is in none of the folders " + b.dir.string() + ", " +
+                             pictures.string() + "\n");
 
     ASSERT_TRUE(flagAtLoop) << c.file << ": the main loop was not reached";
     EXPECT_EQ(*flagAtLoop, 0) << c.file;

@@ -43,12 +43,30 @@ TEST(ShellPanel, CommandListForm) {
   DrawPanel(p);
   const Surface& s = rig.machine.screen();
   ExpectRows(s,
-             {At({{62, "Curr Linenum:"}, {77, " 5 "}}), kBlank, At({{62, "Curr NodeNum:"}, {77, " 17 "}}), kBlank,
-              At({{62, "New Line num: "}, {78, "N"}}), kBlank, At({{62, "Help:"}, {78, "?"}}), kBlank,
-              At({{62, "Incrmnt Linenum:"}, {78, "\x18"}}), kBlank, At({{62, "Dcrmnt Linenum:"}, {78, "\x19"}}), kBlank,
-              At({{62, "Save Game:"}, {78, "S"}}), kBlank, At({{62, "Load game file:"}, {78, "G"}}), kBlank,
-              At({{62, "Move Tree:"}, {78, "D"}}), kBlank, At({{62, "Line Info:"}, {78, "I"}}), kBlank,
-              At({{62, "Exit Program:"}, {78, "X"}}), kFlow22, kFlow23, kFlow24},
+             {At({{62, "Curr Linenum:"}, {77, " 5 "}}),
+              kBlank,
+              At({{62, "Curr NodeNum:"}, {77, " 17 "}}),
+              kBlank,
+              At({{62, "New Line num: "}, {78, "N"}}),
+              kBlank,
+              At({{62, "Help:"}, {78, "?"}}),
+              kBlank,
+              At({{62, "Incrmnt Linenum:"}, {78, "\x18"}}),
+              kBlank,
+              At({{62, "Dcrmnt Linenum:"}, {78, "\x19"}}),
+              kBlank,
+              At({{62, "Save Game:"}, {78, "S"}}),
+              kBlank,
+              At({{62, "Load game file:"}, {78, "G"}}),
+              kBlank,
+              At({{62, "Move Tree:"}, {78, "D"}}),
+              kBlank,
+              At({{62, "Line Info:"}, {78, "I"}}),
+              kBlank,
+              At({{62, "Exit Program:"}, {78, "X"}}),
+              kFlow22,
+              kFlow23,
+              kFlow24},
              "command list");
   // Nothing outside the panel was written.
   for (int r = 1; r <= 25; ++r)
@@ -66,13 +84,30 @@ TEST(ShellPanel, NodeForm) {
   p.nodes[4] = NodeRecord{12, 3, 25, 45, PieceCode("MT"), PieceCode("RM"), 1000, 7};
   DrawPanel(p);
   const Surface& s = rig.machine.screen();
-  std::vector<std::string> rows = {
-      At({{62, "Curr Linenum:"}, {77, " 3 "}}), kBlank, At({{62, "Curr NodeNum:"}, {77, " 12 "}}), kBlank,
-      At({{62, "From Square: "}, {75, " 25 "}}), kBlank, At({{62, "Help:"}, {78, "?"}}), kBlank,
-      At({{62, "To Square:"}, {72, " 45 "}}), kBlank, At({{62, "material:"}, {78, "MT"}}), kBlank,
-      At({{62, "Special:"}, {78, "RM"}}), kBlank, At({{62, "Next Index: "}, {74, " 1000 "}}), kBlank,
-      At({{62, "Prev Index:"}, {78, " 7 "}}), kBlank, At({{62, "Line Info:"}, {78, "I"}}), kBlank,
-      At({{62, "Exit Program:"}, {78, "X"}}), kFlow22, kFlow23, kFlow24};
+  std::vector<std::string> rows = {At({{62, "Curr Linenum:"}, {77, " 3 "}}),
+                                   kBlank,
+                                   At({{62, "Curr NodeNum:"}, {77, " 12 "}}),
+                                   kBlank,
+                                   At({{62, "From Square: "}, {75, " 25 "}}),
+                                   kBlank,
+                                   At({{62, "Help:"}, {78, "?"}}),
+                                   kBlank,
+                                   At({{62, "To Square:"}, {72, " 45 "}}),
+                                   kBlank,
+                                   At({{62, "material:"}, {78, "MT"}}),
+                                   kBlank,
+                                   At({{62, "Special:"}, {78, "RM"}}),
+                                   kBlank,
+                                   At({{62, "Next Index: "}, {74, " 1000 "}}),
+                                   kBlank,
+                                   At({{62, "Prev Index:"}, {78, " 7 "}}),
+                                   kBlank,
+                                   At({{62, "Line Info:"}, {78, "I"}}),
+                                   kBlank,
+                                   At({{62, "Exit Program:"}, {78, "X"}}),
+                                   kFlow22,
+                                   kFlow23,
+                                   kFlow24};
   ExpectRows(s, rows, "node");
 
   // A shorter value leaves the tail of the longer one: 12 over 1000.
@@ -128,7 +163,8 @@ TEST(ShellPanel, SkippedDrawingLeavesWhatAFullOneLeaves) {
       {"the line", [](Program& p) { p.currentLine = 7; }},
       {"a field of the current node", [](Program& p) { p.nodes[4].toSquare = 88; }},
       {"another current node", [](Program& p) { p.currentNode = 5; }},
-      {"the screen cleared", [](Program& p) {
+      {"the screen cleared",
+       [](Program& p) {
          p.m.screen().SetTextMode();
          p.m.screen().SetGraphicsMode();
        }},

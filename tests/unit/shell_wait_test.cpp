@@ -16,23 +16,21 @@ TEST(ShellWait, EndsAtTheFirstReadingThatIsFarEnough) {
   const struct {
     long long firstReadingMs;  // time of day of the pause's first clock reading
     int seconds;
-    long long endsAtMs;        // time of day of its last reading
+    long long endsAtMs;  // time of day of its last reading
   } cases[] = {
       {10'400, 2, 11'500},   // whole-second start 10; 11.5 is the first to round to 12
       {10'500, 1, 10'501},   // 10.5 rounds to 10, 10.501 to 11
       {11'500, 1, 12'501},   // 11.5 rounds to 12, 12.5 to 12 again
       {86'399'000, 2, 501},  // across midnight
       {86'399'600, 1, 501},  // a start that rounds to the midnight second
-      {86'399'999, 3, 2'501},
-      {86'398'200, 5, 2'501},
+      {86'399'999, 3, 2'501}, {86'398'200, 5, 2'501},
   };
   for (const auto& c : cases) {
     test::Rig rig;
     rig.host.dayStartMs = c.firstReadingMs - 1;  // every reading advances the clock by 1 ms
     rig.host.keys.push_back("k");
     WaitSeconds(rig.prog(), c.seconds);
-    EXPECT_EQ((rig.host.dayStartMs + rig.host.ms) % 86'400'000, c.endsAtMs)
-        << c.firstReadingMs << " + " << c.seconds;
+    EXPECT_EQ((rig.host.dayStartMs + rig.host.ms) % 86'400'000, c.endsAtMs) << c.firstReadingMs << " + " << c.seconds;
     // Keys typed during a pause stay in the buffer.
     EXPECT_EQ(rig.machine.keys().size(), 1);
   }

@@ -263,12 +263,9 @@ TEST(WebInput, CanvasPositionsMapOntoTheScreensPixels) {
     int wantX, wantY;
   };
   const Case cases[] = {
-      {0, 0, 960, 720, 0, 0},
-      {959.9, 719.9, 960, 720, 639, 199},
-      {480, 360, 960, 720, 320, 100},
-      {1.49, 3.59, 960, 720, 0, 0},
-      {1.5, 3.6, 960, 720, 1, 1},
-      {-20, -5, 960, 720, 0, 0},     // a drag beyond the canvas stays on its edge
+      {0, 0, 960, 720, 0, 0},          {959.9, 719.9, 960, 720, 639, 199},
+      {480, 360, 960, 720, 320, 100},  {1.49, 3.59, 960, 720, 0, 0},
+      {1.5, 3.6, 960, 720, 1, 1},      {-20, -5, 960, 720, 0, 0},  // a drag beyond the canvas stays on its edge
       {2000, 900, 960, 720, 639, 199},
   };
   for (const Case& c : cases) {
