@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "chess/square.h"
 #include "pgn/position.h"
 
 namespace {
 
+using chessrec::SquareCentreX;
+using chessrec::SquareCentreY;
 using chessrec::pgn::ChessMove;
 using chessrec::pgn::Position;
 
@@ -18,8 +21,7 @@ constexpr int kLastLine = 99;
 const char* const kRest = "mouse 600 195\n";  // over the panel, where keys are read
 
 std::string At(int square) {
-  const int f = square % 10, r = square / 10;
-  return std::to_string(60 * (f - 1) + 30) + " " + std::to_string(25 * (8 - r) + 12);
+  return std::to_string(SquareCentreX(square)) + " " + std::to_string(SquareCentreY(square));
 }
 
 class Corpus {

@@ -17,6 +17,9 @@ constexpr bool IsBorderCell(int s) { return File(s) == 0 || File(s) == 9; }
 // Pixel origin of a square's cell on the board picture.
 constexpr int SquareX(int s) { return 60 * (File(s) - 1); }
 constexpr int SquareY(int s) { return 25 * (8 - Rank(s)); }
+// The pixel a hand aims at: the middle of a square's cell.
+constexpr int SquareCentreX(int s) { return SquareX(s) + 30; }
+constexpr int SquareCentreY(int s) { return SquareY(s) + 12; }
 // Square under a pixel.
 constexpr int SquareAt(int x, int y) { return 10 * (8 - y / 25) + (x / 60 + 1); }
 

@@ -56,9 +56,6 @@ class HandHost : public Host {
 constexpr int kPanelX = 600, kPanelY = 195;  // a resting place over the panel, below its rows
 constexpr int kNotesRows = 100;              // a notes visit stores 100 lines past the file's own
 
-int CentreX(int sq) { return SquareX(sq) + 30; }
-int CentreY(int sq) { return SquareY(sq) + 12; }
-
 }  // namespace
 
 struct ProgramHand::Impl {
@@ -133,10 +130,10 @@ int ProgramHand::Drop(int from, int to, char promotion) {
   const int line = p.currentLine;
   const int number = p.nodeCache.nodeNum + 1;
   if (promotion) h.host.keys.push_back(std::string(1, promotion));
-  h.Turn(CentreX(from), CentreY(from), false, false);
-  h.Turn(CentreX(from), CentreY(from), true, false);
-  h.Turn(CentreX(to), CentreY(to), true, false);
-  h.Turn(CentreX(to), CentreY(to), false, false);
+  h.Turn(SquareCentreX(from), SquareCentreY(from), false, false);
+  h.Turn(SquareCentreX(from), SquareCentreY(from), true, false);
+  h.Turn(SquareCentreX(to), SquareCentreY(to), true, false);
+  h.Turn(SquareCentreX(to), SquareCentreY(to), false, false);
   // A promotion key the program did not ask for must not reach the panel as a command.
   h.host.keys.clear();
   h.machine.keys().clear();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "chess/square.h"
 #include "recorder.h"
 
 namespace chessrec::pgntest {
@@ -41,8 +42,8 @@ inline void Apply(Recorder& r, const Steps& steps) {
 
 // Pixel of the middle of a square ("e2") on the board screen.
 inline std::string At(const std::string& sq) {
-  const int file = sq[0] - 'a' + 1, rank = sq[1] - '0';
-  return std::to_string(60 * (file - 1) + 30) + " " + std::to_string(25 * (8 - rank) + 12);
+  const int square = SquareOf(sq[0] - 'a' + 1, sq[1] - '0');
+  return std::to_string(SquareCentreX(square)) + " " + std::to_string(SquareCentreY(square));
 }
 
 // The same session for the real program: saved as NAME first, so that notes have a

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "chess/square.h"
 #include "script_runner.h"
 
 namespace chessrec {
@@ -23,8 +24,8 @@ const std::string kRest = "mouse 600 195\n";
 
 // A drag along one file, one rank per step, then the drop; the pointer goes back to the panel.
 std::string Drag(int file, int fromRank, int toRank) {
-  const int x = 60 * (file - 1) + 30;
-  auto y = [](int rank) { return 25 * (8 - rank) + 12; };
+  const int x = SquareCentreX(SquareOf(file, 1));
+  auto y = [file](int rank) { return SquareCentreY(SquareOf(file, rank)); };
   std::string s = "mouse " + std::to_string(x) + " " + std::to_string(y(fromRank)) + "\n";
   const int step = toRank > fromRank ? 1 : -1;
   for (int r = fromRank; r != toRank + step; r += step)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chess/board.h"
+#include "chess/square.h"
 #include "script_runner.h"
 
 namespace chessrec {
@@ -21,8 +22,7 @@ constexpr int kW = 640, kH = 200;
 
 // A point inside a square (rank * 10 + file), as the pointer would be.
 std::string At(int square) {
-  const int f = square % 10, r = square / 10;
-  return std::to_string(60 * (f - 1) + 30) + " " + std::to_string(25 * (8 - r) + 12);
+  return std::to_string(SquareCentreX(square)) + " " + std::to_string(SquareCentreY(square));
 }
 
 // Builds a session: the start screen is waited out first, then the initial position is shot
@@ -243,8 +243,8 @@ TEST(Moves, IllegalDropIsTakenBackAndTheTargetsFlashForThreeSeconds) {
     if (c.to % 10 == 9) {
       // The border cell's pixel column 480: the pointer stays on the board side.
       s.Line("mouse " + At(c.from)).Line("mouse " + At(c.from) + " left");
-      s.Line("mouse 480 " + std::to_string(25 * (8 - c.from / 10) + 12) + " left");
-      s.Line("mouse 480 " + std::to_string(25 * (8 - c.from / 10) + 12));
+      s.Line("mouse 480 " + std::to_string(SquareCentreY(c.from)) + " left");
+      s.Line("mouse 480 " + std::to_string(SquareCentreY(c.from)));
     } else {
       s.Drag(c.from, c.to);
     }

@@ -5,11 +5,13 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
 
+#include "../unit/program_state.h"
 #include "../unit/test_rig.h"
 #include "chess/board.h"
 #include "chess/move_gen.h"
@@ -672,44 +674,26 @@ class Scratch {
 // What a refused drop must leave as it was, taken at rest before a drag.
 struct RestState {
   long step = -1;
-  Board board, shadow;
-  NodeStore nodes;
-  NodeRecord cache{};
-  int16_t node = 0, line = 0, side = 0;
-  std::vector<uint32_t> screen;
+  std::optional<test::ProgramState> state;
 
   void Take(const Program& p, long at) {
     step = at;
-    board = p.board;
-    shadow = p.shadowBoard;
-    nodes = p.nodes;
-    cache = p.nodeCache;
-    node = p.currentNode;
-    line = p.currentLine;
-    side = p.whiteToMove;
-    p.m.screen().Render(screen);
+    state.emplace(p);
   }
 };
 
 // The drag ended as the soak's own rule says: a move recorded, or nothing changed at all.
 void CheckDrag(const Program& p, const DragPlan& plan, const RestState& before) {
   const std::string what = "the drag " + std::to_string(plan.from) + "-" + std::to_string(plan.to);
+  const int expected = before.state->cache.nodeNum + 1;
   if (plan.moves) {
     const NodeRecord& n = p.nodes[p.currentNode];
-    if (p.currentNodeNumber() != before.cache.nodeNum + 1 || n.fromSquare != plan.from || n.toSquare != plan.to)
-      throw Broken(what + " was to be recorded as move " + std::to_string(before.cache.nodeNum + 1));
+    if (p.currentNodeNumber() != expected || n.fromSquare != plan.from || n.toSquare != plan.to)
+      throw Broken(what + " was to be recorded as move " + std::to_string(expected));
     return;
   }
-  if (!(p.board == before.board) || !(p.shadowBoard == before.shadow)) throw Broken(what + " was to change no board");
-  for (int i = 0; i < kNodeCount; ++i)
-    if (!(p.nodes[i] == before.nodes[i]))
-      throw Broken(what + " was to change no record, but node " + std::to_string(i) + " changed");
-  if (!(p.nodeCache == before.cache) || p.currentNode != before.node || p.currentLine != before.line ||
-      p.whiteToMove != before.side)
-    throw Broken(what + " was to leave the current move and side as they were");
-  std::vector<uint32_t> screen;
-  p.m.screen().Render(screen);
-  if (screen != before.screen) throw Broken(what + " was to leave the screen as it was");
+  if (auto d = test::ProgramState(p).Difference(*before.state))
+    throw Broken(what + " was to change nothing, but " + *d);
 }
 
 long Recorded(const Program& p) {

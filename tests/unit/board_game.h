@@ -46,7 +46,7 @@ struct Game {
     machine.mouse().Set(x, y, left, false);
     MainLoopTurn(*p);
   }
-  void PollAt(int square, bool left) { Poll(60 * (square % 10 - 1) + 30, 25 * (8 - square / 10) + 12, left); }
+  void PollAt(int square, bool left) { Poll(SquareCentreX(square), SquareCentreY(square), left); }
   // Lifted, carried one square at a time, dropped.
   void Drag(int from, int to) {
     PollAt(from, false);

@@ -9,6 +9,7 @@
 
 #include "board_game.h"
 #include "input/dispatcher.h"
+#include "program_state.h"
 #include "record/stepping.h"
 
 namespace chessrec {
@@ -32,43 +33,19 @@ std::set<int> ChangedSquares(const std::vector<uint32_t>& a, const std::vector<u
   return out;
 }
 
-// Everything a refused drop must leave as it was.
+// Everything a refused drop must leave as it was, the move table too.
 struct State {
-  explicit State(Game& g) : screen(g.Screen()) {
-    const Program& p = g.prog();
-    board = p.board;
-    shadow = p.shadowBoard;
-    nodes = p.nodes;
-    cache = p.nodeCache;
-    node = p.currentNode;
-    line = p.currentLine;
-    highest = p.highestLine;
-    side = p.whiteToMove;
-    table = p.moveTable;
-    stale = p.movesStale;
-    generatedFor = p.movesGeneratedFor;
-  }
+  explicit State(const Program& p)
+      : common(p), highest(p.highestLine), table(p.moveTable), stale(p.movesStale), generatedFor(p.movesGeneratedFor) {}
   void ExpectSame(const State& o) const {
-    EXPECT_TRUE(screen == o.screen) << "the screen changed";
-    for (int s = 0; s <= 99; ++s) {
-      EXPECT_EQ(board[s], o.board[s]) << "board " << s;
-      EXPECT_EQ(shadow[s], o.shadow[s]) << "shadowBoard " << s;
-    }
-    for (int i = 0; i < kNodeCount; ++i) EXPECT_EQ(nodes[i], o.nodes[i]) << "node " << i;
-    EXPECT_EQ(cache, o.cache);
-    EXPECT_EQ(node, o.node);
-    EXPECT_EQ(line, o.line);
+    if (auto d = common.Difference(o.common)) ADD_FAILURE() << *d;
     EXPECT_EQ(highest, o.highest);
-    EXPECT_EQ(side, o.side);
     EXPECT_TRUE(table == o.table) << "the move table changed";
     EXPECT_EQ(stale, o.stale);
     EXPECT_EQ(generatedFor, o.generatedFor);
   }
-  std::vector<uint32_t> screen;
-  Board board, shadow;
-  NodeStore nodes;
-  NodeRecord cache;
-  int16_t node, line, highest, side;
+  test::ProgramState common;
+  int16_t highest;
   MoveTable table;
   int16_t stale, generatedFor;
 };
@@ -93,14 +70,14 @@ void Carry(Game& g, int from, int to) {
     f += (to % 10 > f) - (to % 10 < f);
     r += (to / 10 > r) - (to / 10 < r);
     if (f == 9) {
-      g.Poll(480, SquareY(10 * r + f) + 12, true);
+      g.Poll(480, SquareCentreY(10 * r + f), true);
     } else {
       g.PollAt(10 * r + f, true);
     }
   }
   for (int i = 0; i < 2; ++i) {
     if (f == 9) {
-      g.Poll(480, SquareY(to) + 12, false);
+      g.Poll(480, SquareCentreY(to), false);
     } else {
       g.PollAt(to, false);
     }
@@ -167,15 +144,15 @@ TEST(RefusedDrop, LeavesEverythingAsBefore) {
     if (c.then) c.then(p);
     g.PollAt(c.from, false);
     g.PollAt(c.from, false);  // the table for the side to move is built
-    const State before(g);
+    const State before(g.prog());
     const int bells = g.host.Bells();
     g.host.shotAt = g.host.ms + 1000;
     Carry(g, c.from, c.to);
     g.PollAt(c.from, false);
-    State(g).ExpectSame(before);
+    State(g.prog()).ExpectSame(before);
     EXPECT_EQ(g.host.Bells(), bells);
     ASSERT_FALSE(g.host.shot.empty());
-    EXPECT_EQ(ChangedSquares(before.screen, g.host.shot), c.marks);
+    EXPECT_EQ(ChangedSquares(before.common.screen, g.host.shot), c.marks);
     // Nothing was asked: no promotion choice stood on the panel.
     for (const auto& [at, text] : g.host.row6) EXPECT_NE(text, "Rook:   (Enter R)");
   }
@@ -203,14 +180,14 @@ TEST(RefusedDrop, ReleasedOverThePanelIsCancelled) {
     g.Drags(c.before);
     g.PollAt(c.from, false);
     g.PollAt(c.from, false);
-    const State before(g);
+    const State before(g.prog());
     g.PollAt(c.from, true);
     int f = c.from % 10, r = c.from / 10;
     while (f != c.over % 10 || r != c.over / 10) {
       f += (c.over % 10 > f) - (c.over % 10 < f);
       r += (c.over / 10 > r) - (c.over / 10 < r);
       if (f == 9) {
-        g.Poll(480, SquareY(10 * r + f) + 12, true);
+        g.Poll(480, SquareCentreY(10 * r + f), true);
       } else {
         g.PollAt(10 * r + f, true);
       }
@@ -220,8 +197,8 @@ TEST(RefusedDrop, ReleasedOverThePanelIsCancelled) {
     // The hand comes back and rests on the square the picture was last over.
     g.PollAt(c.over % 10 == 9 ? c.over - 1 : c.over, false);
     g.PollAt(c.over % 10 == 9 ? c.over - 1 : c.over, false);
-    State(g).ExpectSame(before);
-    EXPECT_EQ(p.currentNodeNumber(), before.cache.nodeNum);
+    State(g.prog()).ExpectSame(before);
+    EXPECT_EQ(p.currentNodeNumber(), before.common.cache.nodeNum);
   }
 }
 

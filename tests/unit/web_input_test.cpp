@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "chess/square.h"
 #include "platform/keyboard.h"
 #include "platform/web_input.h"
 #include "shell/startup.h"
@@ -59,7 +60,13 @@ struct Page {
     }
   }
   void At(int square, bool left, bool right = false) {
-    host.Pointer(60 * (square % 10 - 1) + 30, 25 * (8 - square / 10) + 12, left, right);
+    host.Pointer(SquareCentreX(square), SquareCentreY(square), left, right);
+  }
+  // A quick click on "Help:", all in one burst.
+  void ClickHelp() {
+    host.Pointer(620, 50, false);
+    host.Pointer(620, 50, true);
+    host.Pointer(620, 50, false);
   }
   void BoardAgrees() const {
     for (int sq = 11; sq <= 88; ++sq) EXPECT_EQ(p->board[sq], p->shadowBoard[sq]) << sq;
@@ -87,7 +94,7 @@ TEST(WebInput, FastDragWhoseLastMotionAndReleaseComeTogetherRecordsTheWholeMove)
   EXPECT_EQ(p.nodes[0].fromSquare * 100 + p.nodes[0].toSquare, 2545);
   EXPECT_EQ(p.board[45], PieceCode("WP"));
   EXPECT_EQ(p.board[25], kEmpty);
-  for (int sq = 11; sq <= 88; ++sq) EXPECT_EQ(p.board[sq], p.shadowBoard[sq]) << sq;
+  page.BoardAgrees();
 }
 
 TEST(WebInput, PressAndReleaseOnOneSquareMoveNothing) {
@@ -99,15 +106,13 @@ TEST(WebInput, PressAndReleaseOnOneSquareMoveNothing) {
   page.Run();
   EXPECT_EQ(p.currentNodeNumber(), 0);
   EXPECT_EQ(p.board[25], PieceCode("WP"));
-  for (int sq = 11; sq <= 88; ++sq) EXPECT_EQ(p.board[sq], p.shadowBoard[sq]) << sq;
+  page.BoardAgrees();
 }
 
 TEST(WebInput, QuickClickOnAPanelLetterRunsItsCommandAndTheKeyAfterItIsReadAfterIt) {
   Page page;
   // "Help:" clicked, then "q" typed at once: the help opens and the key closes it.
-  page.host.Pointer(620, 50, false);
-  page.host.Pointer(620, 50, true);
-  page.host.Pointer(620, 50, false);
+  page.ClickHelp();
   page.host.input.Key("q");
   page.Run();
   EXPECT_EQ(page.ModeChanges("text"), 1);
@@ -117,9 +122,7 @@ TEST(WebInput, QuickClickOnAPanelLetterRunsItsCommandAndTheKeyAfterItIsReadAfter
 
 TEST(WebInput, AClickDuringATimedPauseWaitsForTheProgram) {
   Page page;
-  page.host.Pointer(620, 50, false);
-  page.host.Pointer(620, 50, true);
-  page.host.Pointer(620, 50, false);
+  page.ClickHelp();
   page.host.input.Key("q");
   // The pause reads only the clock, a thousand times over.
   WaitSeconds(*page.p, 1);
