@@ -148,6 +148,9 @@ void TakeGame(Program& p, const GameImage& g, const std::string& base) {
     info.recorded = d.recorded ? -1 : 0;
     info.branchNodeNumber = d.branchNodeNumber;
     info.parentLine = d.parentLine;
+    info.branchNode = line == 0 ? kNoBranch : d.branchNode;
+    info.fullmove = d.fullmove;
+    info.halfmoveClock = d.halfmoveClock;
     if (line == 0) {  // as a new game leaves it
       cells[89] = PieceCode("00");
       cells[90] = PieceCode("00");

@@ -29,6 +29,8 @@ struct LineDerived {
   int16_t parentLine = 0;        // lineNum of that move
   int16_t firstNode = -1;        // index of the line's first node, -1: no move yet
   int16_t branchNode = -1;       // index of the node the first move follows, -1: none
+  int16_t fullmove = 1;          // line 0: the move number and halfmove clock at its start
+  int16_t halfmoveClock = 0;
 };
 
 struct GameImage {

@@ -12,6 +12,7 @@
 #include "files/listing.h"
 #include "input/help_viewer.h"
 #include "platform/keyboard.h"
+#include "record/lines.h"
 #include "record/node_store.h"
 #include "record/stepping.h"
 #include "shell/program.h"
@@ -141,33 +142,13 @@ void RedrawBoard(Program& p, const LineCells& cells, bool modeCalls) {
   }
 }
 
-namespace {
-// The move a line starts after: the one its first move names, when that move stands there;
-// else the look-up by number, which a replaced continuation of the same number may answer.
-int16_t BranchNode(const Program& p, int line, int number, int parent) {
-  const int16_t first = FirstMoveOfLine(p, line);
-  if (first != kNoNode) {
-    const int prev = p.nodes[first].prevIndex;
-    if (prev >= 0 && prev < kNodeCount) {
-      const NodeRecord& b = p.nodes[prev];
-      if (b.lineNum == parent && b.nodeNum == number) return static_cast<int16_t>(prev);
-    }
-  }
-  return FindNode(p, number, parent);
-}
-}  // namespace
-
 void ShowLine(Program& p, int line, bool modeCalls) {
   RedrawBoard(p, p.lineStarts[line], modeCalls);
   const int16_t number = static_cast<int16_t>(ReadLineNodeNumber(p.lineStarts[line]));
-  // The node a line starts after lies in the line it branched from.
-  const int16_t parent = line == 0 ? 0 : p.lineInfo[line].parentLine;
-  const int16_t n = number == 0 ? kNoNode : BranchNode(p, line, number, parent);
-  if (n == kNoNode) {
+  const int16_t n = BranchNodeOf(p, line);
+  if (n == kNoBranch) {
     // The game's start, or a line whose branch move is gone: no move stands behind the board.
-    ClearCurrentMove(p);
-    p.nodeCache.nodeNum = number;
-    p.nodeCache.lineNum = parent;
+    ClearCurrentMove(p, number, line == 0 ? 0 : p.lineInfo[line].parentLine);
   } else {
     p.currentNode = n;
     CopyNodeToCache(p, n);
@@ -176,14 +157,9 @@ void ShowLine(Program& p, int line, bool modeCalls) {
 }
 
 void RecordLine(Program& p) {
-  LineInfo& info = p.lineInfo[p.currentLine];
-  info.recorded = -1;
-  info.branchNodeNumber = p.currentNodeNumber();
-  info.parentLine = p.currentNodeLine();
-  p.highestLine = p.currentLine;
-  LineCells& cells = p.lineStarts[p.currentLine];
+  LineCells cells;
   for (int i = 11; i <= 88; ++i) cells[i] = p.board[i];
-  WriteLineNodeNumber(cells, p.currentNodeNumber());
+  RecordLineStart(p, p.currentLine, cells);
   SetSideFromCurrentNode(p);
 }
 

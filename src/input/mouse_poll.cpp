@@ -97,9 +97,9 @@ void TakeReading(Program& p, const MouseReading& mouse) {
       if (!MoveAllowed(p, pressSquare, pointerSquare, draggedColour)) {
         CancelDrag(p, draggedCode, pressSquare);
         ShowTargets(p, pressSquare);
-      } else if (!RoomForMove(p)) {
+      } else if (const char* why = MoveRefusal(p, pressSquare, pointerSquare)) {
         CancelDrag(p, draggedCode, pressSquare);
-        ShowRefusal(p, kRecordFull);
+        ShowRefusal(p, why);
       } else {
         MovePieceImage(p, p.lastMouseX, p.lastMouseY, x, y, draggedCode, true);
         p.board[pressSquare] = p.shadowBoard[pressSquare];

@@ -7,6 +7,7 @@
 #include "display/panel.h"
 #include "display/piece_move.h"
 #include "display/text_entry.h"
+#include "record/lines.h"
 #include "record/node_store.h"
 #include "record/stepping.h"
 #include "shell/program.h"
@@ -55,41 +56,42 @@ int16_t TakeNode(Program& p, int16_t index) {
 
 int16_t TakeFreeNode(Program& p) { return TakeNode(p, FindFreeNode(p)); }
 
-// Gives a line's first move the index `to` in place of `from`: the record moves, and every
-// link naming it follows.
-void Relocate(Program& p, int from, int to) {
-  p.nodes[to] = p.nodes[from];
-  for (int i = 0; i < kNodeCount; ++i) {
-    NodeRecord& n = p.nodes[i];
-    if (n.lineNum == -1 || i == to) continue;
-    if (n.prevIndex == from) n.prevIndex = static_cast<int16_t>(to);
-    if (n.nextIndex == from) n.nextIndex = static_cast<int16_t>(to);
-  }
+// Where a line's first move goes: line 0's into node 0, as the game's first move, through the
+// same taking as any other node; another line's into the lowest free node.
+int16_t FirstMoveIndex(Program& p) {
+  const NodeRecord& n0 = p.nodes[0];
+  if (p.currentLine == 0 && (n0.lineNum == -1 || (n0.lineNum == 0 && n0.nodeNum == 0))) return TakeNode(p, 0);
+  return TakeFreeNode(p);
 }
 
-// Where a line's new first move goes, so that it, not the first move it replaces, is the
-// line's first node: line 0's is always node 0; another line's takes the lower of a free index
-// and its present first move's index. A first move moved out of the way keeps its
-// continuation behind it, out of reach, as a replaced continuation does. `prev` follows a move
-// that is moved.
-int16_t FirstMoveIndex(Program& p, int16_t& prev) {
-  int16_t from = kNoNode;
-  if (p.currentLine == 0) {
-    if (p.nodes[0].lineNum == -1) return TakeNode(p, 0);
-    if (p.nodes[0].nodeNum == 0) return 0;
-    from = 0;
-  } else {
-    const int16_t first = FirstMoveOfLine(p, p.currentLine);
-    if (first == kNoNode || FindFreeNode(p) < first) return TakeFreeNode(p);
-    from = first;
-  }
-  const int16_t free = TakeFreeNode(p);
-  Relocate(p, from, free);
-  if (prev == from) prev = free;
-  return from;
+// A free node for one more move: line 0's empty start goes into node 0's placeholder.
+bool NodeRoom(const Program& p) {
+  const bool intoPlaceholder =
+      !HasCurrentMove(p) && p.currentLine == 0 && p.nodes[0].nodeNum == 0 && p.nodes[0].lineNum == 0;
+  return intoPlaceholder || FindFreeNode(p) != kStoreFull;
 }
 
-void StoreNodeAfter(Program& p, bool afterMove);
+bool IsPromotion(PieceCode special) { return special.colour() == 'P'; }
+
+// The board as it was before the move just made on it from `from` to `to`.
+LineCells BoardBefore(const Program& p, int from, int to) {
+  LineCells cells;
+  for (int i = 11; i <= 88; ++i) cells[i] = p.board[i];
+  cells[from] = p.board[to];
+  cells[to] = p.capturedPiece;
+  return cells;
+}
+
+// The move just made is the one the shown line goes on with: the line steps onto it, as F
+// would, and its extra effect follows on board and screen.
+void StepOnto(Program& p, int16_t next) {
+  const NodeRecord n = p.nodes[next];
+  p.currentNode = next;
+  CopyNodeToCache(p, next);
+  if (!IsPromotion(n.special)) ReplaySpecialMove(p, n, p.board[n.toSquare]);
+}
+
+void StoreNodeAfter(Program& p, bool afterMove, PieceCode chosen = kEmpty);
 
 }  // namespace
 
@@ -101,7 +103,7 @@ bool PlayMove(Program& p, int from, int to) {
   GenerateMoves(p);
   if (!IsPlayingSquare(from) || !IsPlayingSquare(to)) return false;
   const PieceCode piece = p.board[from];
-  if (!IsPiece(piece) || !MoveAllowed(p, from, to, piece.colour()) || !RoomForMove(p)) return false;
+  if (!IsPiece(piece) || !MoveAllowed(p, from, to, piece.colour()) || MoveRefusal(p, from, to)) return false;
   MovePieceImage(p, SquareX(from), SquareY(from), SquareX(to), SquareY(to), piece, false);
   MovePieceImage(p, SquareX(to), SquareY(to), SquareX(to), SquareY(to), piece, true);
   p.board[from] = p.shadowBoard[from];
@@ -111,18 +113,54 @@ bool PlayMove(Program& p, int from, int to) {
   return true;
 }
 
-bool RoomForMove(const Program& p) {
-  // Line 0's first move goes into node 0 when line 0 is empty: no free node is needed.
-  const bool intoPlaceholder =
-      !HasCurrentMove(p) && p.currentLine == 0 && p.nodes[0].nodeNum == 0 && p.nodes[0].lineNum == 0;
-  return intoPlaceholder || FindFreeNode(p) != kStoreFull;
+const char* MoveRefusal(const Program& p, int from, int to) {
+  const int16_t next = MoveAfterShown(p);
+  if (next != kNoNode) {
+    const NodeRecord& n = p.nodes[next];
+    // The line's own next move only steps onto it (a promotion to another piece is judged
+    // once the piece is chosen).
+    if (n.fromSquare == from && n.toSquare == to) return nullptr;
+    if (!LineRoom(p)) return kLinesFull;
+  }
+  return NodeRoom(p) ? nullptr : kRecordFull;
 }
 
 bool RecordMove(Program& p, int fromSquare, int toSquare) {
   if (fromSquare == 0) return true;
-  if (!RoomForMove(p)) {
-    Refuse(p, fromSquare, toSquare, kRecordFull);
+  if (const char* why = MoveRefusal(p, fromSquare, toSquare)) {
+    Refuse(p, fromSquare, toSquare, why);
     return false;
+  }
+  PieceCode chosen = kEmpty;
+  const int16_t next = MoveAfterShown(p);
+  if (next != kNoNode) {
+    const NodeRecord& n = p.nodes[next];
+    if (n.fromSquare == fromSquare && n.toSquare == toSquare) {
+      if (!IsPromotion(n.special)) {
+        StepOnto(p, next);
+        return true;
+      }
+      const PieceCode pawn = p.board[toSquare];
+      chosen = ChoosePromotionAt(p, pawn, toSquare);
+      if (chosen.kind() == n.special.kind()) {
+        p.board[toSquare] = chosen;
+        p.shadowBoard[toSquare] = chosen;
+        StepOnto(p, next);
+        return true;
+      }
+      const char* why = !LineRoom(p) ? kLinesFull : !NodeRoom(p) ? kRecordFull : nullptr;
+      if (why) {
+        TogglePiece(p, chosen, toSquare);
+        TogglePiece(p, pawn, toSquare);
+        Refuse(p, fromSquare, toSquare, why);
+        return false;
+      }
+    }
+    // A move other than the line's next starts a variation from the position it was made in,
+    // so the line's continuation stays as it is.
+    const int line = p.highestLine + 1;
+    RecordLineStart(p, line, BoardBefore(p, fromSquare, toSquare));
+    p.currentLine = static_cast<int16_t>(line);
   }
   const bool afterMove = HasCurrentMove(p);
   p.nodeCache.nodeNum = static_cast<int16_t>(p.nodeCache.nodeNum + 1);
@@ -130,7 +168,7 @@ bool RecordMove(Program& p, int fromSquare, int toSquare) {
   p.nodeCache.fromSquare = static_cast<int16_t>(fromSquare);
   p.nodeCache.toSquare = static_cast<int16_t>(toSquare);
   p.nodeCache.material = p.capturedPiece;
-  StoreNodeAfter(p, afterMove);
+  StoreNodeAfter(p, afterMove, chosen);
   return true;
 }
 
@@ -141,13 +179,12 @@ void StoreNode(Program& p) {
 
 namespace {
 
-void StoreNodeAfter(Program& p, bool afterMove) {
+void StoreNodeAfter(Program& p, bool afterMove, PieceCode chosen) {
   // Without a move behind the position (the game's start, or a line whose branch move is
   // gone) the move names no predecessor; after another line's move it starts this line.
-  const bool fromStart = !afterMove;
-  int16_t prev = fromStart ? kNoPrev : p.currentNode;
-  if (fromStart || p.nodes[prev].lineNum != p.currentLine) {
-    p.currentNode = FirstMoveIndex(p, prev);
+  const int16_t prev = afterMove ? p.currentNode : kNoPrev;
+  if (!afterMove || p.nodes[prev].lineNum != p.currentLine) {
+    p.currentNode = FirstMoveIndex(p);
   } else {
     p.currentNode = TakeFreeNode(p);
     p.nodes[prev].nextIndex = p.currentNode;
@@ -161,13 +198,14 @@ void StoreNodeAfter(Program& p, bool afterMove) {
   n.material = p.nodeCache.material;
   p.nodeCache.special = PieceCode("RM");
   n.special = PieceCode("RM");
-  ApplySpecialMove(p);
+  ApplySpecialMove(p, chosen);
   p.nodes[p.currentNode].nextIndex = kNoNext;
+  p.noMoveBehind = false;
 }
 
 }  // namespace
 
-void ApplySpecialMove(Program& p) {
+void ApplySpecialMove(Program& p, PieceCode chosen) {
   NodeRecord& n = p.nodes[p.currentNode];
   const int T = n.toSquare, F = n.fromSquare;
   const PieceCode code = p.board[T];
@@ -199,9 +237,10 @@ void ApplySpecialMove(Program& p) {
     }
     if (!enPassant) {
       if ((code == PieceCode("BP") && Rank(T) == 1) || (code == PieceCode("WP") && Rank(T) == 8)) {
-        const PieceCode chosen = ChoosePromotion(p, code);
-        setSpecial(PieceCode('P', chosen.kind()));
-        p.board[T] = chosen;
+        // A piece chosen already stands on the square.
+        const PieceCode piece = IsPiece(chosen) ? chosen : ChoosePromotion(p, code);
+        setSpecial(PieceCode('P', piece.kind()));
+        p.board[T] = piece;
       }
     }
   } else if (code.kind() == 'K') {
@@ -222,6 +261,10 @@ void ApplySpecialMove(Program& p) {
 }
 
 PieceCode ChoosePromotion(Program& p, PieceCode pawnCode) {
+  return ChoosePromotionAt(p, pawnCode, p.nodes[p.currentNode].toSquare);
+}
+
+PieceCode ChoosePromotionAt(Program& p, PieceCode pawnCode, int target) {
   Surface& s = p.m.screen();
   auto clearPanel = [&] {
     for (int r = 1; r <= 25; ++r) BlankPanelRow(p, r, 18);
@@ -242,7 +285,6 @@ PieceCode ChoosePromotion(Program& p, PieceCode pawnCode) {
     if (c == 'R' || c == 'N' || c == 'B' || c == 'Q') choice = c;
   }
   s.SetCursorVisible(false);
-  const int target = p.nodes[p.currentNode].toSquare;
   const PieceCode chosen(p.board[target].colour(), choice);
   TogglePiece(p, pawnCode, target);
   TogglePiece(p, chosen, target);

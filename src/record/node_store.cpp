@@ -16,27 +16,56 @@ void ResetNodeStore(Program& p) {
   ClearCurrentMove(p);
 }
 
-void ClearCurrentMove(Program& p) {
+void ClearCurrentMove(Program& p, int16_t number, int16_t parentLine) {
   NodeRecord& c = p.nodeCache;
-  c.nodeNum = 0;
-  c.lineNum = 0;
+  c.nodeNum = number;
+  c.lineNum = parentLine;
   c.fromSquare = 0;
   c.toSquare = 0;
   c.nextIndex = kNoNext;
   c.prevIndex = kNoPrev;
   p.currentNode = 0;
+  p.noMoveBehind = true;
 }
 
 bool HasCurrentMove(const Program& p) {
   const NodeRecord& n = p.nodes[p.currentNode];
-  return p.nodeCache.nodeNum != 0 && n.lineNum != -1 && n.nodeNum == p.nodeCache.nodeNum &&
+  return !p.noMoveBehind && p.nodeCache.nodeNum != 0 && n.lineNum != -1 && n.nodeNum == p.nodeCache.nodeNum &&
          n.lineNum == p.nodeCache.lineNum;
 }
 
+int16_t BranchNodeOf(const Program& p, int line) {
+  if (line <= 0 || line >= kLineCount) return kNoBranch;
+  const int16_t b = p.lineInfo[line].branchNode;
+  if (b < 0 || b >= kNodeCount - 1 || p.nodes[b].lineNum == -1 || p.nodes[b].lineNum == line) return kNoBranch;
+  return b;
+}
+
 int16_t FirstMoveOfLine(const Program& p, int line) {
-  const int16_t first = FindNode(p, -1, line);
-  if (first == kNoNode || p.nodes[first].nodeNum == 0) return kNoNode;
-  return first;
+  const NodeRecord* nodes = p.nodes.begin();
+  const int16_t branch = BranchNodeOf(p, line);
+  int16_t lowest = kNoNode;
+  for (int i = 0; i < kNodeCount; ++i) {
+    const NodeRecord& n = nodes[i];
+    if (n.lineNum != line || (i == 0 && n.nodeNum == 0)) continue;
+    const int prev = n.prevIndex;
+    const bool inLine = prev >= 0 && prev < kNodeCount && i != 0 && nodes[prev].lineNum == line;
+    if (inLine) continue;
+    // A first move from an earlier version may still name a move taken back since.
+    const bool follows =
+        branch == kNoBranch ? prev < 0 || prev >= kNodeCount || nodes[prev].lineNum == -1 : prev == branch;
+    if (follows) return static_cast<int16_t>(i);
+    if (lowest == kNoNode) lowest = static_cast<int16_t>(i);
+  }
+  return lowest;
+}
+
+int16_t MoveAfterShown(const Program& p) {
+  if (HasCurrentMove(p) && p.nodes[p.currentNode].lineNum == p.currentLine) {
+    const int16_t next = p.nodes[p.currentNode].nextIndex;
+    return next == kNoNext ? kNoNode : next;
+  }
+  return FirstMoveOfLine(p, p.currentLine);
 }
 
 int16_t FindFreeNode(const Program& p) {
@@ -71,6 +100,7 @@ void CopyNodeToCache(Program& p, int index) {
   p.nodeCache.toSquare = n.toSquare;
   p.nodeCache.nextIndex = n.nextIndex;
   p.nodeCache.prevIndex = n.prevIndex;
+  p.noMoveBehind = false;
 }
 
 }  // namespace chessrec

@@ -21,9 +21,16 @@ void CopyNodeToCache(Program& p, int index);
 // mirrors. At a line's start with nothing recorded before it (the game's start, or a line
 // whose branch move is gone) there is none, and node 0 only stands in as the current node.
 bool HasCurrentMove(const Program& p);
-// The game's start: no move made, node 0 standing in, the cache as a reset leaves it.
-void ClearCurrentMove(Program& p);
-// The first move of a line, or kNoNode when it has none (node 0's placeholder is no move).
+// A line's start with no move behind it: node 0 standing in, the cache as a reset leaves it
+// but for the start's number and the line it branched from.
+void ClearCurrentMove(Program& p, int16_t number = 0, int16_t parentLine = 0);
+// The first move of a line, or kNoNode when it has none (node 0's placeholder is no move): the
+// one that follows the line's branch node, else the lowest.
 int16_t FirstMoveOfLine(const Program& p, int line);
+// The move that follows the shown position in the shown line: the current move's successor,
+// or at a line's start the line's first move; kNoNode where the line ends.
+int16_t MoveAfterShown(const Program& p);
+// A line's branch node while it holds a move, else kNoBranch.
+int16_t BranchNodeOf(const Program& p, int line);
 
 }  // namespace chessrec

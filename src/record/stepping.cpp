@@ -47,10 +47,15 @@ NodeRecord UndoMove(Program& p) {
     p.board[n.toSquare] = kEmpty;
     p.board[EnPassantVictim(n)] = n.material;
   }
-  if (n.prevIndex == kNoPrev) {
-    ClearCurrentMove(p);
+  const int prev = n.prevIndex;
+  const bool firstOfLine = prev < 0 || prev >= kNodeCount || p.nodes[prev].lineNum != n.lineNum;
+  // Over a line's first move the position is the line's start: the move it branches after,
+  // found by the line's own link, or none.
+  const int16_t before = firstOfLine ? BranchNodeOf(p, n.lineNum) : static_cast<int16_t>(prev);
+  if (before == kNoBranch) {
+    ClearCurrentMove(p, static_cast<int16_t>(n.nodeNum - 1), n.lineNum == 0 ? 0 : p.lineInfo[n.lineNum].parentLine);
   } else {
-    p.currentNode = n.prevIndex;
+    p.currentNode = before;
     CopyNodeToCache(p, p.currentNode);
   }
   p.currentLine = n.lineNum;
@@ -80,9 +85,9 @@ void UndoSpecial(Program& p, const NodeRecord& n) {
   if (n.special == PieceCode("EP")) SyncShadow(p, {EnPassantVictim(n)});
 }
 
-// The extra effect of a move just replayed: the castling rook, the promoted piece, the pawn
-// taken en passant.
-void ReplaySpecial(Program& p, const NodeRecord& n, PieceCode piece) {
+}  // namespace
+
+void ReplaySpecialMove(Program& p, const NodeRecord& n, PieceCode piece) {
   CastlingRook rook{};
   if (CastlingRookFor(n.fromSquare, n.special, rook)) {
     p.board[rook.from] = kEmpty;
@@ -104,8 +109,6 @@ void ReplaySpecial(Program& p, const NodeRecord& n, PieceCode piece) {
   SyncShadow(p, {n.fromSquare, n.toSquare});
 }
 
-}  // namespace
-
 bool CastlingRookFor(int kingFrom, PieceCode special, CastlingRook& rook) {
   if (kingFrom != 15 && kingFrom != 85) return false;
   const bool white = kingFrom == 15;
@@ -121,10 +124,8 @@ bool CastlingRookFor(int kingFrom, PieceCode special, CastlingRook& rook) {
 }
 
 void StepForward(Program& p) {
-  // At a line's start (no move yet, or the branch move of another line) the line's first move.
-  const bool inLine = HasCurrentMove(p) && p.nodes[p.currentNode].lineNum == p.currentLine;
-  const int next = inLine ? p.nodes[p.currentNode].nextIndex : FirstMoveOfLine(p, p.currentLine);
-  if (next == kNoNext || next == kNoNode) return;
+  const int next = MoveAfterShown(p);
+  if (next == kNoNode) return;
   p.currentNode = static_cast<int16_t>(next);
   CopyNodeToCache(p, next);
   const NodeRecord n = p.nodes[next];
@@ -133,17 +134,21 @@ void StepForward(Program& p) {
   p.board[n.fromSquare] = kEmpty;
   p.board[n.toSquare] = piece;
   p.whiteToMove = static_cast<int16_t>(~p.whiteToMove);
-  ReplaySpecial(p, n, piece);
+  ReplaySpecialMove(p, n, piece);
 }
 
 namespace {
-// Nothing to undo at a line's start. A move whose predecessor was taken back since, or that
-// names none though it is not a first move, has no position recorded before it.
-bool NothingBefore(const Program& p) {
-  if (!HasCurrentMove(p)) return true;
-  const NodeRecord& n = p.nodes[p.currentNode];
-  if (n.prevIndex == kNoPrev) return n.nodeNum != 1;
-  return n.prevIndex < 0 || n.prevIndex >= kNodeCount || p.nodes[n.prevIndex].lineNum == -1;
+// Nothing to undo at a line's start with no move behind it; any move shown can be undone, as
+// the position before it is its line's start or its predecessor's.
+bool NothingBefore(const Program& p) { return !HasCurrentMove(p); }
+
+// Lines that started after a move taken back start from their stored board with no move
+// behind it, and no move names the freed node as the one it follows.
+void ForgetNode(Program& p, int16_t freed) {
+  for (int l = 1; l < kLineCount; ++l)
+    if (p.lineInfo[l].branchNode == freed) p.lineInfo[l].branchNode = kNoBranch;
+  for (int i = 0; i < kNodeCount; ++i)
+    if (p.nodes[i].lineNum != -1 && p.nodes[i].prevIndex == freed) p.nodes[i].prevIndex = kNoPrev;
 }
 }  // namespace
 
@@ -168,12 +173,13 @@ void TakeBack(Program& p) {
   freed.lineNum = -1;
   freed.nextIndex = kNoNext;
   freed.prevIndex = kNoPrev;
+  ForgetNode(p, undone);
   if (n.prevIndex == kNoPrev && undone == 0) {
     // Line 0 is empty again: node 0 is the placeholder a reset leaves.
     freed.lineNum = 0;
     freed.fromSquare = 0;
     freed.toSquare = 0;
-  } else if (n.prevIndex != kNoPrev && p.nodes[p.currentNode].lineNum == n.lineNum) {
+  } else if (HasCurrentMove(p) && p.currentNode == n.prevIndex && p.nodes[p.currentNode].lineNum == n.lineNum) {
     p.nodes[p.currentNode].nextIndex = kNoNext;
   }
   UndoSpecial(p, n);
@@ -202,7 +208,7 @@ void CarryOutFirstMove(Program& p) {
     p.board[n0.fromSquare] = p.shadowBoard[n0.fromSquare];
     p.board[n0.toSquare] = p.shadowBoard[n0.toSquare];
     // From a set-up start the first move may castle or promote: the whole move is shown.
-    ReplaySpecial(p, n0, c);
+    ReplaySpecialMove(p, n0, c);
   }
   p.currentNode = 0;
   CopyNodeToCache(p, 0);

@@ -17,6 +17,11 @@ void RunToEnd(Program& p);
 // becomes the current node.
 void CarryOutFirstMove(Program& p);
 
+// The extra effect of node n's move, whose piece has just been moved on board and screen: the
+// castling rook, the promoted piece, the pawn taken en passant.
+struct NodeRecord;
+void ReplaySpecialMove(Program& p, const NodeRecord& n, PieceCode piece);
+
 // The rook of a castling ("CK" or "CQ") by the king on 15 or 85: its home square and the
 // square it goes to, and its code.
 struct CastlingRook {

@@ -102,6 +102,9 @@ struct Program {
   // The game record.
   NodeStore nodes;
   int16_t currentNode = 0;
+  // The shown position is a line's start with no recorded move behind it (the game's start, or
+  // a line whose branch move was taken back): node 0 only stands in as the current node.
+  bool noMoveBehind = false;
   NodeRecord nodeCache{};
   PieceCode capturedPiece{};
   int16_t currentNodeNumber() const { return nodeCache.nodeNum; }

@@ -97,6 +97,11 @@ void NewGame(Program& p) {
   for (int l = 0; l < kLineCount; ++l) p.lineStarts[l][11] = kNotInUse;
   p.lineInfo[0].recorded = -1;
   for (int l = 1; l < kLineCount; ++l) p.lineInfo[l].recorded = 0;
+  for (int l = 0; l < kLineCount; ++l) {
+    p.lineInfo[l].branchNode = kNoBranch;
+    p.lineInfo[l].fullmove = 1;
+    p.lineInfo[l].halfmoveClock = 0;
+  }
   for (int c = 11; c <= 88; ++c) p.lineStarts[0][c] = p.board[c];
   p.lineStarts[0][89] = PieceCode("00");
   p.lineStarts[0][90] = PieceCode("00");

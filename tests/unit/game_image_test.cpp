@@ -169,8 +169,9 @@ TEST(ParseGame, AcceptsTakeBackLeftovers) {
   r.TakeBack();  // frees node 1 (1... e5), the last move of line 0
   NodeArray nodes = r.Nodes();
   ASSERT_EQ(nodes[1].lineNum, -1);
-  ASSERT_EQ(nodes[1].toSquare, 55);  // its squares stay until the node is used again
-  ASSERT_EQ(nodes[2].prevIndex, 1);
+  ASSERT_EQ(nodes[1].toSquare, 55);   // its squares stay until the node is used again
+  ASSERT_EQ(nodes[2].prevIndex, -1);  // the take-back unlinks it; earlier versions kept the link:
+  nodes[2].prevIndex = 1;
   nodes[5] = NodeRecord{-7, -1, 999, -999, PieceCode("zz"), PieceCode("!!"), 4321, -321};
   GameImage out;
   ASSERT_EQ(ParseGame(Encode(nodes), r.Hbd(), true, out), std::nullopt);

@@ -188,11 +188,19 @@ TEST(LineStart, BackForwardAndTakeBackAtTheFirstMoveOfALineFromTheStart) {
   EXPECT_EQ(p.currentNode, 1);
 }
 
-TEST(LineStart, AMoveAtTheStartOfAnExistingLineReplacesItsContinuation) {
+// A move other than the line's own next one, at a line's start or inside it, starts a new line
+// from that position; the line it was made on keeps every move it had. The line's own next move
+// only steps onto it.
+TEST(LineStart, AMoveWhereALineGoesOnStartsAVariation) {
   struct Case {
     const char* name;
-    int line;  // 0: line 0 at the game's start; 2: a variation after 2. Nf3
-  } cases[] = {{"line 0 at the game's start", 0}, {"a variation at its start", 2}};
+    int line;   // the line the move is made on
+    int steps;  // moves of that line shown first
+    const char* move;
+  } cases[] = {{"line 0 at the game's start", 0, 0, "d2d4"},
+               {"inside line 0", 0, 2, "b1c3"},
+               {"a variation at its start", 2, 0, "f7f5"},
+               {"inside a variation", 2, 1, "d2d4"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FilesRig r;
@@ -203,53 +211,70 @@ TEST(LineStart, AMoveAtTheStartOfAnExistingLineReplacesItsContinuation) {
     Play(p, {"d7d6"});
     StepBack(p);
     LineForward(p);  // line 2 after 2. Nf3: 2... Nf6 3. Nxe5
-    ASSERT_EQ(p.currentLine, 2);
     Play(p, {"g8f6", "f3e5"});
-    LineBack(p);
-    LineForward(p);  // line 2's start again
-    ASSERT_EQ(p.currentNodeNumber(), 3);
-    if (c.line == 0) {
-      LineBack(p);
-      LineBack(p);
-      ASSERT_EQ(p.currentNodeNumber(), 0);
-    }
+    Show(p, c.line);
+    RunToEnd(p);
+    const Shown end(r);
+    const NodeStore nodes = p.nodes;
+    Show(p, c.line);
+    for (int i = 0; i < c.steps; ++i) StepForward(p);
     const Shown before(r);
-    Play(p, {c.line == 0 ? "d2d4" : "f7f5"});
+    Play(p, {c.move});
     const Shown made(r);
-    // Back and forward once return to the same position and node.
-    const int16_t node = p.currentNode;
+    EXPECT_EQ(p.currentLine, 3);
+    EXPECT_EQ(p.highestLine, 3);
+    for (int i = 0; i < kNodeCount; ++i)
+      if (nodes[i].lineNum != -1) {
+        EXPECT_EQ(p.nodes[i], nodes[i]) << "node " << i << " as it was";
+      }
+    // Back once is the new line's start, the position the move was made in.
     StepBack(p);
-    EXPECT_TRUE(Shown(r) == before);
+    Shown back(r);
+    EXPECT_EQ(back.line, 3);
+    back.line = before.line;
+    EXPECT_TRUE(back == before);
     StepForward(p);
     EXPECT_TRUE(Shown(r) == made);
-    EXPECT_EQ(p.currentNode, node);
-    // The line is the new move alone: shown again from its start, it runs to the new move.
+    // The line it was made on still runs to its end.
     Show(p, c.line);
     RunToEnd(p);
-    EXPECT_TRUE(Shown(r) == made);
-    EXPECT_EQ(FindNode(p, -1, c.line), node);
-    // The listing of the line shows the new move.
-    const auto printed = r.dir / "printer.txt";
-    p.m.printer().SetDestination(printed.string());
-    r.Type(std::to_string(c.line) + "\rP\r" + (c.line == 0 ? " " : "  "));  // a key after each printed row
-    ListMoves(p);
-    EXPECT_TRUE(r.KeysTaken());
-    EXPECT_NE(r.Read("printer.txt").find(c.line == 0 ? "D 2-D 4" : "F 7 - F 5"), std::string::npos)
-        << r.Read("printer.txt");
-    EXPECT_EQ(r.Read("printer.txt").find(c.line == 0 ? "E 2-E 4" : "G 8 - F 6"), std::string::npos);
-    // Saved and loaded, the line steps the same way.
-    r.Type("LOST\r");
+    EXPECT_TRUE(Shown(r) == end);
+    // Saved and loaded, both lines step the same way.
+    r.Type("KEPT\r");
     SaveGame(p);
-    r.Type("LOST\r");
+    r.Type("KEPT\r");
     LoadGame(p);
-    Show(p, c.line);
+    Show(p, 3);
     RunToEnd(p);
     EXPECT_TRUE(Shown(r) == made);
-    // The other lines still start where they did and go on as recorded.
-    Show(p, 1);
+    Show(p, c.line);
     RunToEnd(p);
-    EXPECT_EQ(p.board[64], PieceCode("BP"));
-    EXPECT_EQ(p.currentNodeNumber(), 4);
+    EXPECT_TRUE(Shown(r) == end);
+  }
+}
+
+// The line's own next move made by hand steps onto it: no node, no line, the same position F
+// gives, the castling rook and the promoted piece included.
+TEST(LineStart, TheLinesOwnNextMoveStepsOntoIt) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> moves;
+  } cases[] = {{"a plain move", {"e2e4", "e7e5", "g1f3"}},
+               {"castling", {"e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "g8f6", "e1g1"}},
+               {"en passant", {"e2e4", "a7a6", "e4e5", "d7d5", "e5d6"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FilesRig r;
+    Program& p = r.prog();
+    for (const char* m : c.moves) Play(p, {m});
+    const Shown last(r);
+    const NodeStore nodes = p.nodes;
+    StepBack(p);
+    const auto [from, to] = Squares(c.moves.back());
+    ASSERT_TRUE(PlayMove(p, from, to));
+    EXPECT_TRUE(Shown(r) == last);
+    EXPECT_EQ(p.highestLine, 0);
+    for (int i = 0; i < kNodeCount; ++i) EXPECT_EQ(p.nodes[i], nodes[i]) << "node " << i;
   }
 }
 
@@ -417,8 +442,8 @@ TEST(LineStart, ALineBranchingFromAReplacedMoveStartsAfterIt) {
 }
 
 // A variation whose branch move was taken back, and that node taken again by the variation's
-// own next move: the first move names no predecessor, so stepping back stops at it and the
-// links never run in a circle the load would refuse.
+// own next move: the first move names no predecessor, stepping back over it shows the line's
+// stored start, and the links never run in a circle the load would refuse.
 TEST(LineStart, ANodeTakenAgainIsNoPredecessorOfAMoveThatNamedIt) {
   FilesRig r;
   Program& p = r.prog();
@@ -428,18 +453,23 @@ TEST(LineStart, ANodeTakenAgainIsNoPredecessorOfAMoveThatNamedIt) {
   Show(p, 0);
   StepForward(p);
   StepForward(p);
-  TakeBack(p);  // 1... e5 is gone: node 1 is free, node 2 still names it
+  TakeBack(p);  // 1... e5 is gone: node 1 is free, and node 2 no longer names it
+  EXPECT_EQ(p.nodes[2].prevIndex, kNoPrev);
+  EXPECT_EQ(p.lineInfo[1].branchNode, kNoBranch);
   Show(p, 1);
+  const Shown lineStart(r);
+  EXPECT_EQ(p.board[55], PieceCode("BP")) << "the line starts from its own board";
   StepForward(p);
   ASSERT_EQ(p.currentNode, 2);
   Play(p, {"b8c6"});
   ASSERT_EQ(p.currentNode, 1) << "the freed node is taken again";
   EXPECT_EQ(p.nodes[2].prevIndex, kNoPrev);
   StepBack(p);
-  const Shown atNf3(r);
+  StepBack(p);
+  EXPECT_TRUE(Shown(r) == lineStart) << "over 2. Nf3 to the line's start";
   StepBack(p);
   TakeBack(p);
-  EXPECT_TRUE(Shown(r) == atNf3) << "nothing recorded before 2. Nf3 stands";
+  EXPECT_TRUE(Shown(r) == lineStart) << "nothing is recorded before the start";
   EXPECT_EQ(p.nodes[1].nextIndex, kNoNext);
   r.Type("TAKEN\r");
   SaveGame(p);
@@ -447,11 +477,15 @@ TEST(LineStart, ANodeTakenAgainIsNoPredecessorOfAMoveThatNamedIt) {
   r.Type("TAKEN\r");
   LoadGame(p);
   EXPECT_EQ(p.gameName, "TAKEN.HBD") << "the saved game loads";
+  Show(p, 1);
+  EXPECT_TRUE(Shown(r) == lineStart);
+  RunToEnd(p);
+  EXPECT_EQ(p.currentNodeNumber(), 4);
 }
 
 // Saved before: a line recorded at a new game's start took node 0 for its first move. The load
-// shows that move made; a move made then on line 0 puts it in node 0 and moves the other line's
-// move, with every link to it, to a free node.
+// shows that move made; a move made then on line 0 is recorded in a free node, steps back and
+// forward, and the other line keeps its moves.
 TEST(LineStart, AnOlderGameWithAnotherLinesMoveInNodeZero) {
   FilesRig saved;
   Program& old = saved.prog();
@@ -459,22 +493,26 @@ TEST(LineStart, AnOlderGameWithAnotherLinesMoveInNodeZero) {
   old.nodes[1] = NodeRecord{2, 1, 75, 55, kEmpty, PieceCode("RM"), kNoNext, 0};
   for (int c = 11; c <= 88; ++c) old.lineStarts[1][c] = InitialCode(c);
   old.highestLine = 1;
+  old.lineInfo[1].recorded = -1;
   saved.Type("OLDER\r");
   SaveGame(old);
 
   FilesRig r;
   Program& p = r.prog();
   r.Write("OLDER.GAM", saved.Read("OLDER.GAM"));
-  r.Write("OLDER.HBD", saved.Read("OLDER.HBD"));
+  r.Write("OLDER.HBD", saved.Read("OLDER.HBD").substr(0, 2 * 78 * 2));  // as an older save wrote it
   r.Type("OLDER\r");
   LoadGame(p);
   EXPECT_EQ(p.board[45], PieceCode("WP"));
   Play(p, {"d7d5"});
-  EXPECT_EQ(p.currentNode, 0);
-  const int16_t moved = p.nodes[0].prevIndex;
-  ASSERT_NE(moved, 0) << "no move follows itself";
-  EXPECT_EQ(p.nodes[moved], (NodeRecord{1, 1, 25, 45, kEmpty, PieceCode("RM"), 1, -1}));
-  EXPECT_EQ(p.nodes[1].prevIndex, moved);
+  const Shown made(r);
+  const int16_t node = p.currentNode;
+  EXPECT_NE(node, 0);
+  EXPECT_EQ(p.nodes[0], (NodeRecord{1, 1, 25, 45, kEmpty, PieceCode("RM"), 1, -1}));
+  StepBack(p);
+  EXPECT_EQ(p.board[74], PieceCode("BP"));
+  StepForward(p);
+  EXPECT_TRUE(Shown(r) == made);
   // Line 1 still runs 1. e4 e5.
   Show(p, 1);
   RunToEnd(p);

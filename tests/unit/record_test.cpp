@@ -156,14 +156,14 @@ TEST(Stepping, TakeBackRewiresTheLinksAroundTheFreedNode) {
   }
 }
 
-TEST(Record, IllegalMoveGivesBackTheLinkItTookOver) {
+TEST(Record, AMoveInsideALineKeepsItsContinuation) {
   struct Case {
     const char* name;
     int from, to;
-    int next;  // node 1's successor afterwards
+    int line;  // the line shown afterwards
   } cases[] = {
-      {"illegal: the continuation stays", 13, 33, 2},
-      {"legal: it replaces the continuation", 24, 44, 3},
+      {"illegal: nothing is recorded", 13, 33, 0},
+      {"legal: a new line, the continuation kept", 24, 44, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -172,8 +172,10 @@ TEST(Record, IllegalMoveGivesBackTheLinkItTookOver) {
     g.Drags({{25, 45}, {75, 55}, {17, 36}});
     StepBack(p);
     g.Drag(c.from, c.to);
-    EXPECT_EQ(p.nodes[1].nextIndex, c.next);
+    EXPECT_EQ(p.nodes[1].nextIndex, 2);
     EXPECT_EQ(p.nodes[2], Node(3, 0, 17, 36, "MT", "RM", 1000, 1));
+    EXPECT_EQ(p.currentLine, c.line);
+    EXPECT_EQ(p.highestLine, c.line);
   }
 }
 
@@ -246,28 +248,37 @@ using test::ExpectBoardsAgree;
 using test::Game;
 using test::Node;
 
-TEST(Stepping, VariationWhoseBranchMoveWasTakenBackStopsStepsThere) {
+// Its branch move taken back, a variation starts from its stored board with no move behind it:
+// its first move steps back to that board and can be taken back.
+TEST(Stepping, VariationWhoseBranchMoveWasTakenBackStartsFromItsBoard) {
   Game g;
   Program& p = g.prog();
   g.Drags({{25, 45}, {75, 55}});  // nodes 0 and 1
   LineForward(p);                 // line 1 starts after 1...e5
-  g.Drag(17, 36);                 // node 2, the first move of line 1
-  LineBack(p);                    // line 0's start
+  const Board start = p.board;
+  g.Drag(17, 36);  // node 2, the first move of line 1
+  LineBack(p);     // line 0's start
   StepForward(p);
   StepForward(p);
   ASSERT_EQ(p.currentNode, 1);
-  TakeBack(p);  // 1...e5 is gone; line 1's first move now follows a free node
+  TakeBack(p);  // 1...e5 is gone
   ASSERT_EQ(p.nodes[1].lineNum, -1);
   LineForward(p);
+  EXPECT_EQ(p.board, start);
   StepForward(p);
   ASSERT_EQ(p.currentNode, 2);
-  const Board before = p.board;
-  for (auto step : {StepBack, TakeBack}) {
-    step(p);
-    EXPECT_EQ(p.currentNode, 2);
-    EXPECT_EQ(p.currentLine, 1);
-    EXPECT_EQ(p.board, before);
-  }
+  StepBack(p);
+  EXPECT_EQ(p.board, start);
+  EXPECT_EQ(p.currentLine, 1);
+  EXPECT_EQ(p.currentNodeNumber(), 2);
+  EXPECT_EQ(p.whiteToMove, -1);
+  StepBack(p);
+  EXPECT_EQ(p.board, start) << "nothing before the line's start";
+  StepForward(p);
+  TakeBack(p);
+  EXPECT_EQ(p.nodes[2].lineNum, -1);
+  EXPECT_EQ(p.board, start);
+  ExpectBoardsAgree(p);
 }
 
 }  // namespace
