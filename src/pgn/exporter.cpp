@@ -326,7 +326,9 @@ class Exporter {
   bool TryPlace(int line) {
     const LineDerived& info = g_.lines[line];
     if (info.branchNode < 0) {
-      const bool never = g_.nodes[info.firstNode].prevIndex < 0;
+      // A take-back unlinks the lines after the move it takes: their start still counts the
+      // moves before it.
+      const bool never = g_.nodes[info.firstNode].prevIndex < 0 && info.branchNodeNumber == 0;
       // A line from the game's start beside its parent's first move: a variation of that move.
       if (never && info.branchNodeNumber == 0 && line != info.parentLine) {
         const LineOut& p = lines_[info.parentLine];

@@ -178,8 +178,8 @@ TEST(PgnExport, VariationOnTheFirstMove) {
   EXPECT_EQ(Movetext(v), "1. e4 (1. d4 d5) 1... e5 *");
 }
 
-// A move made at the start of a line that has moves replaces them, as inside a line.
-TEST(PgnExport, MoveAtALinesStartReplacesItsMoves) {
+// A move made at the start of a line that has moves starts a variation beside them.
+TEST(PgnExport, MoveAtALinesStartIsAVariationBesideItsMoves) {
   Recorder r;
   Play(r, {{"e2", "e4"}, {"e7", "e5"}, {"g1", "f3"}, {"b8", "c6"}});
   r.StepBack().LineUp();  // line 1 after 2. Nf3
@@ -188,7 +188,7 @@ TEST(PgnExport, MoveAtALinesStartReplacesItsMoves) {
   Play(r, {{"g8", "f6"}, {"f3", "e5"}});
   r.LineDown().LineUp();  // line 2's start again
   Play(r, {{"f7", "f5"}});
-  EXPECT_EQ(Movetext(r), "1. e4 e5 2. Nf3 Nc6 (2... d6) (2... f5) *");
+  EXPECT_EQ(Movetext(r), "1. e4 e5 2. Nf3 Nc6 (2... d6) (2... Nf6 3. Nxe5) (2... f5) *");
 }
 
 TEST(PgnExport, BlackMoveAfterAVariationGetsItsNumber) {
@@ -336,7 +336,10 @@ TEST(PgnExport, LinesThatCannotStandAsVariations) {
        [](Recorder& r) {
          Play(r, {{"e2", "e4"}, {"e7", "e5"}, {"g1", "f3"}, {"b8", "c6"}});
          r.StepBack().LineUp().Move("d7", "d6");
-         r.StepBack().StepBack().Move("d2", "d4");  // replaces 2. Nf3 Nc6 in line 0
+         // As an earlier version left a move made inside line 0: 2. d4 replaced 2. Nf3 Nc6.
+         Program& p = r.prog();
+         p.nodes[5] = NodeRecord{3, 0, 24, 44, kEmpty, PieceCode("RM"), kNoNext, 1};
+         p.nodes[1].nextIndex = 5;
        },
        {"1. e4 e5 2. d4 *",
         "{Line 1, branching from line 0 after node 3, written as a game of its own: the move "

@@ -53,7 +53,8 @@ TEST_F(PgnSession, PlayedSavedAnnotatedExportedAndReadBack) {
   }
 }
 
-// Stepped back to the start, a line from there and line 0 replaced at its start.
+// Stepped back to the start, a line from there, and another first move made on line 0: a
+// variation beside the first.
 TEST_F(PgnSession, VariationOfTheFirstMoveFromTheKeyboard) {
   const std::string script = Script(kFirstMove, "first");
   Recorder::Write(dir_ / "session.script", std::vector<uint8_t>(script.begin(), script.end()));
@@ -62,7 +63,7 @@ TEST_F(PgnSession, VariationOfTheFirstMoveFromTheKeyboard) {
   const RunResult pgn = Pgn({"first", "-o", "first.pgn"});
   EXPECT_EQ(pgn.status, 0) << pgn.err;
   const std::string text = ReadText(dir_ / "first.pgn");
-  EXPECT_NE(text.find("\n{Before any move} 1. c4 (1. d4 d5) 1... Nf6 *\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n{Before any move} 1. e4 (1. d4 d5) (1. c4 Nf6) 1... e5 *\n"), std::string::npos) << text;
   EXPECT_NE(Chessops("first.pgn"), "");
 }
 

@@ -602,6 +602,7 @@ class Scratch {
     RedrawBoard(*p_, cells, true);
     p_->currentNode = live.currentNode;
     p_->nodeCache = live.nodeCache;
+    p_->noMoveBehind = live.noMoveBehind;
     p_->currentLine = live.currentLine;
     p_->whiteToMove = live.whiteToMove;
     StepBack(*p_);
