@@ -12,6 +12,7 @@
 #include "display/piece_move.h"
 #include "display/text_entry.h"
 #include "files/game_image.h"
+#include "files/line_table.h"
 #include "files/notes.h"
 #include "files/recovery.h"
 #include "input/dispatcher.h"
@@ -32,6 +33,7 @@ constexpr int kNoticeSeconds = 3;
 // One record past the file's proper end shows a file that is too long.
 constexpr long kGameReadRecords = kNodeCount + 1;
 constexpr long kLineFileRecords = long{kLineCount} * kLineCells;
+constexpr long kLineTableRecords = long{kLineCount} * kLineTableFields + 2;
 
 // The name up to and including its first dot; a dot is added when there is none.
 std::string FileBase(const std::string& name) {
@@ -90,21 +92,31 @@ bool ReadWholeFile(Program& p, RandomFile& file, int recordLength, long maxRecor
 }
 
 // Records past the game's own lines in the line file of the name saved to stay there, as far
-// as lines go: a save never shortens the file, and never grows a huge one beyond 100 lines.
+// as lines go: a save never shortens the file's lines, and never grows a huge one beyond 100
+// lines. The table of line starts follows them.
 std::vector<uint8_t> LineFileToSave(Program& p, const std::string& name) {
-  std::vector<uint8_t> bytes = LineFileBytes(p);
+  std::vector<uint8_t> bytes = LineCellBytes(p);
   RandomFile old;
   std::filesystem::path path;
-  if (p.m.games().Resolve(name, path) != 0 ||
-      old.Open(path, kLineFileRecordBytes, OpenMode::Existing, p.m.games().root()) != 0)
-    return bytes;
-  const long have = std::min<long>(old.RecordCount(), kLineFileRecords);
-  for (long r = static_cast<long>(bytes.size()) / kLineFileRecordBytes + 1; r <= have; ++r) {
-    uint8_t record[kLineFileRecordBytes];
-    int got = 0;
-    if (old.Read(r, record, &got) != 0 || got != kLineFileRecordBytes) break;
-    bytes.insert(bytes.end(), record, record + kLineFileRecordBytes);
+  std::vector<uint8_t> before;
+  if (p.m.games().Resolve(name, path) == 0 &&
+      old.Open(path, kLineFileRecordBytes, OpenMode::Existing, p.m.games().root()) == 0) {
+    const long have = std::min<long>(old.RecordCount(), kLineFileRecords + kLineTableRecords);
+    for (long r = 1; r <= have; ++r) {
+      uint8_t record[kLineFileRecordBytes];
+      int got = 0;
+      if (old.Read(r, record, &got) != 0 || got != kLineFileRecordBytes) break;
+      before.insert(before.end(), record, record + kLineFileRecordBytes);
+    }
+    // Only its lines: not the table of starts an earlier save put after them.
+    std::string error;
+    if (const auto table = FindLineTable(before, error)) before.resize(before.size() - table->bytes);
+    before.resize(std::min(before.size(), static_cast<std::size_t>(kLineFileRecords) * kLineFileRecordBytes));
   }
+  if (before.size() > bytes.size())
+    bytes.insert(bytes.end(), before.begin() + static_cast<long>(bytes.size()), before.end());
+  const std::vector<uint8_t> table = LineTableBytes(p);
+  bytes.insert(bytes.end(), table.begin(), table.end());
   return bytes;
 }
 
@@ -133,7 +145,7 @@ bool ReadLineFile(Program& p, const std::string& name, std::vector<uint8_t>& byt
   });
   present = opened && !missing;
   if (!present) return opened;
-  return ReadWholeFile(p, hbd, kLineFileRecordBytes, kLineFileRecords, bytes);
+  return ReadWholeFile(p, hbd, kLineFileRecordBytes, kLineFileRecords + kLineTableRecords, bytes);
 }
 
 // The node store as loaded: the board is set up, node 0 is carried out, the line table rebuilt.

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "files/game_checks.h"
+#include "files/line_table.h"
 
 namespace chessrec {
 namespace {
@@ -56,20 +57,35 @@ std::optional<std::string> CheckNextChains(const NodeArray& nodes) {
   return std::nullopt;
 }
 
-void DeriveLines(GameImage& g) {
-  for (int line = 0; line < kLineCount; ++line) g.lines[line] = LineDerived{};
-  for (int line = 0; line <= g.highestLine; ++line) g.lines[line].recorded = true;
-  // The lowest index wins, as in the record's own look-up of a line's first node.
+// A line's first move: one of its moves that follows none of its own. The one that follows the
+// line's branch node, when known, else the lowest index, as the record's own look-up of a
+// line's first move.
+int16_t FirstNodeOf(const GameImage& g, int line, int branch, bool byLink) {
+  int16_t lowest = -1;
   for (int i = 0; i < kNodeCount; ++i) {
     const NodeRecord& n = g.nodes[i];
-    if (!NodeInUse(n)) continue;
-    LineDerived& info = g.lines[n.lineNum];
-    if (info.firstNode != -1) continue;
+    if (!NodeInUse(n) || n.lineNum != line) continue;
     const bool first =
         i == 0 || n.prevIndex == -1 || !NodeInUse(g.nodes[n.prevIndex]) || g.nodes[n.prevIndex].lineNum != n.lineNum;
     if (!first) continue;
-    info.firstNode = static_cast<int16_t>(i);
-    if (n.lineNum == 0) continue;  // line 0 keeps 0 and 0
+    if (!byLink) return static_cast<int16_t>(i);
+    const bool follows = branch == -1 ? n.prevIndex == -1 || !NodeInUse(g.nodes[n.prevIndex]) : n.prevIndex == branch;
+    if (follows) return static_cast<int16_t>(i);
+    if (lowest == -1) lowest = static_cast<int16_t>(i);
+  }
+  return lowest;
+}
+
+// Without a table of line starts (a file written before there was one): the branch of a line
+// is what its first move names; a line without a move keeps none.
+void DeriveLines(GameImage& g) {
+  for (int line = 0; line < kLineCount; ++line) g.lines[line] = LineDerived{};
+  for (int line = 0; line <= g.highestLine; ++line) g.lines[line].recorded = true;
+  for (int line = 0; line <= g.highestLine; ++line) {
+    LineDerived& info = g.lines[line];
+    info.firstNode = FirstNodeOf(g, line, -1, false);
+    if (line == 0 || info.firstNode == -1) continue;  // line 0 keeps 0 and 0
+    const NodeRecord& n = g.nodes[info.firstNode];
     if (n.prevIndex != -1 && NodeInUse(g.nodes[n.prevIndex])) {
       const NodeRecord& branch = g.nodes[n.prevIndex];
       info.branchNode = n.prevIndex;
@@ -83,6 +99,32 @@ void DeriveLines(GameImage& g) {
       info.parentLine = 0;
     }
   }
+}
+
+// From the table of line starts: every line up to the highest, moves or none, as recorded.
+std::optional<std::string> TakeLineTable(GameImage& g, const LineTable& table) {
+  for (int line = 0; line < kLineCount; ++line) g.lines[line] = LineDerived{};
+  for (int line = 0; line <= g.highestLine; ++line) {
+    const LineStartEntry& e = table.lines[static_cast<std::size_t>(line)];
+    LineDerived& info = g.lines[line];
+    info.recorded = true;
+    int16_t branch = e.branchNode;
+    if (branch != -1) {
+      const NodeRecord& b = g.nodes[branch];
+      if (line == 0 || !NodeInUse(b) || IsPlaceholderNode(g.nodes, branch) || b.lineNum == line ||
+          b.nodeNum != e.branchNodeNumber || b.lineNum != e.parentLine)
+        return "Line " + std::to_string(line) + ": bad start";
+    }
+    if ((e.branchNodeNumber % 2 == 0 ? -1 : 0) != e.whiteToMove || (line == 0 && e.branchNodeNumber != 0))
+      return "Line " + std::to_string(line) + ": bad start";
+    info.branchNode = branch;
+    info.branchNodeNumber = e.branchNodeNumber;
+    info.parentLine = e.parentLine;
+    info.fullmove = e.fullmove;
+    info.halfmoveClock = e.halfmoveClock;
+    info.firstNode = FirstNodeOf(g, line, branch, true);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -116,6 +158,15 @@ std::optional<std::string> ParseGame(std::span<const uint8_t> gam, std::span<con
   for (const NodeRecord& n : g->nodes) {
     if (n.lineNum > g->highestLine) g->highestLine = n.lineNum;
   }
+  std::string tableError;
+  const std::optional<LineTable> table = hbdPresent ? FindLineTable(hbd, tableError) : std::nullopt;
+  if (!tableError.empty()) return tableError;
+  if (table) {
+    // Lines recorded after the highest with a move are in the table too.
+    if (static_cast<int>(table->lines.size()) - 1 < g->highestLine) return "Line file does not fit";
+    g->highestLine = static_cast<int16_t>(table->lines.size() - 1);
+    hbd = hbd.first(hbd.size() - table->bytes);
+  }
 
   // A save writes every recorded line whole: a line file that lacks some (the old file of an
   // interrupted save) does not belong to this node file.
@@ -140,7 +191,11 @@ std::optional<std::string> ParseGame(std::span<const uint8_t> gam, std::span<con
     }
   }
 
-  DeriveLines(*g);
+  if (table) {
+    if (auto err = TakeLineTable(*g, *table)) return err;
+  } else {
+    DeriveLines(*g);
+  }
   out = *g;
   return std::nullopt;
 }

@@ -2,11 +2,15 @@
 
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <system_error>
 #include <utility>
 
+#include "files/game_image.h"
+#include "files/line_table.h"
 #include "files/notes.h"
 #include "record/node_record.h"
+#include "record/node_store.h"
 #include "shell/program.h"
 
 namespace chessrec {
@@ -27,7 +31,7 @@ std::vector<uint8_t> NodeFileBytes(const Program& p) {
   return out;
 }
 
-std::vector<uint8_t> LineFileBytes(const Program& p) {
+std::vector<uint8_t> LineCellBytes(const Program& p) {
   std::vector<uint8_t> out;
   for (int line = 0; line <= p.highestLine; ++line) {
     for (int cell = 11; cell <= 88; ++cell) {
@@ -36,6 +40,51 @@ std::vector<uint8_t> LineFileBytes(const Program& p) {
       out.push_back(static_cast<uint8_t>(code.second()));
     }
   }
+  return out;
+}
+
+namespace {
+// The lines as a file without a table of starts gives them back: the load derives each line's
+// start from its first move, and knows nothing of a line without one.
+bool DerivedAlike(const Program& p) {
+  if (p.lineInfo[0].fullmove != 1 || p.lineInfo[0].halfmoveClock != 0) return false;
+  auto image = std::make_unique<GameImage>();
+  if (ParseGame(NodeFileBytes(p), LineCellBytes(p), true, *image) || image->highestLine != p.highestLine) return false;
+  for (int line = 1; line <= p.highestLine; ++line) {
+    const LineDerived& d = image->lines[static_cast<std::size_t>(line)];
+    if (d.branchNode != BranchNodeOf(p, line) || d.branchNodeNumber != ReadLineNodeNumber(p.lineStarts[line]) ||
+        d.parentLine != p.lineInfo[line].parentLine)
+      return false;
+  }
+  return true;
+}
+}  // namespace
+
+std::vector<uint8_t> LineTableBytes(const Program& p) {
+  // A game the older layout holds whole is written in it.
+  if (DerivedAlike(p)) return {};
+  std::vector<LineStartEntry> lines;
+  for (int line = 0; line <= p.highestLine; ++line) {
+    const LineInfo& info = p.lineInfo[line];
+    LineStartEntry e;
+    if (line > 0) {
+      e.branchNode = BranchNodeOf(p, line);
+      e.branchNodeNumber = static_cast<int16_t>(ReadLineNodeNumber(p.lineStarts[line]));
+      e.parentLine = info.parentLine;
+    } else {
+      e.fullmove = info.fullmove;
+      e.halfmoveClock = info.halfmoveClock;
+    }
+    e.whiteToMove = e.branchNodeNumber % 2 == 0 ? -1 : 0;
+    lines.push_back(e);
+  }
+  return EncodeLineTable(lines);
+}
+
+std::vector<uint8_t> LineFileBytes(const Program& p) {
+  std::vector<uint8_t> out = LineCellBytes(p);
+  const std::vector<uint8_t> table = LineTableBytes(p);
+  out.insert(out.end(), table.begin(), table.end());
   return out;
 }
 

@@ -30,8 +30,12 @@ inline bool IsRecoveryName(std::string_view base) {
 std::string NewestRecoveryGame(Machine& m);
 
 std::vector<uint8_t> NodeFileBytes(const Program& p);
-// Lines 0..highestLine, cells 11..88 each.
+// Lines 0..highestLine, cells 11..88 each, then the table of their starts where the cells and
+// the node file alone would not give the lines back (a line without a move, one whose branch
+// move was taken back, a start with its own move number): else nothing more.
 std::vector<uint8_t> LineFileBytes(const Program& p);
+std::vector<uint8_t> LineCellBytes(const Program& p);
+std::vector<uint8_t> LineTableBytes(const Program& p);
 
 // The game in memory is now what its files hold (a save, a load, a new game).
 void MarkSaved(Program& p);

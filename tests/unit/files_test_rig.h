@@ -197,7 +197,7 @@ inline void SmallGame(Program& p) {
   node(4, 4, 2, 82, 63, kNoNext, 2);
   p.nodes[5] = NodeRecord{0, -1, 52, 73, PieceCode("BP"), PieceCode("EP"), kNoNext, -1};
 
-  auto line = [&](int l, int branchNum, std::initializer_list<std::pair<int, int>> moves) {
+  auto line = [&](int l, int branchNode, int branchNum, std::initializer_list<std::pair<int, int>> moves) {
     LineCells& cells = p.lineStarts[l];
     for (int c = 11; c <= 88; ++c) cells[c] = InitialCode(c);
     for (auto [from, to] : moves) {
@@ -205,10 +205,10 @@ inline void SmallGame(Program& p) {
       cells[from] = kEmpty;
     }
     WriteLineNodeNumber(cells, branchNum);
-    p.lineInfo[l] = LineInfo{-1, static_cast<int16_t>(branchNum), 0};
+    p.lineInfo[l] = LineInfo{-1, static_cast<int16_t>(branchNum), 0, static_cast<int16_t>(branchNode)};
   };
-  line(1, 1, {{25, 45}});
-  line(2, 3, {{25, 45}, {75, 55}, {17, 36}});
+  line(1, 0, 1, {{25, 45}});
+  line(2, 2, 3, {{25, 45}, {75, 55}, {17, 36}});
   p.highestLine = 2;
 }
 

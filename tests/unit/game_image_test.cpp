@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../pgn/recorder.h"
+#include "files/line_table.h"
 
 namespace chessrec {
 namespace {
@@ -156,6 +157,54 @@ TEST(ParseGame, LineFileShorterThanTheGameIsRefused) {
   EXPECT_EQ(ParseGame(Encode(nodes), hbd, true, out), "Line file does not fit");
   hbd.pop_back();
   EXPECT_EQ(ParseGame(Encode(nodes), hbd, true, out), "Line file does not fit");
+}
+
+// The table of line starts after the cells: lines without a move come back with their branch;
+// a table that cannot be read, or that names a move not there, refuses the file.
+TEST(ParseGame, TheTableOfLineStarts) {
+  const std::vector<LineStartEntry> three = {{-1, 0, 0, -1, 1, 0}, {0, 1, 0, 0, 1, 0}, {1, 2, 0, -1, 1, 0}};
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<LineStartEntry>&)> table;
+    std::function<void(std::vector<uint8_t>&)> bytes;
+    const char* message;  // nullptr: loads
+  } cases[] = {
+      {"sound", {}, {}, nullptr},
+      {"a highest line past 99",
+       {},
+       [](std::vector<uint8_t>& b) { b[b.size() - 4] = 150; },
+       "Line file: bad line table"},
+      {"longer than the file",
+       {},
+       [](std::vector<uint8_t>& b) { b.erase(b.begin(), b.end() - 20); },
+       "Line file: bad line table"},
+      {"a branch on a free node", [](auto& t) { t[2].branchNode = 7; }, {}, "Line 2: bad start"},
+      {"a branch of another number", [](auto& t) { t[2].branchNodeNumber = 3; }, {}, "Line 2: bad start"},
+      {"the side against the number", [](auto& t) { t[1].whiteToMove = -1; }, {}, "Line 1: bad start"},
+      {"fewer lines than the nodes use", [](auto& t) { t.resize(1); }, {}, "Line file does not fit"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<LineStartEntry> table = three;
+    if (c.table) c.table(table);
+    std::vector<uint8_t> hbd = InitialHbd(3);
+    const std::vector<uint8_t> encoded = EncodeLineTable(table);
+    hbd.insert(hbd.end(), encoded.begin(), encoded.end());
+    if (c.bytes) c.bytes(hbd);
+    GameImage out;
+    const auto err = ParseGame(Encode(SmallGame()), hbd, true, out);
+    if (c.message) {
+      EXPECT_EQ(err, c.message);
+      continue;
+    }
+    ASSERT_EQ(err, std::nullopt);
+    EXPECT_EQ(out.highestLine, 2);
+    EXPECT_TRUE(out.lines[2].recorded);
+    EXPECT_EQ(out.lines[2].branchNode, 1);
+    EXPECT_EQ(out.lines[2].branchNodeNumber, 2);
+    EXPECT_EQ(out.lines[2].firstNode, -1);
+    EXPECT_EQ(out.lines[1].firstNode, 2);
+  }
 }
 
 // What a take-back leaves: a freed node keeps its squares and codes, and a

@@ -7,6 +7,7 @@
 
 #include "files/game_file.h"
 #include "files/listing.h"
+#include "files/notes.h"
 #include "files_test_rig.h"
 #include "input/dispatcher.h"
 #include "record/make_move.h"
@@ -481,6 +482,143 @@ TEST(LineStart, ANodeTakenAgainIsNoPredecessorOfAMoveThatNamedIt) {
   EXPECT_TRUE(Shown(r) == lineStart);
   RunToEnd(p);
   EXPECT_EQ(p.currentNodeNumber(), 4);
+}
+
+// Every line's start and end as the line commands show them.
+std::vector<Shown> Walk(FilesRig& r) {
+  Program& p = r.prog();
+  std::vector<Shown> walk;
+  for (int line = 0; line <= p.highestLine; ++line) {
+    Show(p, line);
+    walk.emplace_back(r);
+    RunToEnd(p);
+    walk.emplace_back(r);
+  }
+  return walk;
+}
+
+// Lines without a move (recorded with V or the up arrow) and lines whose branch move was taken
+// back keep their start, its number and side, and their notes across a save and a load, the
+// highest line included.
+TEST(LineStart, EmptyAndUnlinkedLinesSurviveSaveAndLoad) {
+  struct Case {
+    const char* name;
+    void (*play)(Program&);
+    int highest;
+  };
+  const Case cases[] = {
+      {"the highest line has no move",
+       [](Program& p) {
+         Play(p, {"e2e4"});
+         RecordNewLine(p);
+       },
+       1},
+      {"an empty line below the highest",
+       [](Program& p) {
+         Play(p, {"e2e4", "e7e5", "g1f3"});
+         StepBack(p);
+         RecordNewLine(p);  // line 1, empty, after 1... e5
+         Show(p, 0);
+         StepForward(p);
+         RecordNewLine(p);  // line 2 after 1. e4
+         Play(p, {"c7c5"});
+       },
+       2},
+      {"an empty line from the game's start",
+       [](Program& p) {
+         Play(p, {"e2e4", "e7e5"});
+         Show(p, 0);
+         RecordNewLine(p);
+       },
+       1},
+      {"a line whose branch move was taken back",
+       [](Program& p) {
+         Play(p, {"e2e4", "e7e5"});
+         RecordNewLine(p);  // line 1 after 1... e5
+         Play(p, {"g1f3"});
+         RecordNewLine(p);  // line 2, empty, after 2. Nf3 of line 1
+         Show(p, 0);
+         RunToEnd(p);
+         TakeBack(p);  // 1... e5: line 1 has no move behind it now
+       },
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FilesRig r;
+    Program& p = r.prog();
+    c.play(p);
+    ASSERT_EQ(p.highestLine, c.highest);
+    Show(p, c.highest);
+    r.Type("KEEP\rAT START\x11");
+    EditPositionNotes(p);
+    const std::string notesFile =
+        "KEEP/TXT0" + std::to_string(c.highest) + "00" + std::to_string(p.currentNodeNumber()) + ".DAT";
+    const std::vector<Shown> before = Walk(r);
+    r.Type("KEEP\r");
+    SaveGame(p);
+    ASSERT_EQ(p.gameName, "KEEP.HBD");
+    EXPECT_NE(r.Read(notesFile), "");
+    FilesRig loaded;
+    loaded.Write("KEEP.GAM", r.Read("KEEP.GAM"));
+    loaded.Write("KEEP.HBD", r.Read("KEEP.HBD"));
+    loaded.Write(notesFile, r.Read(notesFile));
+    Program& q = loaded.prog();
+    loaded.Type("KEEP\r");
+    LoadGame(q);
+    ASSERT_EQ(q.gameName, "KEEP.HBD");
+    EXPECT_EQ(q.highestLine, c.highest);
+    const std::vector<Shown> after = Walk(loaded);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t k = 0; k < after.size(); ++k) EXPECT_TRUE(after[k] == before[k]) << "line " << k / 2;
+    for (int l = 1; l <= c.highest; ++l) {
+      EXPECT_EQ(q.lineInfo[l].branchNode, p.lineInfo[l].branchNode) << l;
+      EXPECT_EQ(q.lineInfo[l].parentLine, p.lineInfo[l].parentLine) << l;
+    }
+    // The notes typed at the highest line's start are found there again.
+    Show(q, c.highest);
+    loaded.ShotAtKey();
+    loaded.Key("\x11");
+    EditPositionNotes(q);
+    EXPECT_EQ(loaded.shot(0).Text(1, 62, 77), "AT START********");
+    // Saved again, the files are the same bytes.
+    loaded.Type("\r");
+    SaveGame(q);
+    EXPECT_EQ(loaded.Read("KEEP.GAM"), r.Read("KEEP.GAM"));
+    EXPECT_EQ(loaded.Read("KEEP.HBD"), r.Read("KEEP.HBD"));
+  }
+}
+
+// A game saved before line starts had a table: its line file holds the cells alone, and it
+// loads as it did: lines up to the highest with a move, their starts from their first moves.
+TEST(LineStart, ALineFileWithoutTheTableLoadsAsBefore) {
+  FilesRig r;
+  Program& p = r.prog();
+  Play(p, {"e2e4", "e7e5"});
+  StepBack(p);
+  RecordNewLine(p);  // line 1 after 1. e4
+  Play(p, {"c7c5"});
+  RecordNewLine(p);  // line 2, empty
+  r.Type("OLD\r");
+  SaveGame(p);
+  const std::string hbd = r.Read("OLD.HBD");
+  ASSERT_GT(hbd.size(), 3u * 156) << "the empty line needs the table";
+  ASSERT_EQ(hbd.substr(hbd.size() - 2), "LN");
+
+  FilesRig old;
+  old.Write("OLD.GAM", r.Read("OLD.GAM"));
+  old.Write("OLD.HBD", hbd.substr(0, 3 * 156));
+  Program& q = old.prog();
+  old.Type("OLD\r");
+  LoadGame(q);
+  ASSERT_EQ(q.gameName, "OLD.HBD");
+  EXPECT_EQ(q.highestLine, 1);
+  EXPECT_EQ(q.lineInfo[1].branchNode, 0);
+  EXPECT_EQ(q.lineInfo[1].branchNodeNumber, 1);
+  Show(q, 1);
+  RunToEnd(q);
+  EXPECT_EQ(q.board[53], PieceCode("BP"));
+  EXPECT_EQ(q.currentNodeNumber(), 2);
 }
 
 // Saved before: a line recorded at a new game's start took node 0 for its first move. The load
