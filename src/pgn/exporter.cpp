@@ -232,7 +232,9 @@ class Exporter {
     const LineDerived& info = g_.lines[line];
     out.startNodeNumber = line == 0 ? 0 : info.branchNodeNumber;
     const int number = out.startNodeNumber;
-    Position pos = Position::FromCells(g_.lineCells[line], number % 2 == 0, number / 2 + 1);
+    // Moves are numbered on from line 0's start, which a game set up from a position keeps.
+    Position pos = Position::FromCells(g_.lineCells[line], number % 2 == 0, g_.lines[0].fullmove + number / 2);
+    if (line == 0) pos.halfmoveClock = g_.lines[0].halfmoveClock;
     if (info.branchNode >= 0) {
       // A pawn's double step just before the start allows en passant.
       const NodeRecord& b = g_.nodes[info.branchNode];

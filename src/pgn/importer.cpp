@@ -169,6 +169,8 @@ std::optional<std::string> PlanImport(const PgnGame& game, int number, ImportPla
              "White's first)";
     }
     plan.startBoard = CellsOf(start);
+    plan.startFullmove = start.fullmove;
+    plan.startHalfmoveClock = start.halfmoveClock;
   } else if (game.Tag("SetUp").value_or("0") == "1") {
     return who + ": it is set up (SetUp \"1\") but has no FEN tag";
   }
@@ -192,7 +194,7 @@ std::optional<std::string> RecordPlan(const ImportPlan& plan, const fs::path& fo
     if (it != plan.notes.end()) hand.TypeNotes(WrapNoteRows(it->second));
   };
   try {
-    if (plan.startBoard) hand.SetStartBoard(*plan.startBoard);
+    if (plan.startBoard) hand.SetStartBoard(*plan.startBoard, plan.startFullmove, plan.startHalfmoveClock);
     notes(0, 0);
     std::vector<std::vector<int>> recorded(plan.lines.size());
     for (size_t l = 0; l < plan.lines.size(); ++l) {

@@ -36,6 +36,7 @@ struct PlannedLine {
 
 struct ImportPlan {
   std::optional<StoredLineCells> startBoard;         // a set-up start; none: the initial position
+  int startFullmove = 1, startHalfmoveClock = 0;     // of a set-up start
   std::vector<PlannedLine> lines;                    // in the order they are recorded: line 0 first
   std::map<std::pair<int, int>, std::string> notes;  // (line, node number) -> text
   TagList tags;

@@ -113,12 +113,14 @@ std::optional<std::string> ProgramHand::Start() {
   return std::nullopt;
 }
 
-void ProgramHand::SetStartBoard(const StoredLineCells& cells) {
+void ProgramHand::SetStartBoard(const StoredLineCells& cells, int fullmove, int halfmoveClock) {
   Program& p = *impl_->p;
   LineCells shown;
   for (int sq = 11; sq <= 88; ++sq) shown[sq] = cells[sq - kFirstLineCell];
   RedrawBoard(p, shown, true);
   ResetLineStarts(p);
+  p.lineInfo[0].fullmove = static_cast<int16_t>(std::clamp(fullmove, 1, 9999));
+  p.lineInfo[0].halfmoveClock = static_cast<int16_t>(std::clamp(halfmoveClock, 0, 9999));
   p.movesStale = -1;
 }
 

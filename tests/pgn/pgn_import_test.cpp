@@ -348,6 +348,19 @@ TEST_F(PgnImport, SpecialMovesCarryTheRecordersCodes) {
             "the record, which tells en passant by the move before it\n");
 }
 
+// A game set up from a position keeps its move number and halfmove clock: the export numbers
+// its moves as the source did and gives the same FEN back.
+TEST_F(PgnImport, ASetUpStartKeepsItsMoveNumber) {
+  const std::string fen = "6k1/5ppp/8/8/8/8/5PPn/4R1K1 w - - 3 24";
+  WriteFile(dir_ / "late.pgn", "[SetUp \"1\"]\n[FEN \"" + fen + "\"]\n\n24. Kxh2 h6 25. Re8+ Kh7 *\n");
+  const RunResult in = Pgn({"--import", "late.pgn", "late"});
+  ASSERT_EQ(in.status, 0) << in.err;
+  const RunResult out = Pgn({"late"});
+  ASSERT_EQ(out.status, 0) << out.err;
+  EXPECT_NE(out.out.find("[FEN \"" + fen + "\"]"), std::string::npos) << out.out;
+  EXPECT_NE(out.out.find("\n24. Kxh2 h6 25. Re8+ Kh7 *"), std::string::npos) << out.out;
+}
+
 // A comment longer than one visit of the notes editor stores (124 lines) is typed in
 // two visits, the second going on after the lines of the first.
 TEST_F(PgnImport, ALongCommentIsStoredWhole) {
