@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cctype>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -416,6 +417,55 @@ TEST(Moves, TakingBackAVariationsFirstMoveStopsAtItsStartAndKeepsTheParentLine) 
   EXPECT_TRUE(SameBoard(run, "taken.png", "e5.png"));
   EXPECT_TRUE(run.Read("again.png") == run.Read("d4.png"));
   EXPECT_EQ(PanelText(run, "again.txt", 3), "Curr NodeNum:   3");
+}
+
+// A move that lines branch from, taken back and replaced: the lines keep the board they start
+// from, step back to it and no further, and keep their move number across a save and a load.
+TEST(Moves, TakenBackBranchMovesLeaveTheirLinesWhole) {
+  struct Case {
+    const char* name;
+    std::function<void(Session&)> play;  // shoots "branch.png" at the position the line starts
+    const char* number;                  // "Curr NodeNum:" at the line's start
+    std::pair<int, int> reply;           // a move for the side to move there
+    const char* after;                   // "Curr NodeNum:" after it
+  };
+  const Case cases[] = {
+      {"the game's first move",
+       [](Session& s) {
+         s.Drag(25, 45).Line("mouse 600 195").Shot("branch.png").PanelKey("V").Drag(73, 53);
+         s.PanelKey("N").Line("key 0").PanelKey("F").PanelKey("T").Drag(24, 44);
+       },
+       "Curr NodeNum:   1",
+       {82, 63},
+       "Curr NodeNum:   2"},
+      {"a branch move inside line 0",
+       [](Session& s) {
+         s.Drags({{25, 45}, {75, 55}, {17, 36}}).Line("mouse 600 195").Shot("branch.png").PanelKey("V");
+         s.PanelKey("N").Line("key 0").PanelKey("L").PanelKey("T").Drag(16, 43);
+       },
+       "Curr NodeNum:   3",
+       {82, 63},
+       "Curr NodeNum:   4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s;
+    c.play(s);
+    s.PanelKey("N").Line("key 1").PanelKey("F").PanelKey("B").PanelKey("B").Line("mouse 600 195");
+    s.Shot("back.png").Line("text back.txt");
+    s.PanelKey("S").Line("type KEPT").Line("key enter").Line("wait 1");
+    s.PanelKey("G").Line("type KEPT").Line("key enter").Line("wait 1");
+    s.PanelKey("N").Line("key 1").Line("mouse 600 195").Shot("loaded.png").Line("text loaded.txt");
+    s.Drag(c.reply.first, c.reply.second).Line("mouse 600 195").Line("text reply.txt");
+    auto run = RunScript(s.str());
+    ASSERT_EQ(run.status, 0);
+    EXPECT_TRUE(SameBoard(run, "back.png", "branch.png")) << "B stops at the line's own start";
+    EXPECT_EQ(PanelText(run, "back.txt", 1), "Curr Linenum:   1");
+    EXPECT_EQ(PanelText(run, "back.txt", 3), c.number);
+    EXPECT_TRUE(SameBoard(run, "loaded.png", "branch.png"));
+    EXPECT_EQ(PanelText(run, "loaded.txt", 3), c.number);
+    EXPECT_EQ(PanelText(run, "reply.txt", 3), c.after) << "the move for the side to move is made";
+  }
 }
 
 TEST(Moves, LineZeroShownAgainShowsItsStart) {
