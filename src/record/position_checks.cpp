@@ -36,6 +36,13 @@ std::optional<std::string> PositionFault(const Program& p) {
       return at + " (move " + std::to_string(n.nodeNum) + ") is followed by move " +
              std::to_string(p.nodes[n.nextIndex].nodeNum);
   }
+  for (int l = 1; l <= p.highestLine && l < kLineCount; ++l) {
+    const int b = p.lineInfo[l].branchNode;
+    if (b == kNoBranch) continue;
+    if (b < 0 || b >= kNodeCount - 1 || p.nodes[b].lineNum == -1 || p.nodes[b].lineNum == l)
+      return "line " + std::to_string(l) + " starts after node " + std::to_string(b) +
+             ", which is no move of another line";
+  }
   if (p.currentNode < 0 || p.currentNode >= kNodeCount || (p.currentNode != 0 && p.nodes[p.currentNode].lineNum == -1))
     return "currentNode " + std::to_string(p.currentNode) + " is not in use";
   return std::nullopt;

@@ -28,6 +28,11 @@ TEST(PositionChecks, AFreshGameHoldsAndEachPlantedFaultIsNamed) {
          p.nodes[2] = {3, 1, 0, 0, kEmpty, kEmpty, 1000, 1};
        }},
       {"currentNode 5 is not in use", [](Program& p) { p.currentNode = 5; }},
+      {"line 1 starts after node 7, which is no move of another line",
+       [](Program& p) {
+         p.highestLine = 1;
+         p.lineInfo[1].branchNode = 7;
+       }},
   };
   for (const Case& c : cases) {
     test::Rig rig;
