@@ -4,9 +4,11 @@
 #include <cctype>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "display/panel.h"
 #include "display/text_entry.h"
+#include "input/dispatcher.h"
 #include "platform/printer.h"
 #include "record/node_store.h"
 #include "shell/error_handler.h"
@@ -35,6 +37,12 @@ void Print(Program& p, const std::string& line) {
 std::string MoveNumberText(int nodeNum) {
   const std::string digits = std::to_string((nodeNum + 1) / 2);
   return digits.size() < 3 ? " " + digits + "." : digits + ".";
+}
+
+// Ends the output row. On row 24 that scrolls the whole text area up, the board with it.
+void EndRow(Surface& s, std::string_view text, bool& scrolled) {
+  scrolled = scrolled || s.GetTextCursor().first >= 24;
+  s.PrintText(text, true);
 }
 
 }  // namespace
@@ -85,6 +93,7 @@ void ListMoves(Program& p) {
 
   std::string pending;  // a printed line that White's move began
   bool quit = false;
+  bool scrolled = false;
   int steps = 0;
   for (int n = start; n != kNoNext && steps < kNodeCount; n = p.nodes[n].nextIndex, ++steps) {
     const NodeRecord& node = p.nodes[n];
@@ -110,7 +119,7 @@ void ListMoves(Program& p) {
       Print(p, line);
     } else {
       s.MoveTextCursor(row, 74);
-      s.PrintText(MoveText(node.fromSquare, node.toSquare), true);
+      EndRow(s, MoveText(node.fromSquare, node.toSquare), scrolled);
     }
     if (IsQuit(WaitForKey(p))) {
       quit = true;
@@ -120,7 +129,7 @@ void ListMoves(Program& p) {
   // A line that ends with White's move still gets it on paper.
   if (!pending.empty()) Print(p, pending);
   if (!quit) {
-    s.PrintText("", true);
+    EndRow(s, "", scrolled);
     WriteAt(p, s.GetTextCursor().first, kPanelCol, "Any key continues");
     WaitForKey(p);
   }
@@ -129,6 +138,7 @@ void ListMoves(Program& p) {
   // Black's moves reach column 80, which the 18 blanks leave: it is cleared too, or the last
   // digit of a move would stay beside the panel.
   for (int r = 1; r <= 24; ++r) WriteAt(p, r, 80, " ");
+  if (scrolled) RedrawShownBoard(p);
 }
 
 void ShowLineInfo(Program& p) {
@@ -138,6 +148,7 @@ void ShowLineInfo(Program& p) {
   WriteAt(p, 2, kPanelCol, "Except 'Q' quits");
   WriteAt(p, 3, kPanelCol, "      line node");
   s.MoveTextCursor(4, 1);
+  bool scrolled = false;
   for (int line = 0; line < kLineCount && p.lineInfo[line].recorded == -1; ++line) {
     const LineInfo& info = p.lineInfo[line];
     s.MoveTextCursor(s.GetTextCursor().first, kPanelCol);
@@ -145,13 +156,15 @@ void ShowLineInfo(Program& p) {
     s.PrintText("  ", false);
     s.PrintNumber(info.parentLine, false);
     s.PrintText("  ", false);
-    s.PrintNumber(info.branchNodeNumber, true);
+    s.PrintNumber(info.branchNodeNumber, false);
+    EndRow(s, "", scrolled);
     if (IsQuit(WaitForKey(p))) break;
   }
   WriteAt(p, 23, kPanelCol, "Press Any Key To");
   WriteAt(p, 24, kPanelCol, "Exit This Screen");
   WaitForKey(p);
   BlankPanel(p);
+  if (scrolled) RedrawShownBoard(p);
   DrawPanel(p);
 }
 

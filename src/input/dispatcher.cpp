@@ -67,16 +67,7 @@ void Carry(Program& p, const std::string& key, const MouseReading& mouse) {
     case 'D': ListMoves(p); break;
     case 'I': ShowLineInfo(p); break;
     case 'X': LeaveGame(p); break;
-    case 'R':
-      RedrawBoard(
-          p,
-          [&] {
-            LineCells cells;
-            for (int i = 11; i <= 88; ++i) cells[i] = p.board[i];
-            return cells;
-          }(),
-          true);
-      break;
+    case 'R': RedrawShownBoard(p); break;
     case 'B': StepBack(p); break;
     case 'F': StepForward(p); break;
     case 'T': TakeBack(p); break;
@@ -140,6 +131,12 @@ void RedrawBoard(Program& p, const LineCells& cells, bool modeCalls) {
     MovePieceImage(p, kNoPosition, kNoPosition, SquareX(i), SquareY(i), cells[i], false);
     p.board[i] = cells[i];
   }
+}
+
+void RedrawShownBoard(Program& p) {
+  LineCells cells;
+  for (int i = 11; i <= 88; ++i) cells[i] = p.board[i];
+  RedrawBoard(p, cells, true);
 }
 
 void ShowLine(Program& p, int line, bool modeCalls) {

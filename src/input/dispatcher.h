@@ -14,6 +14,8 @@ void DispatchCommand(Program& p, const MouseReading& mouse);
 
 // The line commands.
 void RedrawBoard(Program& p, const LineCells& cells, bool modeCalls);
+// The board shown drawn again from scratch, as R draws it.
+void RedrawShownBoard(Program& p);
 void ShowLine(Program& p, int line, bool modeCalls);
 void RecordLine(Program& p);
 // A new line, numbered after the highest, starting at the position shown on whatever line.

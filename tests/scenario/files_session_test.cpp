@@ -136,6 +136,45 @@ TEST(ListingSession, ScreenListingOfThePlayedLine) {
   EXPECT_EQ(run.Row("end.txt", 6).substr(61, 17), "Any key continues");
 }
 
+// Pixel centre of a square; the drag goes square by square, as a hand moves.
+std::string At(int file, int rank) {
+  return std::to_string(60 * (file - 1) + 30) + " " + std::to_string(25 * (8 - rank) + 12);
+}
+std::string KnightDrag(int f1, int r1, int f2, int r2, int f3, int r3) {
+  return "mouse " + At(f1, r1) + "\nmouse " + At(f1, r1) + " left\nmouse " + At(f2, r2) + " left\nmouse " + At(f3, r3) +
+         " left\nmouse " + At(f3, r3) + "\n";
+}
+
+std::string Repeat(const std::string& steps, int times) {
+  std::string s;
+  for (int i = 0; i < times; ++i) s += steps;
+  return s;
+}
+
+TEST(ListingSession, AListingThatScrolledLeavesTheScreenAsItWas) {
+  // 24 move pairs of knights out and back; 23 lines recorded at the start.
+  const std::string knights = KnightDrag(2, 1, 3, 2, 3, 3) + KnightDrag(2, 8, 3, 7, 3, 6) +
+                              KnightDrag(3, 3, 2, 2, 2, 1) + KnightDrag(3, 6, 2, 7, 2, 8);
+  const struct {
+    const char* name;
+    std::string before, command;
+  } cases[] = {
+      {"moves", "wait 3\n" + Repeat(knights, 12) + "mouse 600 195\n",
+       "key D\ntype 0\nkey enter\nkey S\nkey enter\n" + Repeat("key space\n", 24)},
+      {"lines", "wait 3\nmouse 600 195\n" + Repeat("key V\n", 22), "key I\n" + Repeat("key space\n", 23)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto run = RunScript(c.before + "wait 1\nshot before.png\n" + c.command + "wait 1\ntext last.txt\nkey space\n" +
+                         "wait 1\nshot after.png\n");
+    ASSERT_EQ(run.status, 0);
+    // The last prompt stands on row 24: the text area has scrolled, the board with it.
+    const std::string row24 = run.Row("last.txt", 24).substr(61);
+    EXPECT_TRUE(row24.starts_with("Any key continues") || row24.starts_with("Exit This Screen")) << row24;
+    EXPECT_TRUE(run.Read("after.png") == run.Read("before.png")) << "the screen is not as it was";
+  }
+}
+
 TEST(NotesSession, RightButtonOpensTheNotesOfThePosition) {
   auto run = RunScript(
       "wait 3\nmouse 100 100 right\nmouse 100 100\ntext ask.txt\ntype KINGS\nkey enter\nwait 1\ntext notes.txt\n"
