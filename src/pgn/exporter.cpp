@@ -117,19 +117,8 @@ class Movetext {
     for (const size_t end : ends_) {
       const std::string_view u(text_.data() + start, end - start);
       start = end;
-      if (u.size() > kMaxLineLength) {
-        // Only a comment word can be this long; a break inside reads as a blank.
-        flush();
-        size_t at = 0;
-        while (at < u.size()) {
-          size_t len = std::min(kMaxLineLength, u.size() - at);
-          while (len > 1 && at + len < u.size() && u[at + len] == '%') --len;
-          line = u.substr(at, len);
-          at += len;
-          if (at < u.size()) flush();
-        }
-        continue;
-      }
+      // A unit longer than a line (a long word of a comment, an address) stands whole on a line of
+      // its own: a break inside would read as a blank.
       if (line.empty()) {
         line = u;
       } else if (line.size() + 1 + u.size() <= kMaxLineLength) {

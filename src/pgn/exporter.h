@@ -10,7 +10,8 @@
 
 namespace chessrec::pgn {
 
-constexpr size_t kMaxLineLength = 79;  // export lines stay below 80 printing characters
+// Export lines stay below 80 printing characters; a longer word has a line of its own.
+constexpr size_t kMaxLineLength = 79;
 
 struct ExportResult {
   std::string pgn;

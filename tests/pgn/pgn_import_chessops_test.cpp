@@ -78,7 +78,8 @@ TEST_F(ImportReadBack, ExportOfAnImportIsTheSameGame) {
   const struct {
     const char* file;
     int game;
-  } cases[] = {{"nested.pgn", 1}, {"fen_start.pgn", 1}, {"annotated.pgn", 1}, {"long_1000.pgn", 1}};
+  } cases[] = {
+      {"nested.pgn", 1}, {"fen_start.pgn", 1}, {"annotated.pgn", 1}, {"long_1000.pgn", 1}, {"long_word.pgn", 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     fs::copy_file(fs::path(CHESSREC_PGN_DATA_DIR) / c.file, dir_ / c.file, fs::copy_options::overwrite_existing);
