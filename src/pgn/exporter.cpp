@@ -433,9 +433,10 @@ class Exporter {
     if (out.stop) mt.Comment(*out.stop);
   }
 
-  // How line 0 ends when it ends the game: mate or stalemate; "*" otherwise.
+  // How line 0 ends when it ends the game: mate or stalemate, also where the recorder played on
+  // and the line is cut off after it; "*" otherwise.
   static std::string Outcome(const LineOut& out) {
-    if (out.stop || out.startProblem || out.moves.empty() || !out.noMoveLeft) return "*";
+    if (out.startProblem || out.moves.empty() || !out.noMoveLeft) return "*";
     if (!out.checkAtEnd) return "1/2-1/2";
     return out.moves.back().white ? "1-0" : "0-1";
   }

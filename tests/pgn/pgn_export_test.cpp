@@ -295,6 +295,22 @@ TEST(PgnExport, ALineStopsAtAMoveIllegalInChess) {
        {{"e2", "e4"}, {"d7", "d6"}, {"f1", "b5"}, {"b8", "d7"}, {"a2", "a3"}, {"d7", "f6"}},
        "1. e4 d6 2. Bb5+ Nd7 3. a3 {Recorded move D 7-F 6 is not legal in chess: it leaves the "
        "king in check. Line 0 is cut off here.} *"},
+      // The recorder plays on after the end of the game; the result is that end's.
+      {"a move after White mates",
+       {{"e2", "e4"}, {"e7", "e5"}, {"f1", "c4"}, {"b8", "c6"}, {"d1", "h5"}, {"g8", "f6"}, {"h5", "f7"}, {"a7", "a6"}},
+       "1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7# {Recorded move A 7-A 6 is not legal in chess: the king stays in "
+       "check. Line 0 is cut off here.} 1-0"},
+      {"a move after Black mates",
+       {{"f2", "f3"}, {"e7", "e5"}, {"g2", "g4"}, {"d8", "h4"}, {"e1", "f2"}, {"a7", "a6"}},
+       "1. f3 e5 2. g4 Qh4# {Recorded move E 1-F 2 is not legal in chess: the king stays in check. Line 0 is "
+       "cut off here.} 0-1"},
+      {"a move after stalemate",
+       {{"e2", "e3"}, {"a7", "a5"}, {"d1", "h5"}, {"a8", "a6"}, {"h5", "a5"}, {"h7", "h5"}, {"h2", "h4"},
+        {"a6", "h6"}, {"a5", "c7"}, {"f7", "f6"}, {"c7", "d7"}, {"e8", "f7"}, {"d7", "b7"}, {"d8", "d3"},
+        {"b7", "b8"}, {"d3", "h7"}, {"b8", "c8"}, {"f7", "g6"}, {"c8", "e6"}, {"g6", "g5"}},
+       "1. e3 a5 2. Qh5 Ra6 3. Qxa5 h5 4. h4 Rah6 5. Qxc7 f6 6. Qxd7+ Kf7 7. Qxb7 Qd3 8. Qxb8 Qh7 9. Qxc8 Kg6 "
+       "10. Qe6 {Recorded move G 6-G 5 is not legal in chess: it leaves the king in check. Line 0 is cut off "
+       "here.} 1/2-1/2"},
   };
   for (const IllegalLine& c : cases) {
     SCOPED_TRACE(c.name);
