@@ -29,8 +29,13 @@ int LineValue(const std::string& text) {
   return static_cast<int>(std::clamp(v, -32768.0, 32767.0));
 }
 
-void Print(Program& p, const std::string& line) {
-  Attempt(p, [&] { return p.m.PrintLine(line); });
+// False when the listing is given up: a full or failing disk has taken no more of it (the
+// handler has said so), and the program goes on.
+bool Print(Program& p, const std::string& line) {
+  WritingScope writing(p, "listing", "printed");
+  int code = 0;
+  if (Attempt(p, [&] { return code = p.m.PrintLine(line); })) return true;
+  return code != 61 && code != 72;
 }
 
 // The move number of a White move in columns 62..65 ("100." and up lose the blank).
@@ -81,8 +86,9 @@ void ListMoves(Program& p) {
     }
   }
   BlankPanel(p);
+  bool gaveUp = false;
   if (toPrinter) {
-    Print(p, "Printing line number " + typed);
+    gaveUp = !Print(p, "Printing line number " + typed);
   } else {
     WriteAt(p, 1, kPanelCol, "line number " + typed);
     WriteAt(p, 2, kPanelCol, "Press 'Q' to quit");
@@ -95,7 +101,7 @@ void ListMoves(Program& p) {
   bool quit = false;
   bool scrolled = false;
   int steps = 0;
-  for (int n = start; n != kNoNext && steps < kNodeCount; n = p.nodes[n].nextIndex, ++steps) {
+  for (int n = start; !gaveUp && n != kNoNext && steps < kNodeCount; n = p.nodes[n].nextIndex, ++steps) {
     const NodeRecord& node = p.nodes[n];
     // Node 0 of a game without moves holds no move.
     if (n == 0 && node.nodeNum == 0) continue;
@@ -116,7 +122,10 @@ void ListMoves(Program& p) {
       pending.clear();
       PrinterTab(line, 20);
       line += SquareText(node.fromSquare) + " - " + SquareText(node.toSquare);
-      Print(p, line);
+      if (!Print(p, line)) {
+        gaveUp = true;
+        break;
+      }
     } else {
       s.MoveTextCursor(row, 74);
       EndRow(s, MoveText(node.fromSquare, node.toSquare), scrolled);
@@ -127,8 +136,8 @@ void ListMoves(Program& p) {
     }
   }
   // A line that ends with White's move still gets it on paper.
-  if (!pending.empty()) Print(p, pending);
-  if (!quit) {
+  if (!gaveUp && !pending.empty()) gaveUp = !Print(p, pending);
+  if (!quit && !gaveUp) {
     EndRow(s, "", scrolled);
     WriteAt(p, s.GetTextCursor().first, kPanelCol, "Any key continues");
     WaitForKey(p);

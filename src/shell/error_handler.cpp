@@ -61,7 +61,7 @@ bool RetryRow(int code) { return code == 25 || code == 27 || code == 57 || code 
 bool WriteNotDone(Program& p, int code) {
   if (!p.writing || (code != 61 && code != 72)) return false;
   const std::string what = code == 61 ? "DISK FULL - " : "DISK MEDIA ERROR - ";
-  ShowMessage(p, what + p.writing + " not saved.");
+  ShowMessage(p, what + p.writing + " not " + p.writingLost + ".");
   return true;
 }
 
@@ -110,7 +110,10 @@ Outcome Decide(Program& p, int code) {
 
 }  // namespace
 
-WritingScope::WritingScope(Program& p, const char* what) : p_(p) { p_.writing = what; }
+WritingScope::WritingScope(Program& p, const char* what, const char* lost) : p_(p) {
+  p_.writing = what;
+  p_.writingLost = lost;
+}
 WritingScope::~WritingScope() { p_.writing = nullptr; }
 
 const char* OutcomeName(Outcome o) {

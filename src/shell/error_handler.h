@@ -20,10 +20,10 @@ Outcome HandleRunTimeError(Program& p, int code);
 [[noreturn]] void LeaveProgram(Outcome o, int code);
 
 // Marks what is being written, however the write is left, so a full disk there loses nothing
-// in memory.
+// in memory; lost says what the message calls its loss ("DISK FULL - listing not printed.").
 class WritingScope {
  public:
-  WritingScope(Program& p, const char* what);
+  WritingScope(Program& p, const char* what, const char* lost = "saved");
   ~WritingScope();
   WritingScope(const WritingScope&) = delete;
   WritingScope& operator=(const WritingScope&) = delete;

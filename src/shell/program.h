@@ -70,8 +70,10 @@ struct Program {
   int16_t pathNotFoundFlag = 0;
   int16_t deviceUnavailableFlag = 0;
   bool inErrorHandler = false;
-  // What is being written while a full disk must not end the program ("game", "note"), or null.
+  // What is being written while a full disk must not end the program ("game", "note",
+  // "listing"), or null, and what its loss is called ("saved", "printed").
   const char* writing = nullptr;
+  const char* writingLost = "saved";
 
   // What was last saved or loaded (the bytes of both files), and whether a note was typed
   // since: the game is unsaved when either differs.

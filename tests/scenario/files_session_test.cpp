@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "chess/board.h"
@@ -124,6 +125,27 @@ TEST(ListingSession, PrinterGetsTheMovePairEvenAfterATimeout) {
   const auto events = run.TraceEvents();
   EXPECT_NE(std::find(events.begin(), events.end(), "error 24 retry"), events.end());
   EXPECT_NE(std::find(events.begin(), events.end(), "print E 2-E 4            E 7 - E 5"), events.end());
+}
+
+TEST(ListingSession, APrinterFileOnAFullDiskGivesTheListingUp) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  // Two pairs would print three lines; the first already finds the disk full.
+  auto run =
+      RunScript(kOpening +
+                    "mouse 210 162\nmouse 210 162 left\nmouse 210 137 left\nmouse 210 137\n"
+                    "mouse 210 37\nmouse 210 37 left\nmouse 210 62 left\nmouse 210 62\nmouse 600 195\n"
+                    "key D\ntype 0\nkey enter\nkey P\nkey enter\nwait 2\ntext full.txt\nwait 5\ntext board.txt\n"
+                    "key D\ntype 0\nkey enter\nkey S\nkey enter\nkey space\nwait 1\ntext listed.txt\nkey q\nwait 1\n",
+                {"--printer", "/dev/full"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.Row("full.txt", 12).substr(19, 32), "DISK FULL - listing not printed.");
+  // Back on the board, the listing over: the program goes on with the next command.
+  EXPECT_EQ(run.Row("board.txt", 1).substr(61), "Curr Linenum:   0  ");
+  EXPECT_EQ(run.Row("listed.txt", 5).substr(61), " 2. D 2-D 3 D 7-D 6");
+  const auto events = run.TraceEvents();
+  EXPECT_EQ(std::count(events.begin(), events.end(), "error 61 continue"), 1);
+  EXPECT_EQ(events.back(), "exit 0");
+  EXPECT_FALSE(std::filesystem::exists(run.dir / "RECOVER.GAM")) << "the program did not end";
 }
 
 TEST(ListingSession, ScreenListingOfThePlayedLine) {
