@@ -68,10 +68,10 @@ bool OpenNodeFile(Program& p, RandomFile& file, const std::string& name, OpenMod
 }
 
 // The panel shows why a command did nothing, for a few seconds, then the command list.
-void Notice(Program& p, const std::string& head, const std::string& why) {
-  for (int r = 17; r <= 19; ++r) BlankPanelRow(p, r, kPanelWidth);
+void Notice(Program& p, const std::string& head, const std::string& why, int lastRow = 19) {
+  for (int r = 17; r <= lastRow; ++r) BlankPanelRow(p, r, kPanelWidth);
   WriteAt(p, 17, kPanelCol, head);
-  WritePanelLines(p, 18, 19, why);
+  WritePanelLines(p, 18, lastRow, why);
   WaitSeconds(p, kNoticeSeconds);
   BlankPanel(p);
   DrawPanel(p);
@@ -285,6 +285,11 @@ void SaveGame(Program& p) {
         continue;
       }
       if (auto flag = FlagFor(result.code)) p.*flag = 0;
+      // Half in place, the pair is neither game: the panel names what is new and what is old.
+      if (result.partly) {
+        Notice(p, "Save not finished:", result.reason, 24);
+        return;
+      }
       // A full or failing disk has had its message already; a second one would only hold the
       // board, which takes no click meanwhile, for longer.
       if (result.code != 61 && result.code != 72)

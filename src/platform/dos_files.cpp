@@ -186,6 +186,26 @@ bool Present(const fs::path& p) {
   return ::lstat(p.c_str(), &st) == 0;
 }
 
+// "A", "A and B", "A, B and C".
+std::string Join(const std::vector<std::string>& names) {
+  std::string s;
+  for (std::size_t i = 0; i < names.size(); ++i) s += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+  return s;
+}
+
+// A save whose rename of files[placed] failed: the files before it are the new ones, the rest
+// and the notes stay as they were until a load of the game settles the save.
+SaveResult PartlyPlaced(const std::vector<StagedFile>& files, std::size_t placed, bool notes, bool replaced, int err) {
+  std::vector<std::string> done, left;
+  for (std::size_t i = 0; i < files.size(); ++i) (i < placed ? done : left).push_back(files[i].target.filename());
+  if (notes) left.push_back("the notes");
+  SaveResult r = Failed(err);
+  r.reason = Join(done) + (replaced ? " replaced, " : " written, ") + Join(left) + " not: " + r.reason + ". Loading " +
+             files[0].target.stem().string() + " finishes the save.";
+  r.partly = true;
+  return r;
+}
+
 }  // namespace
 
 bool LinkOnTheWay(const fs::path& root, const fs::path& path, bool itself) {
@@ -274,12 +294,16 @@ SaveResult SaveFiles(const fs::path& folder, const std::vector<StagedFile>& file
     undo();
     return Failed(e);
   }
+  const bool replacing = !files.empty() && Present(files[0].target);
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (::rename(staged[i].c_str(), files[i].target.c_str()) != 0) {
       const int err = errno;
       // Nothing is in place yet only when the first rename failed.
-      if (i == 0) undo();
-      return Failed(err);
+      if (i == 0) {
+        undo();
+        return Failed(err);
+      }
+      return PartlyPlaced(files, i, notes != nullptr, replacing, err);
     }
   }
   if (notes) {

@@ -51,6 +51,8 @@ int OpenPlainFile(const std::filesystem::path& root, const std::filesystem::path
 struct SaveResult {
   int code = 0;
   std::string reason;
+  // Some of it was put in place before the failure; reason says what was and was not.
+  bool partly = false;
 };
 
 // One file of a save: where it goes and all it will hold.
