@@ -70,6 +70,13 @@ std::optional<std::string> ExportSavedGame(const std::string& name, SavedGame& o
   out.base = base;
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) return folder.string() + ": no such folder";
+  // A save of this game that was cut off is finished or undone first, as loading it does, so the
+  // files read are one game.
+  const SaveResult settled = SettleSaveOf(DosFolder(folder), {base + ".GAM", base + ".HBD"}, base);
+  if (settled.code) {
+    return shown(folder / UpperAscii(base)) + ": a save was cut off and cannot be finished or undone: " +
+           (settled.reason.empty() ? "error " + std::to_string(settled.code) : settled.reason);
+  }
   const auto gamFile = FindNoCase(folder, base + ".GAM");
   if (!gamFile) return shown(folder / (UpperAscii(base) + ".GAM")) + ": no such game file";
   // As the program opens them: a link is refused, not followed.

@@ -355,6 +355,19 @@ SaveResult SettleInterruptedSave(const fs::path& folder, const std::vector<fs::p
   return {};
 }
 
+SaveResult SettleSaveOf(const DosFolder& folder, const std::vector<std::string>& names,
+                        const std::string& notesFolder) {
+  std::vector<fs::path> paths;
+  for (const std::string& n : names) {
+    fs::path p;
+    if (int e = folder.Resolve(n, p)) return {e, {}};
+    paths.push_back(p);
+  }
+  fs::path notes;
+  if (!notesFolder.empty() && folder.Resolve(notesFolder, notes) != 0) notes.clear();
+  return SettleInterruptedSave(folder.root(), paths, notes);
+}
+
 RandomFile::~RandomFile() { Close(); }
 
 int RandomFile::Open(const fs::path& path, int recordLength, OpenMode mode, const fs::path& root) {

@@ -84,6 +84,9 @@ SaveResult SaveFiles(const std::filesystem::path& folder, const std::vector<Stag
 // in place, and undoes it otherwise. 0, or a code and reason when neither can be done.
 SaveResult SettleInterruptedSave(const std::filesystem::path& folder, const std::vector<std::filesystem::path>& files,
                                  const std::filesystem::path& notesFolder);
+// The same for DOS names in a folder (the game's files and its notes folder), as the program
+// names them.
+SaveResult SettleSaveOf(const DosFolder& folder, const std::vector<std::string>& names, const std::string& notesFolder);
 
 class RandomFile {
  public:

@@ -139,15 +139,7 @@ SaveResult Machine::SaveFiles(const std::vector<std::pair<std::string, std::vect
 }
 
 SaveResult Machine::SettleSave(const std::vector<std::string>& names, const std::string& notesFolder) {
-  std::vector<fs::path> paths;
-  for (const std::string& n : names) {
-    fs::path p;
-    if (int e = games_.Resolve(n, p)) return {e, {}};
-    paths.push_back(p);
-  }
-  fs::path notes;
-  if (!notesFolder.empty() && games_.Resolve(notesFolder, notes) != 0) notes.clear();
-  return SettleInterruptedSave(games_.root(), paths, notes);
+  return SettleSaveOf(games_, names, notesFolder);
 }
 
 bool Machine::Exists(std::string_view name) {

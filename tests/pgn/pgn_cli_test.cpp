@@ -287,6 +287,50 @@ TEST_F(PgnProgram, WritesTheFileAndNeverTheGamesFiles) {
   }
 }
 
+TEST_F(PgnProgram, ASaveThatWasCutOffIsSettledFirstAsTheProgramLoadsIt) {
+  Recorder old;
+  old.Move("d2", "d4");
+  const Recorder now = Session();  // a variation and a note: both files and the notes differ
+  // The save's parts beside the old game, as a kill at some point of it leaves them.
+  auto cut = [&](bool gameFileInPlace) {
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    old.Save(dir_, "KEEP");
+    fs::create_directory(dir_ / "new");
+    now.Save(dir_ / "new", "KEEP");
+    fs::rename(dir_ / "new" / "KEEP.GAM", dir_ / (gameFileInPlace ? "KEEP.GAM" : "KEEP.GAM.new~"));
+    fs::rename(dir_ / "new" / "KEEP.HBD", dir_ / "KEEP.HBD.new~");
+    fs::rename(dir_ / "new" / "KEEP", dir_ / ".KEEP.new~");
+    fs::remove(dir_ / "new");
+  };
+  const struct {
+    const char* name;
+    bool inPlace;
+    const Recorder& game;
+  } cases[] = {{"cut before anything was put in place: the old game", false, old},
+               {"cut after the game file was put in place: the new game", true, now}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    cut(c.inPlace);
+    const RunResult run = Pgn({"keep"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, Export(c.game).pgn);
+    for (const auto& e : fs::directory_iterator(dir_))
+      EXPECT_FALSE(e.path().filename().string().ends_with(".new~")) << "left: " << e.path();
+  }
+
+  // A staged part that cannot be put in place: refused, and nothing is written.
+  cut(true);
+  fs::remove(dir_ / "KEEP.HBD.new~");
+  fs::create_directories(dir_ / "KEEP.HBD.new~" / "in");
+  const auto before = Snapshot();
+  const RunResult run = Pgn({"keep", "-o", "keep.pgn"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.rfind("chessrec-pgn: KEEP: a save was cut off and cannot be finished or undone: ", 0), 0u)
+      << run.err;
+  EXPECT_EQ(Snapshot(), before);
+}
+
 TEST_F(PgnProgram, AMissingLineFileAndABadNotesDirectoryAreWarnings) {
   Recorder r = Session();
   r.Save(dir_, "KINGS");
