@@ -96,9 +96,6 @@ const std::vector<Row> kRows = {
     // A full or failing disk during a save keeps the game: told, and the program goes on.
     {61, Op::Save, "write", 1, Shown::Message, "DISK FULL - game not saved.", 12, 20, Wait::None, "", Outcome::Continue,
      false},
-    // A full disk under a printer file gives the listing up.
-    {61, Op::Print, "print", 1, Shown::Message, "DISK FULL - listing not printed.", 12, 20, Wait::None, "",
-     Outcome::Continue, false},
     {64, Op::Save, "open", 1, Shown::Message, "Bad File Name", 12, 20, Wait::FiveSeconds, "", Outcome::Continue, true},
     {68, Op::Print, "print", 1, Shown::Message, kUnavailable, 12, 20, Wait::Key, Answer("X"), Outcome::End, false},
     {68, Op::Save, "open", 1, Shown::Message, kUnavailable, 12, 20, Wait::Key, Answer("n"), Outcome::Continue, true},
@@ -115,6 +112,9 @@ const std::vector<Row> kRows = {
     {76, Op::Load, "open", 1, Shown::Message, "Path Not Found...", 12, 20, Wait::Key, Answer("space"),
      Outcome::Continue, true},
     {99, Op::Save, "write", 1, Shown::Nothing, "", 0, 0, Wait::None, "", Outcome::Fatal, false},
+    // A full disk under a printer file gives the listing up.
+    {61, Op::Print, "print", 1, Shown::Message, "DISK FULL - listing not printed.", 12, 20, Wait::None, "",
+     Outcome::Continue, false},
 };
 
 struct Event {
