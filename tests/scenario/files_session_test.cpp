@@ -174,7 +174,7 @@ std::string Repeat(const std::string& steps, int times) {
 }
 
 TEST(ListingSession, AListingThatScrolledLeavesTheScreenAsItWas) {
-  // 24 move pairs of knights out and back; 23 lines recorded at the start.
+  // 24 move pairs of knights out and back, or 23 lines: more rows than the panel has.
   const std::string knights = KnightDrag(2, 1, 3, 2, 3, 3) + KnightDrag(2, 8, 3, 7, 3, 6) +
                               KnightDrag(3, 3, 2, 2, 2, 1) + KnightDrag(3, 6, 2, 7, 2, 8);
   const struct {
