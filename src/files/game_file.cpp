@@ -248,22 +248,14 @@ void SaveGame(Program& p) {
     }
     // Another game's files are replaced only when the user says so.
     const bool sameGame = p.filesBase == UpperAscii(base);
-    if (!sameGame && (p.m.Exists(base + "GAM") || p.m.Exists(base + "HBD")) && !ConfirmReplace(p)) {
+    const bool replacing = !sameGame && (p.m.Exists(base + "GAM") || p.m.Exists(base + "HBD"));
+    if (replacing && !ConfirmReplace(p)) {
       BlankPanelRow(p, 14, 17);
       continue;
     }
-    // The name's notes folder gets the game's own notes: saved under a new name, the game takes
-    // them along; a game without notes takes away those of the game it replaces.
-    std::string notesFrom, notesTo;
-    if (p.gameName.empty() || UpperAscii(FileBase(p.gameName)) != UpperAscii(base)) {
-      const std::string from = p.gameName.empty() ? std::string() : NotesDirectory(p.gameName);
-      if (!from.empty() && p.m.Exists(from)) {
-        notesFrom = from;
-        notesTo = NotesDirectory(base);
-      } else if (p.m.Exists(NotesDirectory(base))) {
-        notesTo = NotesDirectory(base);
-      }
-    }
+    // The name's folder gets the game's notes, wherever they were typed; a replaced game's own go.
+    const std::string notesTo = NotesDirectory(base);
+    const std::vector<std::string> notesFrom = NotesOfTheGame(p, notesTo, !replacing);
     const std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
         {base + "GAM", NodeFileBytes(p)}, {base + "HBD", LineFileToSave(p, base + "HBD")}};
     SaveResult result;
@@ -298,9 +290,18 @@ void SaveGame(Program& p) {
     }
     BlankPanel(p);
     DrawPanel(p);
+    const std::string loadedFrom = p.filesBase;
     p.gameName = base + "HBD";
     p.filesBase = UpperAscii(base);
     MarkSaved(p);
+    // A recovery game the user has saved under a name of their own has done its work.
+    if (const std::string recovered = NotesDirectory(loadedFrom); IsRecoveryName(recovered)) {
+      const SaveResult removed = p.m.RemoveGame({recovered + ".GAM", recovered + ".HBD"}, recovered);
+      if (removed.code == 0)
+        Attempt(p, [&] { return p.m.FilesChanged(); });
+      else
+        Notice(p, "Game saved;", recovered + " not removed: " + removed.reason);
+    }
     return;
   }
 }

@@ -88,7 +88,14 @@ struct NotesEditor {
     }
     screen().MoveTextCursor(cursor.first, cursor.second);
     screen().SetCursorVisible(true);
-    if (written) p.notesChanged = true;
+    if (written) NoteTyped();
+  }
+
+  void NoteTyped() {
+    p.notesChanged = true;
+    const std::string folder = UpperAscii(NotesDirectory(p.gameName));
+    if (std::find(p.notesFolders.begin(), p.notesFolders.end(), folder) == p.notesFolders.end())
+      p.notesFolders.push_back(folder);
   }
 
   void Type(char ch) {
@@ -173,6 +180,14 @@ void ShowNotOpened(Program& p) {
 }  // namespace
 
 std::string NotesDirectory(const std::string& gameName) { return gameName.substr(0, gameName.find('.')); }
+
+std::vector<std::string> NotesOfTheGame(const Program& p, const std::string& target, bool targetKept) {
+  std::vector<std::string> folders;
+  if (!p.filesBase.empty()) folders.push_back(NotesDirectory(p.filesBase));
+  folders.insert(folders.end(), p.notesFolders.begin(), p.notesFolders.end());
+  if (targetKept) folders.push_back(target);
+  return folders;
+}
 
 std::string NotesFileName(const std::string& gameName, int line, int nodeNum) {
   return NotesDirectory(gameName) + "\\TXT" + Padded(line, 2) + Padded(nodeNum, 3) + ".DAT";

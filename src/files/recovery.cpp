@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -91,45 +92,56 @@ std::vector<uint8_t> LineFileBytes(const Program& p) {
 void MarkSaved(Program& p) {
   p.savedRecord = Record(p);
   p.notesChanged = false;
+  p.notesFolders.clear();
 }
 
 // Before the first game is set up there is nothing to keep.
 bool Unsaved(const Program& p) { return !p.savedRecord.empty() && (p.notesChanged || Record(p) != p.savedRecord); }
 
-std::string NewestRecoveryGame(Machine& m) {
-  std::string newest;
-  std::filesystem::file_time_type newestTime{};
+RecoveryGames FindRecoveryGames(Machine& m) {
+  RecoveryGames found;
+  std::optional<std::filesystem::file_time_type> newestTime, oldestTime;
   for (int k = 0; k < kRecoveryNames; ++k) {
+    const std::string name = RecoveryName(k);
+    if (!m.Exists(name + ".GAM") && !m.Exists(name + ".HBD")) continue;
+    ++found.count;
     std::filesystem::path gam;
     std::error_code ec;
-    if (m.games().Resolve(RecoveryName(k) + ".GAM", gam) != 0) continue;
-    const auto t = std::filesystem::last_write_time(gam, ec);
-    if (ec || (!newest.empty() && t < newestTime)) continue;
-    newest = RecoveryName(k);
-    newestTime = t;
+    std::optional<std::filesystem::file_time_type> t;
+    if (m.games().Resolve(name + ".GAM", gam) == 0) t = std::filesystem::last_write_time(gam, ec);
+    if (ec) t.reset();
+    // One without a node file cannot be loaded: it is the first to go.
+    if (found.oldest.empty() || (oldestTime && (!t || *t < *oldestTime))) {
+      found.oldest = name;
+      oldestTime = t;
+    }
+    if (t && (!newestTime || *t >= *newestTime)) {
+      found.newest = name;
+      newestTime = t;
+    }
   }
-  return newest;
+  return found;
+}
+
+std::string RecoveryFiles(Machine& m, const std::string& name) {
+  return name + ".GAM, " + name + ".HBD" + (m.Exists(name) ? ", notes " + name + "/" : std::string());
 }
 
 void KeepUnsavedGame(Program& p) {
   if (!Unsaved(p)) return;
-  // A recovery game loaded and lost again is kept in its own place; any other takes a free one.
-  std::string name;
-  const std::string loadedAs = p.filesBase.substr(0, p.filesBase.find('.'));
-  if (IsRecoveryName(loadedAs)) name = loadedAs;
+  // A recovery game loaded and lost again is kept in its own place; any other takes a free one,
+  // or with every name taken the place of the one written longest ago.
+  const std::string loadedAs = NotesDirectory(p.filesBase);
+  std::string name = IsRecoveryName(loadedAs) ? loadedAs : std::string();
   for (int k = 0; name.empty() && k < kRecoveryNames; ++k) {
     const std::string n = RecoveryName(k);
     if (!p.m.Exists(n + ".GAM") && !p.m.Exists(n + ".HBD")) name = n;
   }
-  if (name.empty()) {
-    std::cerr << "chessrec: the unsaved game could not be kept: " << RecoveryName(0) << " to "
-              << RecoveryName(kRecoveryNames - 1) << " are all taken (load them with G and save them under names of"
-              << " your own, or remove them)\n";
-    return;
-  }
+  const bool replacing = name.empty();
+  if (replacing) name = FindRecoveryGames(p.m).oldest;
   bool opening = false;
-  const SaveResult r =
-      p.m.SaveFiles({{name + ".GAM", NodeFileBytes(p)}, {name + ".HBD", LineFileBytes(p)}}, {}, {}, opening);
+  const SaveResult r = p.m.SaveFiles({{name + ".GAM", NodeFileBytes(p)}, {name + ".HBD", LineFileBytes(p)}},
+                                     NotesOfTheGame(p, name, name == loadedAs), name, opening);
   if (r.code) {
     std::cerr << "chessrec: the unsaved game could not be kept as " << name << ": "
               << (r.reason.empty() ? "error " + std::to_string(r.code) : r.reason) << '\n';
@@ -137,8 +149,9 @@ void KeepUnsavedGame(Program& p) {
   }
   // A host that keeps the folder elsewhere stores it too; this is the last word, so only said.
   if (p.m.FilesChanged() != 0) std::cerr << "chessrec: the folder with " << name << " could not be stored\n";
-  std::cerr << "chessrec: the unsaved game is kept as " << name << " (load it with G)";
-  if (p.notesChanged && !p.gameName.empty()) std::cerr << "; its notes are in " << NotesDirectory(p.gameName);
+  std::cerr << "chessrec: the unsaved game is kept as " << name << " (load it with G) in "
+            << ShownFolder(p.m.games().root()) << ": " << RecoveryFiles(p.m, name);
+  if (replacing) std::cerr << "; all " << kRecoveryNames << " names were taken: it replaces the oldest";
   std::cerr << '\n';
   MarkSaved(p);
 }

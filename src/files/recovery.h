@@ -26,8 +26,16 @@ inline bool IsRecoveryName(std::string_view base) {
   }
   return false;
 }
-// The recovery game written last, "" when there is none.
-std::string NewestRecoveryGame(Machine& m);
+// The recovery games there are: how many, the one written last (with a node file), and the one
+// a new recovery game replaces when every name is taken ("" for none).
+struct RecoveryGames {
+  int count = 0;
+  std::string newest, oldest;
+};
+RecoveryGames FindRecoveryGames(Machine& m);
+// Where a recovery game's files are, as the user finds them: "RECOVER.GAM, RECOVER.HBD" and,
+// when it has notes, ", notes RECOVER/".
+std::string RecoveryFiles(Machine& m, const std::string& name);
 
 std::vector<uint8_t> NodeFileBytes(const Program& p);
 // Lines 0..highestLine, cells 11..88 each, then the table of their starts where the cells and
@@ -42,8 +50,8 @@ void MarkSaved(Program& p);
 // Moves or notes changed since then.
 bool Unsaved(const Program& p);
 
-// Writes an unsaved game as NAME.GAM and NAME.HBD, NAME the recovery game it was loaded from or
-// else the first free recovery name (staged like any save; its notes stay in the folder they
-// were typed into), and says so on standard error. With every name taken nothing is written.
+// Writes an unsaved game as NAME.GAM and NAME.HBD with its notes in the folder NAME, NAME the
+// recovery game it was loaded from, else the first free recovery name, else the oldest (staged
+// like any save), and says so on standard error.
 void KeepUnsavedGame(Program& p);
 }  // namespace chessrec

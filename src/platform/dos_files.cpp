@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <system_error>
 
@@ -145,40 +146,53 @@ SaveResult StageFile(const fs::path& staged, const uint8_t* data, std::size_t si
   return {};
 }
 
-// The plain files of a notes folder, copied from memory into the staged folder.
+// The plain files of the notes folders, copied into the staged folder. A name is taken from the
+// last folder that has it (in any case), read as a load would open it there.
 SaveResult StageFolder(const StagedFolder& notes, const fs::path& staged) {
   if (::mkdir(staged.c_str(), 0755) != 0) return Failed(errno);
-  std::error_code ec;
-  struct stat st {};
-  if (!notes.source.empty() && ::lstat(notes.source.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    for (fs::directory_iterator it(notes.source, ec), end; !ec && it != end; it.increment(ec)) {
-      int fd = -1;
-      if (OpenPlainFile(notes.source, it->path(), O_RDONLY, fd) != 0) continue;
-      std::vector<uint8_t> bytes;
-      uint8_t buf[65536];
-      ssize_t n;
-      while ((n = ::read(fd, buf, sizeof buf)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-      const int readErr = n < 0 ? errno : 0;
-      ::close(fd);
-      if (readErr) return Failed(readErr);
-      SaveResult r = StageFile(staged / it->path().filename(), bytes.data(), bytes.size(), 0644);
-      if (r.code) return r;
-    }
+  std::map<std::string, fs::path> from;  // upper-case name -> its folder
+  for (const fs::path& source : notes.sources) {
+    struct stat st {};
+    if (::lstat(source.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+    std::error_code ec;
+    for (fs::directory_iterator it(source, ec), end; !ec && it != end; it.increment(ec))
+      if (it->is_regular_file(ec) && !it->is_symlink(ec)) from[UpperAscii(it->path().filename().string())] = source;
     if (ec) return Failed(ec.value());
+  }
+  for (const auto& [name, source] : from) {
+    const std::optional<fs::path> file = FindNoCase(source, name);
+    int fd = -1;
+    if (!file || OpenPlainFile(source, *file, O_RDONLY, fd) != 0) continue;
+    std::vector<uint8_t> bytes;
+    uint8_t buf[65536];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+    const int readErr = n < 0 ? errno : 0;
+    ::close(fd);
+    if (readErr) return Failed(readErr);
+    SaveResult r = StageFile(staged / file->filename(), bytes.data(), bytes.size(), 0644);
+    if (r.code) return r;
   }
   if (int e = SyncFolder(staged)) return Failed(e);
   return {};
 }
 
-// Puts a staged notes folder in place of its target, the old one moved aside first.
+// Puts a staged notes folder in place of its target, the old one moved aside (it goes once the
+// save is on the disk).
 int SwapFolder(const fs::path& staged, const fs::path& target) {
-  const fs::path old = OldFolderName(target);
-  RemoveQuietly(old);
+  RemoveQuietly(OldFolderName(target));
   struct stat st {};
-  if (::lstat(target.c_str(), &st) == 0 && ::rename(target.c_str(), old.c_str()) != 0) return errno;
+  if (::lstat(target.c_str(), &st) == 0 && ::rename(target.c_str(), OldFolderName(target).c_str()) != 0) return errno;
   if (::rename(staged.c_str(), target.c_str()) != 0) return errno;
-  RemoveQuietly(old);
   return 0;
+}
+
+// After a swap has reached the disk: the folder moved aside goes, and so does a target left
+// empty (a game without notes holds no folder).
+void DropOldFolder(const fs::path& folder, const fs::path& target) {
+  RemoveQuietly(OldFolderName(target));
+  ::rmdir(target.c_str());
+  SyncFolder(folder);
 }
 
 bool Present(const fs::path& p) {
@@ -306,11 +320,20 @@ SaveResult SaveFiles(const fs::path& folder, const std::vector<StagedFile>& file
       return PartlyPlaced(files, i, notes != nullptr, replacing, err);
     }
   }
-  if (notes) {
+  if (notes)
     if (int e = SwapFolder(staged.back(), notes->target)) return Failed(e);
-    // Put in place empty first, so a cut here leaves no notes rather than the old ones; an
-    // empty folder that stays holds no notes either.
-    if (notes->source.empty()) ::rmdir(notes->target.c_str());
+  if (int e = SyncFolder(folder)) return Failed(e);
+  if (notes) DropOldFolder(folder, notes->target);
+  return {};
+}
+
+SaveResult RemoveGame(const fs::path& folder, const std::vector<fs::path>& files, const fs::path& notesFolder) {
+  for (const fs::path& f : files)
+    if (::unlink(f.c_str()) != 0 && errno != ENOENT) return Failed(errno);
+  if (!notesFolder.empty()) {
+    std::error_code ec;
+    fs::remove_all(notesFolder, ec);
+    if (ec) return Failed(ec.value());
   }
   if (int e = SyncFolder(folder)) return Failed(e);
   return {};
@@ -344,14 +367,11 @@ SaveResult SettleInterruptedSave(const fs::path& folder, const std::vector<fs::p
     if (staged[i] && ::rename(StagedName(files[i]).c_str(), files[i].c_str()) != 0) return Failed(errno);
   if (notesLeft) {
     if (int e = SwapFolder(notesStaged, notesFolder)) return Failed(e);
-  } else if (oldLeft) {
-    if (!Present(notesFolder)) {
-      if (::rename(notesOld.c_str(), notesFolder.c_str()) != 0) return Failed(errno);
-    } else {
-      RemoveQuietly(notesOld);
-    }
+  } else if (oldLeft && !Present(notesFolder)) {
+    if (::rename(notesOld.c_str(), notesFolder.c_str()) != 0) return Failed(errno);
   }
   if (int e = SyncFolder(folder)) return Failed(e);
+  if (notesLeft || oldLeft) DropOldFolder(folder, notesFolder);
   return {};
 }
 

@@ -61,10 +61,10 @@ struct StagedFile {
   std::vector<uint8_t> bytes;
 };
 
-// A folder of a save (the notes): the plain files of source become the whole of target; with
-// no source, target goes.
+// A folder of a save (the notes): target becomes the plain files of every source folder, a file
+// of a later source winning over one of the same name in an earlier; with no source, target goes.
 struct StagedFolder {
-  std::filesystem::path source;
+  std::vector<std::filesystem::path> sources;
   std::filesystem::path target;
 };
 
@@ -74,10 +74,16 @@ std::filesystem::path StagedFolderName(const std::filesystem::path& target);
 std::filesystem::path OldFolderName(const std::filesystem::path& target);
 
 // Writes a save as one step: every file and the folder are written beside their targets,
-// flushed and synced; only then are they put in place, in order, and the folder is synced.
-// On any failure every staged thing is removed and the targets are as they were.
+// flushed and synced; only then are they put in place, in order, the folder they replace moved
+// aside, and the folder is synced. The folder moved aside goes only then. On any failure every
+// staged thing is removed and the targets are as they were.
 SaveResult SaveFiles(const std::filesystem::path& folder, const std::vector<StagedFile>& files,
                      const StagedFolder* notes);
+
+// Removes a game's files and its notes folder (a recovery game saved under another name), the
+// files first, and syncs the folder.
+SaveResult RemoveGame(const std::filesystem::path& folder, const std::vector<std::filesystem::path>& files,
+                      const std::filesystem::path& notesFolder);
 
 // A save that was cut off (a kill, a power cut) leaves staged things beside its targets. Before
 // the targets are read this finishes it when every file was already whole and the first was put

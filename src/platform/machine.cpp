@@ -117,7 +117,7 @@ int Machine::WriteRecord(RandomFile& file, long record, const uint8_t* buffer) {
 }
 
 SaveResult Machine::SaveFiles(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files,
-                              const std::string& notesFrom, const std::string& notesTo, bool& opening) {
+                              const std::vector<std::string>& notesFrom, const std::string& notesTo, bool& opening) {
   opening = true;
   if (int f = Fault(FaultOp::Open)) return {f, {}};
   std::vector<StagedFile> staged;
@@ -128,14 +128,36 @@ SaveResult Machine::SaveFiles(const std::vector<std::pair<std::string, std::vect
     staged.push_back(std::move(f));
   }
   StagedFolder notes;
+  bool folderStep = false;
   if (!notesTo.empty()) {
-    if (!notesFrom.empty())
-      if (int e = games_.Resolve(notesFrom, notes.source)) return {e, {}};
     if (int e = games_.Resolve(notesTo, notes.target)) return {e, {}};
+    std::error_code ec;
+    auto isFolder = [&ec](const fs::path& p) { return fs::is_directory(fs::symlink_status(p, ec)); };
+    // Only folders count, each once, where it comes last.
+    for (const std::string& name : notesFrom) {
+      fs::path source;
+      if (games_.Resolve(name, source) != 0 || !isFolder(source)) continue;
+      std::erase(notes.sources, source);
+      notes.sources.push_back(source);
+    }
+    // The target alone is left as it is; with no notes, a folder that is there goes.
+    folderStep = notes.sources.empty() ? isFolder(notes.target) : notes.sources != std::vector<fs::path>{notes.target};
   }
   opening = false;
   if (int f = Fault(FaultOp::Write)) return {f, {}};
-  return chessrec::SaveFiles(games_.root(), staged, notesTo.empty() ? nullptr : &notes);
+  return chessrec::SaveFiles(games_.root(), staged, folderStep ? &notes : nullptr);
+}
+
+SaveResult Machine::RemoveGame(const std::vector<std::string>& names, const std::string& notesFolder) {
+  std::vector<fs::path> paths;
+  for (const std::string& n : names) {
+    fs::path p;
+    if (int e = games_.Resolve(n, p)) return {e, {}};
+    paths.push_back(p);
+  }
+  fs::path notes;
+  if (int e = games_.Resolve(notesFolder, notes)) return {e, {}};
+  return chessrec::RemoveGame(games_.root(), paths, notes);
 }
 
 SaveResult Machine::SettleSave(const std::vector<std::string>& names, const std::string& notesFolder) {
@@ -162,6 +184,12 @@ int Machine::MakeDirectory(std::string_view name) {
   return 0;
 }
 
+std::string ShownFolder(const fs::path& folder) {
+  std::error_code ec;
+  fs::path p = fs::absolute(folder, ec).lexically_normal();
+  return (p.has_filename() || p == p.root_path() ? p : p.parent_path()).string();
+}
+
 fs::path Machine::FindData(std::string_view name, fs::path& root) {
   std::error_code ec;
   // Data files are single names: the folder a file was found in is its parent.
@@ -186,12 +214,8 @@ fs::path Machine::FindData(std::string_view name, fs::path& root) {
   if (!dataMissReported_) {
     // The screen says "File not found" for each; the terminal says once where the files were looked for.
     dataMissReported_ = true;
-    auto shown = [&ec](const fs::path& folder) {
-      fs::path p = fs::absolute(folder, ec).lexically_normal();
-      return (p.has_filename() || p == p.root_path() ? p : p.parent_path()).string();
-    };
-    std::string where = shown(games_.root());
-    for (const auto& folder : dataFolders_) where += ", " + shown(folder);
+    std::string where = ShownFolder(games_.root());
+    for (const auto& folder : dataFolders_) where += ", " + ShownFolder(folder);
     std::cerr << "chessrec: " << name << " is in none of the folders " << where << '\n';
   }
   return here;

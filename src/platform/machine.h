@@ -20,6 +20,9 @@
 
 namespace chessrec {
 
+// A folder as the user finds it: absolute, without "." or "..".
+std::string ShownFolder(const std::filesystem::path& folder);
+
 class Machine {
  public:
   explicit Machine(Host& host);
@@ -68,11 +71,14 @@ class Machine {
   int OpenRandom(RandomFile& file, std::string_view name, int recordLength, OpenMode mode);
   int ReadRecord(RandomFile& file, long record, uint8_t* buffer, int* got = nullptr);
   int WriteRecord(RandomFile& file, long record, const uint8_t* buffer);
-  // A save as one step (DOS names, resolved in the current directory); the folder notesTo,
-  // when given, becomes a copy of notesFrom, or goes when notesFrom is empty. The open step of a
-  // save can fail by itself: opening is then true.
+  // A save as one step (DOS names, resolved in the current directory); the folder notesTo, when
+  // given, becomes the files of the folders notesFrom (a later one's file of a name winning), or
+  // goes when none of them is a folder. The open step of a save can fail by itself: opening is
+  // then true.
   SaveResult SaveFiles(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files,
-                       const std::string& notesFrom, const std::string& notesTo, bool& opening);
+                       const std::vector<std::string>& notesFrom, const std::string& notesTo, bool& opening);
+  // Removes a game's files and its notes folder once it lives on under another name.
+  SaveResult RemoveGame(const std::vector<std::string>& names, const std::string& notesFolder);
   // Finishes or undoes a save of these names that was cut off.
   SaveResult SettleSave(const std::vector<std::string>& names, const std::string& notesFolder);
   // True when a file or folder of this DOS name exists.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "chess/board.h"
 #include "display/picture_geometry.h"
@@ -82,6 +83,9 @@ struct Program {
   // there replaces no other game. gameName alone may come from the notes' question.
   std::string filesBase;
   bool notesChanged = false;
+  // The folders notes were typed into since (as the notes name them): with the folder of
+  // filesBase, where the game's notes are.
+  std::vector<std::string> notesFolders;
   // The close question is on the screen.
   bool askingOnClose = false;
 

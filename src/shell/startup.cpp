@@ -134,9 +134,17 @@ void RunProgram(Program& p, std::string_view commandLine) {
       s.PrintText("I N I T I A L I Z I N G   V A R I A B L E S", false);
       s.MoveTextCursor(14, 34);
       s.PrintText("please wait...", false);
-      if (const std::string kept = NewestRecoveryGame(p.m); !kept.empty()) {
+      if (const RecoveryGames kept = FindRecoveryGames(p.m); !kept.newest.empty()) {
         s.MoveTextCursor(18, 18);
-        s.PrintText("Unsaved game kept as " + kept + " - load it with G", false);
+        s.PrintText("Unsaved game kept as " + kept.newest + " - load it with G", false);
+        s.MoveTextCursor(19, 18);
+        s.PrintText("in this folder: " + RecoveryFiles(p.m, kept.newest), false);
+        if (kept.count > 1) {
+          s.MoveTextCursor(20, 18);
+          s.PrintText(std::to_string(kept.count) + " unsaved games kept" +
+                          (kept.count == kRecoveryNames ? ": the next replaces the oldest" : ""),
+                      false);
+        }
       }
       WaitSeconds(p, 2);
       ResetLineStarts(p);

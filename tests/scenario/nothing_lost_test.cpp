@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -57,6 +58,53 @@ struct Game {
 Game SavedGame(const std::string& name, const std::string& moves = kDragE2E4) {
   auto run = RunScript("wait 3\n" + moves + kPanel + "key S\ntype " + name + "\nkey enter\nwait 1\n");
   return {run.Read(name + ".GAM"), run.Read(name + ".HBD")};
+}
+
+// Every file and folder a run leaves (its script, trace and dumps aside), a folder as "NAME/"
+// with no bytes: what is compared byte for byte before and after a session.
+using Contents = std::map<std::string, std::string>;
+Contents FolderContents(const fs::path& dir) {
+  Contents out;
+  for (const std::string& name : Files(dir)) {
+    if (fs::is_directory(dir / name)) {
+      out[name + "/"] = "";
+    } else {
+      std::ifstream in(dir / name, std::ios::binary);
+      std::stringstream bytes;
+      bytes << in.rdbuf();
+      out[name] = bytes.str();
+    }
+  }
+  return out;
+}
+
+// The files of a folder as RunScript places them (folders come with their files).
+std::vector<std::pair<std::string, std::string>> AsFiles(const Contents& contents) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& [name, bytes] : contents)
+    if (name.back() != '/') files.emplace_back(name, bytes);
+  return files;
+}
+
+// A note typed at row 1 of the notes of the position shown, the game's name already known; and
+// one typed under the name the notes ask for.
+std::string Note(const std::string& text) {
+  return "mouse 100 100 right\nmouse 100 100\ntype " + text + "\nkey ctrl-Q\n" + kPanel;
+}
+std::string NoteNamed(const std::string& name, const std::string& text) {
+  return "mouse 100 100 right\nmouse 100 100\ntype " + name + "\nkey enter\ntype " + text + "\nkey ctrl-Q\n" + kPanel;
+}
+// A notes record as the editor leaves it: the text, then the asterisks of a new file.
+std::string Stored(const std::string& text) { return text + std::string(16 - text.size(), '*'); }
+
+const std::string kLoadKings = "wait 3\n" + kPanel + "key G\ntype KINGS\nkey enter\nwait 1\n";
+
+// KINGS, 1. e4 with a note on the position after it.
+Contents KingsWithNotes() {
+  auto run = RunScript(kOneMove + "key S\ntype KINGS\nkey enter\nwait 1\n" + Note("kings note"));
+  const Contents kings = FolderContents(run.dir);
+  EXPECT_EQ(kings.at("KINGS/TXT00001.DAT"), Stored("kings note"));
+  return kings;
 }
 
 TEST(CloseButton, WithNothingUnsavedEndsAtOnce) {
@@ -179,6 +227,7 @@ TEST(RecoveryGame, AfterAnEndByAnErrorTheStartScreenNamesItAndItLoads) {
       "wait 1\ntext start.txt\nwait 2\n" + kPanel + "key G\ntype RECOVER\nkey enter\nwait 1\ntext loaded.txt\n", {},
       {{"RECOVER.GAM", first.Read("RECOVER.GAM")}, {"RECOVER.HBD", first.Read("RECOVER.HBD")}});
   EXPECT_EQ(next.Row("start.txt", 18).substr(17, 45), "Unsaved game kept as RECOVER - load it with G");
+  EXPECT_EQ(next.Row("start.txt", 19).substr(17), "in this folder: RECOVER.GAM, RECOVER.HBD" + std::string(23, ' '));
   EXPECT_EQ(Panel(next, "loaded.txt", 3), "Curr NodeNum:   1  ");
 
   auto none = RunScript("wait 1\ntext start.txt\n");
@@ -233,8 +282,7 @@ TEST(RecoveryGame, NoSaveOfTheUsersIsCalledSo) {
 
 const std::string kUnplannedEnd = kOneMove + "close\nwait 1\nclose\nwait 1\n";
 
-// Recovery games nobody has loaded yet stay: a new one takes the first free name, and with every
-// name taken nothing is written.
+// Recovery games nobody has loaded yet stay: a new one takes the first free name.
 TEST(RecoveryGame, AnotherUnplannedEndKeepsTheEarlierOnes) {
   const Game earlier = SavedGame("EARLIER", kDragD2D4);
   const struct {
@@ -246,7 +294,6 @@ TEST(RecoveryGame, AnotherUnplannedEndKeepsTheEarlierOnes) {
       {{0, 1}, "RECOVER2"},
       {{0, 2}, "RECOVER1"},
       {{0, 1, 2, 3, 4, 5, 6, 7, 8}, "RECOVER9"},
-      {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kept);
@@ -260,7 +307,7 @@ TEST(RecoveryGame, AnotherUnplannedEndKeepsTheEarlierOnes) {
       expected.push_back(name + ".HBD");
     }
     const std::string kept = c.kept;
-    if (!kept.empty()) expected.insert(expected.end(), {kept + ".GAM", kept + ".HBD"});
+    expected.insert(expected.end(), {kept + ".GAM", kept + ".HBD"});
     std::sort(expected.begin(), expected.end());
     testing::internal::CaptureStderr();
     auto run = RunScript(kUnplannedEnd, {}, files);
@@ -268,12 +315,105 @@ TEST(RecoveryGame, AnotherUnplannedEndKeepsTheEarlierOnes) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(Files(run.dir), expected);
     for (const auto& [name, bytes] : files) EXPECT_EQ(run.Read(name), bytes) << name;
-    if (kept.empty()) {
-      EXPECT_NE(err.find("could not be kept: RECOVER to RECOVER9 are all taken"), std::string::npos) << err;
-    } else {
-      EXPECT_EQ(run.Read(kept + ".GAM").substr(0, 8), kE2E4Node);
-      EXPECT_NE(err.find("kept as " + kept + " (load it with G)"), std::string::npos) << err;
-    }
+    EXPECT_EQ(run.Read(kept + ".GAM").substr(0, 8), kE2E4Node);
+    EXPECT_NE(err.find("kept as " + kept + " (load it with G)"), std::string::npos) << err;
+  }
+}
+
+// With all ten names taken, the recovery game written longest ago gives its place, notes and
+// all; the others stay byte for byte, and the next start says so.
+TEST(RecoveryGame, WithEveryNameTakenTheOldestIsReplaced) {
+  const Game earlier = SavedGame("EARLIER", kDragD2D4);
+  const Game e4 = SavedGame("E4");
+  char tmpl[] = "/tmp/chessrec-run-XXXXXX";
+  const fs::path dir = ::mkdtemp(tmpl);
+  const auto now = fs::file_time_type::clock::now();
+  for (int k = 0; k < 10; ++k) {
+    const std::string name = k == 0 ? "RECOVER" : "RECOVER" + std::to_string(k);
+    std::ofstream(dir / (name + ".GAM"), std::ios::binary) << earlier.gam;
+    std::ofstream(dir / (name + ".HBD"), std::ios::binary) << earlier.hbd;
+    fs::create_directory(dir / name);
+    std::ofstream(dir / name / "TXT00001.DAT", std::ios::binary) << Stored(name);
+    fs::last_write_time(dir / (name + ".GAM"), now - std::chrono::hours(k == 4 ? 30 : 10 + k));
+  }
+  Contents expected = FolderContents(dir);
+  testing::internal::CaptureStderr();
+  auto run = RunScript(kUnplannedEnd, {}, {}, dir);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(run.status, 0);
+  expected["RECOVER4.GAM"] = e4.gam;
+  expected["RECOVER4.HBD"] = e4.hbd;
+  expected.erase("RECOVER4/");
+  expected.erase("RECOVER4/TXT00001.DAT");
+  EXPECT_EQ(FolderContents(dir), expected);
+  EXPECT_NE(err.find("kept as RECOVER4 (load it with G) in "), std::string::npos) << err;
+  EXPECT_NE(err.find(": RECOVER4.GAM, RECOVER4.HBD; all 10 names were taken: it replaces the oldest"),
+            std::string::npos)
+      << err;
+
+  auto next = RunScript("wait 1\ntext start.txt\n", {}, {}, dir);
+  EXPECT_EQ(next.Row("start.txt", 18).substr(17),
+            "Unsaved game kept as RECOVER4 - load it with G" + std::string(17, ' '));
+  EXPECT_EQ(next.Row("start.txt", 19).substr(17), "in this folder: RECOVER4.GAM, RECOVER4.HBD" + std::string(21, ' '));
+  EXPECT_EQ(next.Row("start.txt", 20).substr(17, 51), "10 unsaved games kept: the next replaces the oldest");
+}
+
+// A recovery game keeps the notes of the game it keeps in a folder of its own, notes typed
+// while it is loaded go there, and saved under a name of the user's the notes come along and
+// the recovery game goes: its files and its folder, no other recovery game.
+TEST(RecoveryGame, KeepsItsNotesAndGoesOnceSavedUnderTheUsersName) {
+  const Contents kings = KingsWithNotes();
+  const Game e4e5 = SavedGame("E4E5", kDragE2E4 + kDragE7E5);
+  testing::internal::CaptureStderr();
+  auto lost =
+      RunScript(kLoadKings + kDragE7E5 + kPanel + Note("more") + "close\nwait 1\nclose\nwait 1\n", {}, AsFiles(kings));
+  const std::string err = testing::internal::GetCapturedStderr();
+  Contents kept = kings;
+  kept["KINGS/TXT00002.DAT"] = Stored("more");
+  kept["RECOVER.GAM"] = e4e5.gam;
+  kept["RECOVER.HBD"] = e4e5.hbd;
+  kept["RECOVER/"] = "";
+  kept["RECOVER/TXT00001.DAT"] = Stored("kings note");
+  kept["RECOVER/TXT00002.DAT"] = Stored("more");
+  ASSERT_EQ(FolderContents(lost.dir), kept);
+  EXPECT_NE(err.find(": RECOVER.GAM, RECOVER.HBD, notes RECOVER/\n"), std::string::npos) << err;
+  auto start = RunScript("wait 1\ntext start.txt\n", {}, AsFiles(kept));
+  EXPECT_EQ(start.Row("start.txt", 19).substr(17, 56), "in this folder: RECOVER.GAM, RECOVER.HBD, notes RECOVER/");
+  EXPECT_EQ(start.Row("start.txt", 20), std::string(80, ' ')) << "one recovery game";
+
+  // Another recovery game beside it, which no save here touches.
+  kept["RECOVER1.GAM"] = e4e5.gam;
+  kept["RECOVER1.HBD"] = e4e5.hbd;
+  kept["RECOVER1/"] = "";
+  kept["RECOVER1/TXT00001.DAT"] = Stored("other");
+  const std::string load = "wait 3\n" + kPanel + "key G\ntype RECOVER\nkey enter\nwait 1\n" + Note("R");
+  const std::string typed = Stored("Rings note");
+  Contents over = kept, asNew = kept, ownName = kept;
+  for (Contents* c : {&over, &asNew}) {
+    for (const char* name : {"RECOVER.GAM", "RECOVER.HBD", "RECOVER/", "RECOVER/TXT00001.DAT", "RECOVER/TXT00002.DAT"})
+      c->erase(name);
+  }
+  over["KINGS.GAM"] = e4e5.gam;
+  over["KINGS/TXT00001.DAT"] = typed;
+  asNew["QUEENS.GAM"] = e4e5.gam;
+  asNew["QUEENS.HBD"] = e4e5.hbd;
+  asNew["QUEENS/"] = "";
+  asNew["QUEENS/TXT00001.DAT"] = typed;
+  asNew["QUEENS/TXT00002.DAT"] = Stored("more");
+  ownName["RECOVER/TXT00001.DAT"] = typed;
+  const struct {
+    const char* what;
+    std::string save;
+    const Contents& after;
+  } cases[] = {
+      {"saved over the game it came from", "key S\ntype KINGS\nkey enter\nkey Y\nwait 1\n", over},
+      {"saved under a new name", "key S\ntype QUEENS\nkey enter\nwait 1\n", asNew},
+      {"saved under its own name: refused", "key S\nkey enter\nwait 4\n", ownName},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto run = RunScript(load + c.save, {}, AsFiles(kept));
+    EXPECT_EQ(FolderContents(run.dir), c.after);
   }
 }
 
@@ -383,6 +523,40 @@ TEST(SaveAs, AGameWithoutNotesTakesAwayThoseOfTheGameItReplaces) {
                          {{"OTHER.GAM", other.gam}, {"OTHER.HBD", other.hbd}});
     EXPECT_EQ(run.Read("KINGS.GAM"), other.gam);
     EXPECT_EQ(Files(run.dir), (std::vector<std::string>{"KINGS.GAM", "KINGS.HBD", "OTHER.GAM", "OTHER.HBD"}));
+  }
+}
+
+// A save never deletes notes: the game's own stay in its folder whatever gameName says (an
+// abandoned load empties it), and notes typed under another name are added, never put in place
+// of the saved game's own.
+TEST(SaveKeepsNotes, AfterAnAbandonedLoad) {
+  const Contents kings = KingsWithNotes();
+  const Game e4e5 = SavedGame("E4E5", kDragE2E4 + kDragE7E5);
+  const std::string abandon = kLoadKings + "key G\nkey enter\nwait 1\n";
+  const std::string saveKings = "key S\ntype KINGS\nkey enter\nwait 1\n";
+  const struct {
+    const char* what;
+    std::string script;
+    Contents changed;
+  } cases[] = {
+      {"saved again as it was", abandon + saveKings, {}},
+      {"a move, then saved", abandon + kDragE7E5 + kPanel + saveKings, {{"KINGS.GAM", e4e5.gam}}},
+      {"a move and a note under a new name, then saved",
+       abandon + kDragE7E5 + kPanel + NoteNamed("NEW", "new note") + saveKings,
+       {{"KINGS.GAM", e4e5.gam},
+        {"KINGS/TXT00002.DAT", Stored("new note")},
+        {"NEW/", ""},
+        {"NEW/TXT00002.DAT", Stored("new note")}}},
+      {"a note on the same position under a new name, then saved",
+       abandon + NoteNamed("NEW", "new") + saveKings,
+       {{"NEW/", ""}, {"NEW/TXT00001.DAT", Stored("new")}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto run = RunScript(c.script, {}, AsFiles(kings));
+    Contents expected = kings;
+    for (const auto& [name, bytes] : c.changed) expected[name] = bytes;
+    EXPECT_EQ(FolderContents(run.dir), expected);
   }
 }
 
