@@ -12,6 +12,12 @@ type KEEP
 key enter
 wait 1
 '
+# The same game with a note of its own in KEEP/, which a save over it moves aside.
+old_notes_script="${old_script}mouse 100 100 right
+mouse 100 100
+type old
+key ctrl-Q
+"
 # e2-e4 and e7-e5, saved over KEEP (the question answered Y), with a note typed first so that
 # the notes folder goes along.
 new_script='wait 3
@@ -46,6 +52,11 @@ key enter
 wait 1
 text loaded.txt
 '
+# Usage: same_game DIR REF -> 0 when DIR holds REF's pair and notes folder (or, like REF, none).
+same_game() {
+  cmp -s "$1/KEEP.GAM" "$2/KEEP.GAM" && cmp -s "$1/KEEP.HBD" "$2/KEEP.HBD" || return 1
+  if [ -e "$2/KEEP" ]; then diff -r "$1/KEEP" "$2/KEEP" >/dev/null 2>&1; else [ ! -e "$1/KEEP" ]; fi
+}
 # Usage: check_pair DIR OLD NEW -> 0 when DIR holds OLD's pair or NEW's, nothing staged beside.
 check_pair() {
   local dir="$1" old="$2" new="$3"
@@ -54,14 +65,9 @@ check_pair() {
   local left
   left="$(cd "$dir" && ls -A | grep -v -x -e KEEP.GAM -e KEEP.HBD -e KEEP -e FIRST -e load.script -e loaded.txt -e new.script || true)"
   if [ -n "$left" ]; then echo "left beside the pair: $left"; return 1; fi
-  # The old game has no notes; the new one has its note in its own folder.
-  if cmp -s "$dir/KEEP.GAM" "$old/KEEP.GAM" && cmp -s "$dir/KEEP.HBD" "$old/KEEP.HBD" && [ ! -e "$dir/KEEP" ]; then
-    echo old; return 0
-  fi
-  if cmp -s "$dir/KEEP.GAM" "$new/KEEP.GAM" && cmp -s "$dir/KEEP.HBD" "$new/KEEP.HBD" &&
-    diff -r "$dir/KEEP" "$new/KEEP" >/dev/null 2>&1; then
-    echo new; return 0
-  fi
+  # Each game with its own notes folder, or none when it has no notes.
+  if same_game "$dir" "$old"; then echo old; return 0; fi
+  if same_game "$dir" "$new"; then echo new; return 0; fi
   echo "a pair that is neither the old game nor the new one"
   return 1
 }
