@@ -15,6 +15,7 @@
 #include "files/line_table.h"
 #include "files/notes.h"
 #include "files/recovery.h"
+#include "files/save_question.h"
 #include "input/dispatcher.h"
 #include "platform/dos_files.h"
 #include "record/node_record.h"
@@ -307,6 +308,7 @@ void SaveGame(Program& p) {
 }
 
 void LoadGame(Program& p) {
+  if (!AskSaveFirst(p, 16)) return;
   Surface& s = p.m.screen();
   for (;;) {
     BlankPanelRow(p, 16, 17);

@@ -10,6 +10,7 @@
 #include "display/text_entry.h"
 #include "files/game_file.h"
 #include "files/listing.h"
+#include "files/save_question.h"
 #include "input/help_viewer.h"
 #include "platform/keyboard.h"
 #include "record/lines.h"
@@ -220,6 +221,7 @@ void JumpToLine(Program& p) {
 }
 
 void LeaveGame(Program& p) {
+  if (!AskSaveFirst(p, 22)) return;
   Surface& s = p.m.screen();
   p.quitGame = -1;
   BlankPanelRow(p, 22, 17);

@@ -14,10 +14,6 @@ struct ProgramExit {
   bool keepGame = false;
 };
 
-// The user asked for another game from inside a dialogue (the close question): back to the
-// start screen.
-struct RestartGame {};
-
 // A failure nothing handles: the program stops with the fatal report.
 class FatalError : public std::runtime_error {
  public:

@@ -1,12 +1,11 @@
 #include "shell/close_request.h"
 
 #include <array>
-#include <cctype>
 #include <string>
 
 #include "display/panel.h"
-#include "display/text_entry.h"
 #include "files/recovery.h"
+#include "files/save_question.h"
 #include "platform/errors.h"
 #include "shell/program.h"
 
@@ -14,27 +13,31 @@ namespace chessrec {
 
 namespace {
 constexpr int kRow = 22;
+constexpr int kLastRow = 24;
 constexpr int kWidth = 19;  // columns 62..80
 
-// The question is written over whatever the row shows; the row comes back afterwards.
-struct SavedRow {
-  explicit SavedRow(Surface& s) : s_(s) {
-    for (int i = 0; i < kWidth; ++i)
-      cells_[static_cast<std::size_t>(i)] = static_cast<char>(s.ReadCharacter(kRow, kPanelCol + i));
+// The question and the save it may open are written over whatever the panel shows, a dialogue
+// perhaps; the panel comes back afterwards.
+struct SavedPanel {
+  explicit SavedPanel(Surface& s) : s_(s) {
+    for (int r = 1; r <= kLastRow; ++r)
+      for (int i = 0; i < kWidth; ++i) Cell(r, i) = static_cast<char>(s.ReadCharacter(r, kPanelCol + i));
     cursor_ = s.GetTextCursor();
     shown_ = s.cursorVisible();
   }
   void Restore() {
-    for (int i = 0; i < kWidth; ++i) {
-      char c = cells_[static_cast<std::size_t>(i)];
-      s_.MoveTextCursor(kRow, kPanelCol + i);
-      s_.PrintText(std::string(1, c ? c : ' '), false);
+    for (int r = 1; r <= kLastRow; ++r) {
+      s_.MoveTextCursor(r, kPanelCol);
+      std::string row;
+      for (int i = 0; i < kWidth; ++i) row += Cell(r, i) ? Cell(r, i) : ' ';
+      s_.PrintText(row, false);
     }
     s_.MoveTextCursor(cursor_.first, cursor_.second);
     s_.SetCursorVisible(shown_);
   }
+  char& Cell(int row, int i) { return cells_[static_cast<std::size_t>((row - 1) * kWidth + i)]; }
   Surface& s_;
-  std::array<char, kWidth> cells_{};
+  std::array<char, kLastRow * kWidth> cells_{};
   std::pair<int, int> cursor_;
   bool shown_ = false;
 };
@@ -50,17 +53,9 @@ void AskOnClose(Program& p) {
   if (!Unsaved(p)) throw ProgramExit{0};
   if (p.askingOnClose) throw ProgramExit{0, true};
   Asking asking(p);
-  Surface& s = p.m.screen();
-  SavedRow row(s);
-  BlankPanelRow(p, kRow, 18);
-  WriteAt(p, kRow, kPanelCol, "another (Y/N) ");
-  s.MoveTextCursor(kRow, 75);
-  s.SetCursorVisible(true);
-  const std::string k = WaitForKey(p);
-  const char answer = k.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(k[0]))) : 0;
-  row.Restore();
-  if (answer == 'N') throw ProgramExit{0, true};
-  if (answer == 'Y') throw RestartGame{};
+  SavedPanel panel(p.m.screen());
+  if (AskSaveFirst(p, kRow)) throw ProgramExit{0};
+  panel.Restore();
 }
 
 }  // namespace chessrec

@@ -125,41 +125,34 @@ void RunProgram(Program& p, std::string_view commandLine) {
   p.m.SetCloseHandler([&p] { AskOnClose(p); });
   Surface& s = p.m.screen();
   for (;;) {
-    try {
-      p.gameName.clear();
-      p.filesBase.clear();
-      p.savedRecord.clear();
-      s.ClearScreen();
-      s.MoveTextCursor(12, 20);
-      s.PrintText("I N I T I A L I Z I N G   V A R I A B L E S", false);
-      s.MoveTextCursor(14, 34);
-      s.PrintText("please wait...", false);
-      if (const RecoveryGames kept = FindRecoveryGames(p.m); !kept.newest.empty()) {
-        s.MoveTextCursor(18, 18);
-        s.PrintText("Unsaved game kept as " + kept.newest + " - load it with G", false);
-        s.MoveTextCursor(19, 18);
-        s.PrintText("in this folder: " + RecoveryFiles(p.m, kept.newest), false);
-        if (kept.count > 1) {
-          s.MoveTextCursor(20, 18);
-          s.PrintText(std::to_string(kept.count) + " unsaved games kept" +
-                          (kept.count == kRecoveryNames ? ": the next replaces the oldest" : ""),
-                      false);
-        }
+    p.gameName.clear();
+    p.filesBase.clear();
+    p.savedRecord.clear();
+    s.ClearScreen();
+    s.MoveTextCursor(12, 20);
+    s.PrintText("I N I T I A L I Z I N G   V A R I A B L E S", false);
+    s.MoveTextCursor(14, 34);
+    s.PrintText("please wait...", false);
+    if (const RecoveryGames kept = FindRecoveryGames(p.m); !kept.newest.empty()) {
+      s.MoveTextCursor(18, 18);
+      s.PrintText("Unsaved game kept as " + kept.newest + " - load it with G", false);
+      s.MoveTextCursor(19, 18);
+      s.PrintText("in this folder: " + RecoveryFiles(p.m, kept.newest), false);
+      if (kept.count > 1) {
+        s.MoveTextCursor(20, 18);
+        s.PrintText(std::to_string(kept.count) + " unsaved games kept" +
+                        (kept.count == kRecoveryNames ? ": the next replaces the oldest" : ""),
+                    false);
       }
-      WaitSeconds(p, 2);
-      ResetLineStarts(p);
-      s.SetGraphicsMode();
-      s.SetBoardWindow(0, 0, 480, 199);
-      NewGame(p);
-      do {
-        MainLoopTurn(p);
-      } while (!p.quitGame);
-    } catch (const RestartGame&) {
-      // Asked from inside a dialogue: whatever it had hidden or shown is set as at start.
-      p.m.mouse().visibility = -1;
-      s.SetCursorVisible(false);
-      p.restartRequested = -1;
     }
+    WaitSeconds(p, 2);
+    ResetLineStarts(p);
+    s.SetGraphicsMode();
+    s.SetBoardWindow(0, 0, 480, 199);
+    NewGame(p);
+    do {
+      MainLoopTurn(p);
+    } while (!p.quitGame);
     s.SetTextMode();
     if (!p.restartRequested) return;
     s.ClearScreen();
