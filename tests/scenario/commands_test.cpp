@@ -257,7 +257,7 @@ TEST(Commands, KeysAndClicksAreTakenInTheOrderTheyCame) {
   auto before = RunScript(kBoardUp + "key up\n" + exitClick + "wait 1\ntext end.txt\n");
   EXPECT_EQ(before.status, 0);
   EXPECT_EQ(Status(before, "end.txt", 1), 1) << "the key's command first";
-  EXPECT_EQ(before.Row("end.txt", 22).substr(61, 14), "another (Y/N) ");
+  EXPECT_EQ(before.Row("end.txt", 22).substr(61, 16), "save game (Y/N) ") << "the line recorded is unsaved";
 }
 
 TEST(Commands, UpArrowStopsAtLineNinetyNine) {
@@ -298,10 +298,10 @@ TEST(Commands, JumpToLineTakesOneDigit) {
 
 TEST(Commands, ExitThenYesStartsAgainWithTheSamePanelForm) {
   // Node view from the command line; a line recorded before the restart.
-  auto run =
-      RunScript(kBoardUp + Keys({"up", "X"}) + "text ask.txt\n" + Keys({"y"}) + "wait 1\ntext start.txt\nwait 2\n" +
-                    kRest + Keys({"N", "1"}) + "text fresh.txt\nwait 6\ntext after.txt\n",
-                {"1"});
+  auto run = RunScript(kBoardUp + Keys({"up", "X", "n"}) + "text ask.txt\n" + Keys({"y"}) +
+                           "wait 1\ntext start.txt\nwait 2\n" + kRest + Keys({"N", "1"}) +
+                           "text fresh.txt\nwait 6\ntext after.txt\n",
+                       {"1"});
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(run.Row("ask.txt", 22).substr(61, 14), "another (Y/N) ");
   EXPECT_EQ(run.Row("start.txt", 12).substr(19, 43), "I N I T I A L I Z I N G   V A R I A B L E S");

@@ -82,8 +82,9 @@ TEST(GameFileSession, PlayedMovesAreSavedAsTheRecordsAndLoadBack) {
 TEST(GameFileSession, RefusedFileIsSaidInThePanel) {
   for (std::size_t size : {std::size_t{0}, std::size_t{15}, std::size_t{16017}}) {
     const std::string bad(size, 'x');
-    auto run = RunScript(kOpening + "key G\ntype BAD\nkey enter\nwait 1\ntext refused.txt\nwait 4\ntext after.txt\n",
-                         {}, {{"BAD.GAM", bad}});
+    auto run =
+        RunScript(kOpening + "key G\nkey N\ntype BAD\nkey enter\nwait 1\ntext refused.txt\nwait 4\ntext after.txt\n",
+                  {}, {{"BAD.GAM", bad}});
     ASSERT_EQ(run.status, 0);
     EXPECT_EQ(run.Row("refused.txt", 17).substr(61, 16), "Game not loaded:") << size;
     EXPECT_NE(run.Row("refused.txt", 18).substr(61), std::string(19, ' ')) << size;

@@ -115,52 +115,250 @@ TEST(CloseButton, WithNothingUnsavedEndsAtOnce) {
   EXPECT_TRUE(Files(run.dir).empty());
 }
 
-// The close question with the game's moves unsaved, answered each way.
-TEST(CloseButton, WithUnsavedMovesAsksLikeTheExitCommand) {
+// The save question of X, G and the close button, answered each way, with the game's move or
+// note unsaved and with nothing unsaved (the commands' own flow). OTHER (two moves) is there
+// to be loaded.
+TEST(SaveQuestion, EveryAnswerOfXGAndTheCloseButton) {
+  const Game other = SavedGame("OTHER", kDragD2D4 + kDragE7E5);
+  const std::string unsaved = kOneMove + "text before.txt\n";
+  const std::string saved = kOneMove + "key S\ntype KEEP\nkey enter\nwait 1\ntext before.txt\n";
+  const std::string note = kOneMove + "key S\ntype KEEP\nkey enter\nwait 1\nmouse 100 100 right\nmouse 100 100\n" +
+                           "type hi\nkey ctrl-Q\n" + kPanel + "wait 1\ntext before.txt\n";
+  const std::string secondMove = saved + kDragE7E5 + kPanel + "wait 1\ntext before.txt\n";
+  const std::string load = "type OTHER\nkey enter\nwait 1\nkey L\nwait 1\ntext loaded.txt\n";
+  const std::string newName = "type GAME\nkey enter\nwait 1\n";
+  const std::vector<std::string> keep = {"KEEP.GAM", "KEEP.HBD"}, game = {"GAME.GAM", "GAME.HBD"};
+  struct Shown {
+    const char* dump;
+    int row, col;
+    std::string text;
+  };
+  const Shown askX{"ask.txt", 22, 62, "save game (Y/N) "}, askG{"ask.txt", 16, 62, "save game (Y/N) "};
+  const Shown another{"after.txt", 22, 62, "another (Y/N) "}, loadPrompt{"after.txt", 16, 62, "? "};
+  const Shown loadedOther{"loaded.txt", 3, 62, "Curr NodeNum:   2"};
+  const Shown startScreen{"after.txt", 12, 20, "I N I T I A L I Z I N G"};
   const struct {
     const char* what;
-    std::string answer;
-    bool ends, restarts, kept;
+    std::string setup, steps;
+    std::vector<Shown> shown;
+    bool back;                       // after.txt is before.txt: the board and the panel as they were
+    bool ends;                       // the program has ended before after.txt
+    std::vector<std::string> files;  // besides OTHER's
+    std::string e2e4In;              // the game file that holds the move played
   } cases[] = {
-      {"N ends, keeping the game", "key N\n", true, false, true},
-      {"Y starts a new game", "key Y\n", false, true, false},
-      {"another key goes on", "key A\n", false, false, false},
-      {"a second close ends, keeping the game", "close\n", true, false, true},
+      {"X, Y: saved, then another",
+       unsaved,
+       "key X\nwait 1\ntext ask.txt\nkey Y\n" + newName + "text after.txt\nkey N\n",
+       {askX, another},
+       false,
+       false,
+       game,
+       "GAME.GAM"},
+      {"X, N: another, nothing saved",
+       unsaved,
+       "key X\nwait 1\ntext ask.txt\nkey n\nwait 1\ntext after.txt\nkey N\n",
+       {askX, another},
+       false,
+       false,
+       {},
+       ""},
+      {"X, Escape: back to the board",
+       unsaved,
+       "key X\nwait 1\ntext ask.txt\nkey escape\nwait 1\ntext after.txt\n",
+       {askX},
+       true,
+       false,
+       {},
+       ""},
+      {"X, another key: asked again",
+       unsaved,
+       "key X\nkey A\nkey up\nwait 1\ntext ask.txt\nkey escape\nwait 1\ntext after.txt\n",
+       {askX},
+       true,
+       false,
+       {},
+       ""},
+      {"X, Y and no name: back to the board",
+       unsaved,
+       "key X\nwait 1\ntext ask.txt\nkey Y\nkey enter\nwait 1\ntext after.txt\n",
+       {askX},
+       true,
+       false,
+       {},
+       ""},
+      {"X after a second move, Y and Enter: saved under its name",
+       secondMove,
+       "key X\nwait 1\ntext ask.txt\nkey Y\nkey enter\nwait 1\ntext after.txt\nkey N\n",
+       {askX, another},
+       false,
+       false,
+       keep,
+       "KEEP.GAM"},
+      {"X after a note, N: another",
+       note,
+       "key X\nwait 1\ntext ask.txt\nkey N\nwait 1\ntext after.txt\nkey N\n",
+       {askX, another},
+       false,
+       false,
+       {"KEEP", "KEEP.GAM", "KEEP.HBD", "KEEP/TXT00001.DAT"},
+       "KEEP.GAM"},
+      {"X saved, Y: another at once, a new game",
+       saved,
+       "key X\nwait 1\ntext ask.txt\nkey Y\nwait 1\ntext after.txt\n",
+       {{"ask.txt", 22, 62, "another (Y/N) "}, startScreen},
+       false,
+       false,
+       keep,
+       "KEEP.GAM"},
+      {"X saved, N: the end", saved, "key X\nkey N\nwait 1\ntext after.txt\n", {}, false, true, keep, "KEEP.GAM"},
+      {"X saved, Escape: the game goes on",
+       saved,
+       "key X\nkey escape\nwait 1\ntext after.txt\n",
+       {},
+       true,
+       false,
+       keep,
+       "KEEP.GAM"},
+      {"G, Y: saved, then the load",
+       unsaved,
+       "key G\nwait 1\ntext ask.txt\nkey Y\n" + newName + "text after.txt\n" + load,
+       {askG, loadPrompt, loadedOther},
+       false,
+       false,
+       game,
+       "GAME.GAM"},
+      {"G, N: the load, nothing saved",
+       unsaved,
+       "key G\nwait 1\ntext ask.txt\nkey N\nwait 1\ntext after.txt\n" + load,
+       {askG, loadPrompt, loadedOther},
+       false,
+       false,
+       {},
+       ""},
+      {"G, Escape: back to the board",
+       unsaved,
+       "key G\nwait 1\ntext ask.txt\nkey escape\nwait 1\ntext after.txt\n",
+       {askG},
+       true,
+       false,
+       {},
+       ""},
+      {"G, Y and no name: back to the board",
+       unsaved,
+       "key G\nwait 1\ntext ask.txt\nkey y\nkey enter\nwait 1\ntext after.txt\n",
+       {askG},
+       true,
+       false,
+       {},
+       ""},
+      {"G saved: the load prompt at once",
+       saved,
+       "key G\nwait 1\ntext after.txt\n" + load,
+       {loadPrompt, loadedOther},
+       false,
+       false,
+       keep,
+       "KEEP.GAM"},
+      {"close, Y: saved, the end",
+       unsaved,
+       "close\nwait 1\ntext ask.txt\nkey Y\n" + newName + "text after.txt\n",
+       {askX},
+       false,
+       true,
+       game,
+       "GAME.GAM"},
+      {"close, N: the end, nothing kept",
+       unsaved,
+       "close\nwait 1\ntext ask.txt\nkey N\nwait 1\ntext after.txt\n",
+       {askX},
+       false,
+       true,
+       {},
+       ""},
+      {"close, Escape: back to the board",
+       unsaved,
+       "close\nwait 1\ntext ask.txt\nkey escape\nwait 1\ntext after.txt\n",
+       {askX},
+       true,
+       false,
+       {},
+       ""},
+      {"close, Y and a refused name: the panel given back",
+       unsaved,
+       "close\nwait 1\ntext ask.txt\nkey Y\ntype RECOVER\nkey enter\nwait 4\ntext after.txt\n",
+       {askX},
+       true,
+       false,
+       {},
+       ""},
+      {"close, a second close: the end, the game kept",
+       unsaved,
+       "close\nwait 1\ntext ask.txt\nclose\nwait 1\ntext after.txt\n",
+       {askX},
+       false,
+       true,
+       {"RECOVER.GAM", "RECOVER.HBD"},
+       "RECOVER.GAM"},
+      {"close saved: the end at once", saved, "close\nwait 1\ntext after.txt\n", {}, false, true, keep, "KEEP.GAM"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     testing::internal::CaptureStderr();
-    auto run = RunScript(kOneMove + "text before.txt\nclose\nwait 1\ntext ask.txt\n" + c.answer +
-                         "wait 1\ntext after.txt\nwait 3\ntext later.txt\n");
-    const std::string err = testing::internal::GetCapturedStderr();
+    auto run = RunScript(c.setup + c.steps, {}, {{"OTHER.GAM", other.gam}, {"OTHER.HBD", other.hbd}});
+    testing::internal::GetCapturedStderr();
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(Panel(run, "ask.txt", 22).substr(0, 14), "another (Y/N) ");
-    EXPECT_EQ(run.Row("ask.txt", 1), run.Row("before.txt", 1)) << "the board stays";
+    for (const Shown& t : c.shown)
+      EXPECT_EQ(run.Row(t.dump, t.row).substr(static_cast<std::size_t>(t.col - 1), t.text.size()), t.text) << t.dump;
     EXPECT_EQ(fs::exists(run.dir / "after.txt"), !c.ends);
-    EXPECT_EQ(fs::exists(run.dir / "RECOVER.GAM"), c.kept);
-    if (c.kept) {
-      EXPECT_EQ(run.Read("RECOVER.GAM").substr(0, 8), kE2E4Node);
-      EXPECT_EQ(run.Read("RECOVER.GAM").size(), 16016u);
-      EXPECT_EQ(run.Read("RECOVER.HBD").size(), 156u);
-      EXPECT_NE(err.find("kept as RECOVER"), std::string::npos) << err;
+    if (c.back) {
+      EXPECT_EQ(run.Read("after.txt"), run.Read("before.txt"));
     }
-    if (c.restarts) {
-      EXPECT_EQ(run.Row("after.txt", 12).substr(19, 43), "I N I T I A L I Z I N G   V A R I A B L E S");
-      EXPECT_EQ(Panel(run, "later.txt", 3), "Curr NodeNum:   0  ") << "a new game";
+    std::vector<std::string> files = c.files;
+    files.insert(files.end(), {"OTHER.GAM", "OTHER.HBD"});
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(Files(run.dir), files);
+    if (!c.e2e4In.empty()) {
+      EXPECT_EQ(run.Read(c.e2e4In).substr(0, 8), kE2E4Node);
     }
-    if (!c.ends && !c.restarts) {
-      EXPECT_EQ(run.Read("after.txt"), run.Read("before.txt")) << "the panel row is given back";
-    }
+    EXPECT_EQ(run.Read("OTHER.GAM"), other.gam);
   }
 }
 
-// Asked in the middle of a dialogue, another key goes back to it: the name entry goes on.
-TEST(CloseButton, InsideADialogueGoesBackToIt) {
-  auto run = RunScript(kOneMove + "key S\ntype AB\nclose\nwait 1\ntext ask.txt\nkey Q\ntype C\nkey enter\nwait 1\n");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(Panel(run, "ask.txt", 22).substr(0, 14), "another (Y/N) ");
-  EXPECT_EQ(Files(run.dir), (std::vector<std::string>{"ABC.GAM", "ABC.HBD"}));
-  EXPECT_EQ(run.Read("ABC.GAM").substr(0, 8), kE2E4Node);
+// Asked in the middle of a dialogue, Escape or a save not made goes back to it with the panel as
+// it was (the name entry goes on); Y saves under the name given to the question and ends.
+TEST(CloseButton, InsideADialogue) {
+  {
+    auto run =
+        RunScript(kOneMove + "key X\nkey N\nwait 1\ntext another.txt\nclose\nwait 1\ntext ask.txt\nkey escape\n" +
+                  "wait 1\ntext back.txt\nkey N\nwait 1\ntext after.txt\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(Panel(run, "another.txt", 22).substr(0, 14), "another (Y/N) ");
+    EXPECT_EQ(Panel(run, "ask.txt", 22).substr(0, 16), "save game (Y/N) ");
+    EXPECT_EQ(run.Read("back.txt"), run.Read("another.txt"));
+    EXPECT_FALSE(fs::exists(run.dir / "after.txt")) << "N answers the exit question";
+    EXPECT_TRUE(Files(run.dir).empty());
+  }
+  {
+    auto run = RunScript(kOneMove + "key G\nkey N\ntype AB\nwait 1\ntext before.txt\nclose\nkey Y\ntype RECOVER\n" +
+                         "key enter\nwait 4\ntext back.txt\n");
+    EXPECT_EQ(Panel(run, "before.txt", 16).substr(0, 5), "?  AB");
+    EXPECT_EQ(run.Read("back.txt"), run.Read("before.txt"));
+    EXPECT_TRUE(Files(run.dir).empty());
+  }
+  {
+    auto run =
+        RunScript(kOneMove + "key S\ntype AB\nclose\nwait 1\ntext ask.txt\nkey escape\ntype C\nkey enter\nwait 1\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(Panel(run, "ask.txt", 22).substr(0, 16), "save game (Y/N) ");
+    EXPECT_EQ(Files(run.dir), (std::vector<std::string>{"ABC.GAM", "ABC.HBD"}));
+    EXPECT_EQ(run.Read("ABC.GAM").substr(0, 8), kE2E4Node);
+  }
+  {
+    auto run = RunScript(kOneMove + "key S\ntype AB\nclose\nkey Y\ntype CD\nkey enter\nwait 1\ntext after.txt\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_FALSE(fs::exists(run.dir / "after.txt"));
+    EXPECT_EQ(Files(run.dir), (std::vector<std::string>{"CD.GAM", "CD.HBD"}));
+  }
 }
 
 // A full disk while a note is typed: told, the editor goes on, the game stays, and the line

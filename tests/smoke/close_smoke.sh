@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real window under Xvfb: its close button with nothing unsaved, with an unsaved move
-# (asked; another key goes on; a second close while asked ends keeping the game), and SIGTERM
-# to the window program or a window destroyed under it (the game kept too).
+# (asked whether to save: another key asks again, Escape goes back, a second close while asked
+# ends keeping the game, N ends without it, Y saves and ends), and SIGTERM to the window
+# program or a window destroyed under it (the game kept too).
 set -euo pipefail
 bin="$(realpath "$1")"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -84,11 +85,37 @@ xdotool windowfocus --sync "$win"
 xdotool key a
 sleep 1
 running || fail "unsaved: another key ended it"
+xdotool key Escape
+sleep 1
+running || fail "unsaved: Escape ended it"
 close
 sleep 1
+running || fail "unsaved: ended without asking again"
 close
 ended 0
 kept
+
+start discarded
+play_e2e4
+close
+sleep 1
+xdotool windowfocus --sync "$win"
+xdotool key n
+ended 0
+[ ! -e RECOVER.GAM ] || fail "discarded: kept after N"
+
+start saved
+play_e2e4
+close
+sleep 1
+xdotool windowfocus --sync "$win"
+xdotool key y
+sleep 0.5
+xdotool type ABC
+xdotool key Return
+ended 0
+[ "$(head -c 8 ABC.GAM 2>/dev/null | od -An -tx1 | tr -d ' \n')" = "0100000019002d00" ] || fail "saved: ABC.GAM is not the move played"
+[ ! -e RECOVER.GAM ] || fail "saved: a recovery game beside the save"
 
 start term
 play_e2e4
@@ -104,4 +131,4 @@ wait "$app" || true
 app=""
 kept
 
-echo "close: the button asks when a move is unsaved, and every end not chosen keeps the game"
+echo "close: the button asks whether to save an unsaved move, and every end not chosen keeps the game"

@@ -16,6 +16,7 @@
 #include "chess/board.h"
 #include "chess/move_gen.h"
 #include "files/game_file.h"
+#include "files/recovery.h"
 #include "input/dispatcher.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
@@ -313,6 +314,12 @@ class Generator {
       Key(Chance(50) ? "Y" : "n");
       return true;
     }
+    if (PanelStarts(22, "save game (Y/N) ") || PanelStarts(16, "save game (Y/N) ")) {
+      // Now and then a key that is no answer: the question is asked again.
+      const int a = Pick(20);
+      Key(a < 6 ? "Y" : a < 12 ? "n" : a < 18 ? "escape" : "x");
+      return true;
+    }
     if (PanelStarts(22, "another (Y/N) ")) {
       Key(Chance(60) ? "escape" : "Y");
       return true;
@@ -570,6 +577,8 @@ class Scratch {
     const std::string base = g.substr(0, g.size() - 3);
     if (!HoldsGame(live, base)) return false;
     CopyTables(live);
+    // The copy is nobody's game: the load asks nothing about it.
+    MarkSaved(*p_);
     const auto before = Walk();
     p_->gameName.clear();
     for (char c : base.substr(0, base.size() - 1)) host_.keys.emplace_back(1, c);

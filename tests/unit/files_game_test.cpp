@@ -367,7 +367,7 @@ TEST(LoadGame, ShowsTheStartWithTheFirstMoveMade) {
   p.currentLine = 3;
   rig.Write("G1.GAM", saved.Read("G1.GAM"));
   rig.Write("G1.HBD", saved.Read("G1.HBD"));
-  rig.Type("G1\r");
+  rig.Type("NG1\r");  // N: the game shown is not saved first
   LoadGame(p);
   EXPECT_EQ(p.highestLine, 2);
   EXPECT_EQ(p.currentLine, 0);
@@ -395,7 +395,7 @@ TEST(LoadGame, NewGameFileLoadsWithWhiteToMove) {
   SmallGame(p);
   rig.Write("EMPTY.GAM", saved.Read("EMPTY.GAM"));
   rig.Write("EMPTY.HBD", saved.Read("EMPTY.HBD"));
-  rig.Type("EMPTY\r");
+  rig.Type("NEMPTY\r");
   LoadGame(p);
   EXPECT_EQ(GameBytes(p), saved.Read("EMPTY.GAM"));
   EXPECT_EQ(p.whiteToMove, -1);
@@ -429,7 +429,7 @@ TEST(LoadGame, RejectedNameBlanksThePromptAndAsksAgain) {
     SmallGame(p);
     p.gameName = "KEEP.HBD";
     const std::string before = GameBytes(p);
-    rig.Type(std::string(bad) + "\r");
+    rig.Type("N" + std::string(bad) + "\r");
     rig.ShotAtKey();
     rig.Type("\r");
     LoadGame(p);
@@ -515,7 +515,7 @@ TEST(LoadGame, BadFilesAreRefusedAndTheGameStaysAsItWas) {
     const Board board = p.board;
     rig.Write("BAD.GAM", c.gam);
     rig.Write("BAD.HBD", c.hbd);
-    rig.Type("BAD\r");
+    rig.Type("NBAD\r");
     rig.Shot();
     LoadGame(p);
     ASSERT_EQ(rig.host.snaps.size(), 1u) << c.what;
@@ -544,7 +544,7 @@ TEST(LoadGame, ReadFailureTheHandlerLetsPassLeavesTheGame) {
   rig.Write("G.GAM", good.Read("G.GAM"));
   rig.Write("G.HBD", good.Read("G.HBD"));
   rig.host.faults[FaultOp::Read] = {0, 0, 0, 75};
-  rig.Type("G\r");
+  rig.Type("NG\r");
   rig.Shot();
   LoadGame(p);
   EXPECT_EQ(rig.shot(0).Panel(17), "Game not loaded:");
