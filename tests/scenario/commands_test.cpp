@@ -141,7 +141,7 @@ TEST(Commands, LowerCaseLettersWorkLikeUpperCase) {
       {{"b", "f"}, {"B", "F"}, {"B"}},
       {{"b", "l"}, {"B", "L"}, {"B"}},
       {{"r"}, {"R"}, {}},
-      {{"X", "n"}, {"X", "N"}, {}},
+      {{"X", "n", "n"}, {"X", "N", "N"}, {}},
   };
   for (const Case& c : cases) {
     const Seen lower = RunAndLook(moves + Keys(c.lower));
