@@ -48,11 +48,14 @@ double Now() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-// A print child and its pipe, cleaned up however the wait for it ends: a child still running
-// when the program leaves is stopped, and SIGPIPE is as it was.
+}  // namespace
+
+// A print command and its pipe. The command leads a process group of its own that ends with
+// the job: however the wait for it ends, nothing the command started keeps running. SIGPIPE is
+// ignored while the job lasts, so a command that goes away cannot end the program.
 class PrintJob {
  public:
-  PrintJob() {
+  explicit PrintJob(std::string text) : text_(std::move(text)) {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
@@ -61,8 +64,9 @@ class PrintJob {
   ~PrintJob() {
     if (fd_ >= 0) ::close(fd_);
     if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      Reap(0);
+      ::kill(-pid_, SIGKILL);
+      while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+      }
     }
     ::sigaction(SIGPIPE, &oldPipe_, nullptr);
   }
@@ -84,11 +88,16 @@ class PrintJob {
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    const int rc = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[0]);
     if (rc != 0) {
@@ -102,18 +111,18 @@ class PrintJob {
 #endif
   }
 
-  // 0 when the command read all of text and succeeded; 24 when it took nothing for timeout
+  // Goes on from where the last run stopped, so nothing the command has taken is sent again.
+  // 0 when the command read all of the text and succeeded; 24 when it took nothing for timeout
   // seconds; 68 when it failed or left text unread.
-  int Run(const std::string& text, double timeout, const std::function<void()>& busy) {
-    std::size_t sent = 0;
+  int Run(double timeout, const std::function<void()>& busy) {
     double progress = Now();
-    while (sent < text.size()) {
-      if (Reap(WNOHANG)) return 68;  // gone before it read everything
+    while (sent_ < text_.size()) {
+      if (Ended()) return 68;  // gone before it read everything
       pollfd pfd{fd_, POLLOUT, 0};
       if (::poll(&pfd, 1, 20) > 0) {
-        const ssize_t n = ::write(fd_, text.data() + sent, text.size() - sent);
+        const ssize_t n = ::write(fd_, text_.data() + sent_, text_.size() - sent_);
         if (n > 0) {
-          sent += static_cast<std::size_t>(n);
+          sent_ += static_cast<std::size_t>(n);
           progress = Now();
         } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
           return 68;
@@ -122,47 +131,66 @@ class PrintJob {
       if (Now() - progress > timeout) return 24;
       busy();
     }
-    // Whatever the command leaves in the pipe when it ends it has not taken.
-    for (;;) {
-      int unread = 0;
-      if (::ioctl(fd_, FIONREAD, &unread) == 0 && unread > 0 && Reap(WNOHANG)) return 68;
-      if (unread == 0) break;
-      if (Now() - progress > timeout) return 24;
-      busy();
-      ::usleep(10000);
+    if (fd_ >= 0) {
+      // Whatever the command leaves in the pipe when it ends it has not taken.
+      for (std::size_t before = Unread(), now; (now = Unread()) > 0; before = now) {
+        if (Ended()) return 68;
+        if (now != before) progress = Now();
+        if (Now() - progress > timeout) return 24;
+        busy();
+        ::usleep(10000);
+      }
+      ::close(fd_);
+      fd_ = -1;
+      progress = Now();
     }
-    ::close(fd_);
-    fd_ = -1;
-    const double closed = Now();
-    while (!Reap(WNOHANG)) {
-      if (Now() - closed > timeout) return 24;
+    while (!Ended()) {
+      if (Now() - progress > timeout) return 24;
       busy();
       ::usleep(10000);
     }
     return exitedWell_ ? 0 : 68;
   }
 
+  // Nothing of the text has left the pipe yet: the job may start again from its beginning.
+  bool TookNothing() const { return fd_ >= 0 && Unread() == sent_; }
+
  private:
-  // True once the child has ended.
-  bool Reap(int options) {
+  std::size_t Unread() const {
+    int unread = 0;
+    if (fd_ < 0 || ::ioctl(fd_, FIONREAD, &unread) != 0 || unread < 0) return 0;
+    return static_cast<std::size_t>(unread);
+  }
+
+  // True once the command has ended; what it left running in its group is ended then. The
+  // group is ended before the command is reaped, while its number cannot belong to another.
+  bool Ended() {
     if (pid_ <= 0) return true;
-    int status = 0;
-    pid_t r;
-    while ((r = ::waitpid(pid_, &status, options)) < 0 && errno == EINTR) {
+    siginfo_t info{};
+    int r;
+    while ((r = ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT)) < 0 && errno == EINTR) {
     }
-    if (r == 0) return false;
-    exitedWell_ = r == pid_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (r == 0 && info.si_pid == 0) return false;
+    if (r == 0) ::kill(-pid_, SIGKILL);
+    int status = 0;
+    pid_t reaped;
+    while ((reaped = ::waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {
+    }
+    exitedWell_ = reaped == pid_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     pid_ = -1;
     return true;
   }
 
+  std::string text_;
+  std::size_t sent_ = 0;
   struct sigaction oldPipe_ {};
   pid_t pid_ = -1;
   int fd_ = -1;
   bool exitedWell_ = false;
 };
 
-}  // namespace
+Printer::Printer() = default;
+Printer::~Printer() = default;
 
 void PrinterTab(std::string& line, int col) {
   if (static_cast<int>(line.size()) < col - 1) line.append(static_cast<std::size_t>(col - 1) - line.size(), ' ');
@@ -208,19 +236,28 @@ int Printer::PrintLine(const std::string& line, std::vector<std::string>& taken)
 int Printer::Finish(const std::function<void()>& busy, std::vector<std::string>& taken) {
   taken.clear();
   if (job_.empty()) return 0;
-  std::vector<std::string> lines;
-  lines.swap(job_);
-  std::string text;
-  for (const std::string& l : lines) text += l + "\n";
-  std::vector<std::string> argv =
-      destination_.empty() ? std::vector<std::string>{"lp", "-s"} : SplitWords(destination_.substr(1));
-  if (argv.empty()) return 68;
-  PrintJob job;
-  if (!job.Start(argv)) return 68;
-  const int e = job.Run(text, timeoutSeconds_, busy);
-  if (e == 0) taken = lines;
-  // A timeout may be tried again: the job is kept for it.
-  if (e == 24) job_ = lines;
+  if (!running_) {
+    const std::vector<std::string> argv =
+        destination_.empty() ? std::vector<std::string>{"lp", "-s"} : SplitWords(destination_.substr(1));
+    std::string text;
+    for (const std::string& l : job_) text += l + "\n";
+    auto job = std::make_unique<PrintJob>(std::move(text));
+    if (argv.empty() || !job->Start(argv)) {
+      job_.clear();
+      return 68;
+    }
+    running_ = std::move(job);
+  }
+  const int e = running_->Run(timeoutSeconds_, busy);
+  if (e == 24) {
+    // A retry waits for the same command, which may have taken part of the listing; one that
+    // has taken none of it is started afresh.
+    if (running_->TookNothing()) running_.reset();
+    return e;
+  }
+  running_.reset();
+  if (e == 0) taken = job_;
+  job_.clear();
   return e;
 }
 

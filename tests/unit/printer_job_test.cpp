@@ -1,15 +1,18 @@
 // Print jobs piped to a command: one that exits at once, one that never reads, one that reads
-// everything; what the command inherits; and the listing's word when there is no printer.
+// everything, one that lingers or stalls; what the command inherits and what it leaves running;
+// and the listing's word when there is no printer.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "files/listing.h"
@@ -45,6 +48,24 @@ struct JobDir {
   }
   fs::path dir;
 };
+
+// Whether each process of a list of ids, one a line, has ended within a few seconds (a killed
+// process is gone at once, but a moment may pass before its end is seen; a zombie has ended).
+bool AllEnd(const std::string& pids) {
+  auto running = [](const std::string& pid) {
+    std::ifstream in("/proc/" + pid + "/stat");
+    std::string stat;
+    if (!std::getline(in, stat)) return false;
+    const std::size_t close = stat.rfind(')');
+    return close != std::string::npos && stat.compare(close + 1, 3, " Z ") != 0;
+  };
+  std::istringstream list(pids);
+  for (std::string pid; std::getline(list, pid);) {
+    for (int i = 0; i < 300 && running(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (running(pid)) return false;
+  }
+  return true;
+}
 
 std::vector<std::string> Lines(int n, std::size_t width) {
   std::vector<std::string> lines;
@@ -83,21 +104,84 @@ TEST(PrintJob, CommandThatExitsAtOnce) {
 }
 
 // One that never reads and never ends: given up as a device timeout, the window kept alive
-// meanwhile; the job stays for a retry.
+// meanwhile, and ended; the job stays for a retry, which starts it afresh as nothing was taken.
 TEST(PrintJob, CommandThatNeverReadsTimesOut) {
   JobDir d;
   Printer printer;
-  printer.SetDestination(d.Command("exec sleep 60"));
+  printer.SetDestination(d.Command("echo $$ > " + (d.dir / "pid").string() + "\nexec sleep 60"));
   printer.SetTimeout(1);
   const Outcome o = Print(printer, Lines(3, 10));
   EXPECT_EQ(o.code, 24);
   EXPECT_TRUE(o.taken.empty());
   EXPECT_LT(o.seconds, 5);
   EXPECT_GT(o.busy, 5) << "the host was called while the job waited";
+  EXPECT_TRUE(AllEnd(d.Read("pid"))) << "the command given up is ended";
   printer.SetDestination("|cat");
   std::vector<std::string> taken;
   EXPECT_EQ(printer.Finish([] {}, taken), 0);
   EXPECT_EQ(taken, Lines(3, 10)) << "the retry sends the same job";
+}
+
+// A command that takes the listing, in one go or in two with a stall between, and then lingers
+// past the timeout: every retry waits for that same command, which gets one copy and is started
+// once; whatever it started ends with the job, when it ends by itself and when it is given up.
+TEST(PrintJob, ARetryNeverSendsWhatTheCommandTook) {
+  const std::vector<std::string> lines = Lines(200, 30);
+  std::string copy;
+  for (const std::string& l : lines) copy += l + "\n";
+  struct Case {
+    const char* what;
+    std::string body;        // after its start is noted: JOB the listing, CHILDREN what it starts
+    std::vector<int> codes;  // of the first attempt and the retries
+  } cases[] = {
+      {"takes it all, then lingers", "cat >> JOB\nsleep 40 &\necho $! >> CHILDREN\nwait", {24, 24}},
+      {"takes part, stalls, takes the rest", "dd bs=1 count=100 >> JOB 2>/dev/null\nsleep 2\ncat >> JOB", {24, 0}},
+      {"takes it all and leaves a child running", "cat >> JOB\nsleep 40 &\necho $! >> CHILDREN\nexit 0", {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    JobDir d;
+    std::string body = c.body;
+    for (const auto& [word, file] : {std::pair{"JOB", "job"}, std::pair{"CHILDREN", "children"}}) {
+      for (std::size_t at; (at = body.find(word)) != std::string::npos;)
+        body.replace(at, std::string(word).size(), (d.dir / file).string());
+    }
+    {
+      Printer printer;
+      printer.SetDestination(d.Command("echo $$ >> " + (d.dir / "starts").string() + "\n" + body));
+      printer.SetTimeout(1);
+      std::vector<std::string> taken;
+      for (const std::string& l : lines) ASSERT_EQ(printer.PrintLine(l, taken), 0);
+      for (std::size_t k = 0; k < c.codes.size(); ++k) {
+        EXPECT_EQ(printer.Finish([] {}, taken), c.codes[k]) << "attempt " << k;
+        EXPECT_EQ(taken, c.codes[k] == 0 ? lines : std::vector<std::string>{}) << "attempt " << k;
+      }
+      const std::string starts = d.Read("starts");
+      EXPECT_EQ(std::count(starts.begin(), starts.end(), '\n'), 1) << "started once";
+      if (c.codes.back() == 0) {
+        EXPECT_TRUE(AllEnd(starts + d.Read("children"))) << "nothing of the job runs once it is done";
+      }
+    }
+    EXPECT_EQ(d.Read("job"), copy) << "one copy";
+    EXPECT_TRUE(AllEnd(d.Read("starts") + d.Read("children"))) << "nothing of the job runs once it is given up";
+  }
+}
+
+// Through the listing: the timeout is said, a key tries again, and the command that lingers
+// still gets the listing once.
+TEST(PrintJob, TheListingRetriedAfterATimeoutIsPrintedOnce) {
+  JobDir d;
+  test::FilesRig rig;
+  test::SmallGame(rig.prog());
+  rig.prog().m.printer().SetDestination(d.Command("cat >> " + (d.dir / "job").string() + "\nsleep 2"));
+  rig.prog().m.printer().SetTimeout(0.5);
+  rig.Type("0\rP\r");
+  rig.Type("   ");
+  rig.Type("kkkkkk");  // the answers to the timeout messages
+  ListMoves(rig.prog());
+  EXPECT_GE(rig.Count("error 24 retry"), 1);
+  EXPECT_EQ(d.Read("job"), "Printing line number 0\nE 2-E 4            E 7 - E 5\nG 1-F 3\n");
+  EXPECT_EQ(rig.Count("print Printing line number 0"), 1);
 }
 
 // A command that reads it all is given the pipe as its input and nothing else of the program:
