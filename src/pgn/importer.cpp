@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "files/notes.h"
 #include "files/recovery.h"
 #include "pgn/game_place.h"
 #include "pgn/note_wrap.h"
@@ -76,7 +77,7 @@ class Planner {
       Play(pos, *match.move);
       plan_.lines[line].moves.push_back(move);
       plan_.lines[line].after.push_back(pos);
-      AddNote(line, move.nodeNum, pm.after);
+      AddNote(line, move.nodeNum, pm.after, "after " + MoveName(before, move.san));
 
       for (const PgnVariation& child : pm.variations) {
         PlannedLine start;
@@ -103,23 +104,40 @@ class Planner {
         }
         const int index = static_cast<int>(plan_.lines.size());
         plan_.lines.push_back(start);
-        AddNote(index, start.branchNodeNumber, child.before);
+        AddNote(index, start.branchNodeNumber, child.before,
+                "before the variation " + MoveName(before, child.moves.front().san));
         if (auto err = Walk(child, index, before)) return err;
       }
     }
     return std::nullopt;
   }
 
-  void AddNote(int line, int nodeNum, const std::vector<std::string>& items) {
+  // where: the comment's place in the game, for the refusal of one that does not fit.
+  void AddNote(int line, int nodeNum, const std::vector<std::string>& items, const std::string& where) {
     const std::string text = NoteText(items);
     if (text.empty()) return;
     std::string& note = plan_.notes[{line, nodeNum}];
     note += (note.empty() ? "" : " ") + text;
+    places_.try_emplace({line, nodeNum}, where);
+  }
+
+  // Every position's notes within what the notes editor shows of a file; else why not.
+  std::optional<std::string> NotesFit() const {
+    for (const auto& [key, text] : plan_.notes) {
+      const size_t rows = WrapNoteRows(text).size();
+      if (rows > static_cast<size_t>(kMaxNoteRecords)) {
+        return who_ + ", the comment " + places_.at(key) + ": " + std::to_string(rows) +
+               " lines of 16 characters, more than the " + std::to_string(kMaxNoteRecords) +
+               " lines the notes of a position hold";
+      }
+    }
+    return std::nullopt;
   }
 
  private:
   ImportPlan& plan_;
   std::string who_;
+  std::map<std::pair<int, int>, std::string> places_;
 };
 
 std::optional<std::string> WriteTags(const fs::path& folder, const std::string& name, const TagList& tags) {
@@ -180,8 +198,9 @@ std::optional<std::string> PlanImport(const PgnGame& game, int number, ImportPla
 
   plan.lines.push_back(PlannedLine{});
   Planner planner(plan, who);
-  planner.AddNote(0, 0, game.main.before);
+  planner.AddNote(0, 0, game.main.before, "before the first move");
   if (auto err = planner.Walk(game.main, 0, start)) return err;
+  if (auto err = planner.NotesFit()) return err;
   out = std::move(plan);
   return std::nullopt;
 }
@@ -191,7 +210,7 @@ std::optional<std::string> RecordPlan(const ImportPlan& plan, const fs::path& fo
   if (auto why = hand.Start()) return "cannot run the recorder: " + *why;
   auto notes = [&](int line, int nodeNum) {
     const auto it = plan.notes.find({line, nodeNum});
-    if (it != plan.notes.end()) hand.TypeNotes(WrapNoteRows(it->second));
+    if (it != plan.notes.end()) hand.WriteNotes(WrapNoteRows(it->second));
   };
   try {
     if (plan.startBoard) hand.SetStartBoard(*plan.startBoard, plan.startFullmove, plan.startHalfmoveClock);

@@ -1,15 +1,14 @@
 #include "pgn/program_hand.h"
 
-#include <algorithm>
 #include <deque>
 #include <stdexcept>
 #include <system_error>
 
 #include "chess/board.h"
 #include "files/game_file.h"
+#include "files/notes.h"
 #include "input/dispatcher.h"
 #include "platform/errors.h"
-#include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "record/node_store.h"
 #include "record/stepping.h"
@@ -54,7 +53,6 @@ class HandHost : public Host {
 };
 
 constexpr int kPanelX = 600, kPanelY = 195;  // a resting place over the panel, below its rows
-constexpr int kNotesRows = 100;              // a notes visit stores 100 lines past the file's own
 
 }  // namespace
 
@@ -172,32 +170,23 @@ int ProgramHand::NewLine() {
   return p.currentLine;
 }
 
-void ProgramHand::TypeNotes(const std::vector<std::string>& rows) {
-  Impl& h = *impl_;
-  size_t done = 0;
-  int fileRows = 0;  // whole records the notes file holds so far
-  while (done < rows.size()) {
-    h.host.NewAction();
-    // A later visit scrolls to the first line past the file and puts the cursor there.
-    const int held = std::max(fileRows, 24);
-    if (fileRows > 0) {
-      for (int k = 24; k <= fileRows; ++k) h.host.keys.push_back(std::string(1, '\x04'));
-      for (int k = 1; k < 24; ++k) h.host.keys.push_back(ExtendedKey(kScanDown));
-    }
-    const size_t room = static_cast<size_t>(held + kNotesRows - fileRows);
-    const size_t count = std::min(room, rows.size() - done);
-    for (size_t r = done; r < done + count; ++r) {
-      std::string row = rows[r];
-      row.resize(16, ' ');
-      for (char c : row) h.host.keys.push_back(std::string(1, c));
-    }
-    h.host.keys.push_back(std::string(1, '\x11'));
-    h.Turn(100, 100, false, true);
-    h.Turn(100, 100, false, false);
-    h.Rest();
-    done += count;
-    fileRows += static_cast<int>(count);
+void ProgramHand::WriteNotes(const std::vector<std::string>& rows) {
+  Program& p = *impl_->p;
+  Machine& m = impl_->machine;
+  auto check = [](int code, const char* what) {
+    if (code != 0) throw ProgramFailed(std::string("cannot ") + what + " (error " + std::to_string(code) + ")");
+  };
+  check(m.MakeDirectory(NotesDirectory(p.gameName)), "make the notes directory");
+  RandomFile file;
+  check(
+      m.OpenRandom(file, NotesFileName(p.gameName, p.currentLine, p.currentNodeNumber()), kNoteBytes, OpenMode::Create),
+      "open a notes file");
+  long record = 0;
+  for (std::string row : rows) {
+    row.resize(kNoteBytes, ' ');
+    check(m.WriteRecord(file, ++record, reinterpret_cast<const uint8_t*>(row.data())), "write a notes file");
   }
+  file.Close();
 }
 
 bool ProgramHand::Save() {

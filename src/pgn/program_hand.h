@@ -46,8 +46,10 @@ class ProgramHand {
   // A new line from the position shown (the key V); its number, or -1 when there is none free.
   int NewLine();
 
-  // Typed into the notes of the position shown, a row of 16 characters a notes line.
-  void TypeNotes(const std::vector<std::string>& rows);
+  // The notes of the position shown, a row of 16 characters a notes line: the file the notes
+  // editor leaves when the rows are typed into it, written in one pass (typing takes a visit
+  // per 100 rows, each scrolling past every row before it).
+  void WriteNotes(const std::vector<std::string>& rows);
 
   // The save command with the game's name. False when the program did not save.
   bool Save();

@@ -361,16 +361,59 @@ TEST_F(PgnImport, ASetUpStartKeepsItsMoveNumber) {
   EXPECT_NE(out.out.find("\n24. Kxh2 h6 25. Re8+ Kh7 *"), std::string::npos) << out.out;
 }
 
-// A comment longer than one visit of the notes editor stores (124 lines) is typed in
-// two visits, the second going on after the lines of the first.
+// A comment longer than one visit of the notes editor holds (124 lines) is stored whole: record
+// k is row k of its words as the editor shows it, padded with blanks, as typing it leaves it.
 TEST_F(PgnImport, ALongCommentIsStoredWhole) {
-  std::string text;
-  for (int i = 0; i < 300; ++i) text += (i ? " w" : "w") + std::to_string(100000 + i);
+  std::string text, records;
+  for (int i = 0; i < 300; ++i) {
+    const std::string word = "w" + std::to_string(100000 + i);
+    text += (i ? " " : "") + word;
+    records += word + " ";  // a blank between the two words of a row, one to fill it
+  }
   WriteFile(dir_ / "long.pgn", "[Event \"x\"]\n1. e4 {" + text + "} *\n");
   const RunResult run = Pgn({"--import", "long.pgn", "long"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(fs::file_size(dir_ / "LONG" / "TXT00001.DAT"), 150u * 16);
+  EXPECT_EQ(ReadText(dir_ / "LONG" / "TXT00001.DAT"), records);
   EXPECT_EQ(Note("LONG", 0, 1), text);
+}
+
+// The notes of a position hold as many lines as the notes editor shows of a file: a comment of
+// that many is stored whole; one line more, wherever the comment stands, is refused with the
+// limit named and nothing written.
+TEST_F(PgnImport, ACommentIsStoredWholeUpToTheNotesLimitAndRefusedBeyondIt) {
+  auto rows = [](int n) {  // a comment of n rows: two words fill a row
+    std::string words;
+    for (int i = 0; i < 2 * n; ++i) words += i ? " abcdefg" : "abcdefg";
+    return "{" + words + "}";
+  };
+  WriteFile(dir_ / "full.pgn", "[Event \"x\"]\n1. e4 " + rows(30000) + " *\n");
+  const RunResult full = Pgn({"--import", "full.pgn", "full"});
+  ASSERT_EQ(full.status, 0) << full.err;
+  std::string records;
+  for (int i = 0; i < 30000; ++i) records += "abcdefg abcdefg ";
+  EXPECT_EQ(ReadText(dir_ / "FULL" / "TXT00001.DAT"), records);
+
+  const std::set<std::string> before = Entries(dir_);
+  struct Case {
+    std::string movetext, where;
+  } cases[] = {
+      {"1. e4 " + rows(30001) + " e5 *", "after 1. e4"},
+      {rows(30001) + " 1. d4 *", "before the first move"},
+      {"1. e4 e5 (1... c5 " + rows(20000) + " " + rows(20000) + ") *", "after 1... c5"},  // one note
+      {"1. e4 e5 (" + rows(30001) + " 1... c5) *", "before the variation 1... c5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    WriteFile(dir_ / "over.pgn", "[Event \"x\"]\n" + c.movetext + "\n");
+    const RunResult run = Pgn({"--import", "over.pgn", "over"});
+    EXPECT_EQ(run.status, 1);
+    const int lines = c.where == "after 1... c5" ? 40000 : 30001;
+    EXPECT_EQ(run.err, "chessrec-pgn: game 1, the comment " + c.where + ": " + std::to_string(lines) +
+                           " lines of 16 characters, more than the 30000 lines the notes of a position hold\n");
+    std::set<std::string> after = Entries(dir_);
+    after.erase("over.pgn");
+    EXPECT_EQ(after, before);
+  }
 }
 
 // 99 variations fill lines 1 to 99, the last the record has.
