@@ -1,7 +1,10 @@
 // A static server for the page on 127.0.0.1 only: node serve.mjs DIR [PORT] [EXTRA_DIR]
-// Serves the files of DIR (and, under /extra/, of EXTRA_DIR); never a path outside them.
+// Serves the plain files inside DIR (and, under /extra/, inside EXTRA_DIR): a path or a link that
+// leads out of them is refused, anything but a plain file (a folder, a FIFO, a device) is not
+// found, and a request that does not come in whole within a time limit is dropped.
 import {createServer} from 'node:http';
-import {readFile} from 'node:fs/promises';
+import {constants} from 'node:fs';
+import {lstat, open, readlink, realpath} from 'node:fs/promises';
 import path from 'node:path';
 
 const types = {
@@ -13,10 +16,51 @@ const types = {
   '.txt': 'text/plain; charset=utf-8',
 };
 
-export function serve(root, port, extra) {
+const inside = (base, file) => file === base || file.startsWith(base + path.sep);
+
+// The bytes of a plain file inside base, or the status that refuses it. Opening never waits: a
+// FIFO or a device is not opened at all, and one put in place of the file meanwhile is opened
+// without waiting for a writer and then refused.
+async function plainFileInside(base, file) {
+  let realBase, real, seen;
+  try {
+    realBase = await realpath(base);
+    real = await realpath(file);
+    if (!inside(realBase, real)) return 403;
+    seen = await lstat(real);
+    if (!seen.isFile()) return 404;
+  } catch {
+    return 404;
+  }
+  let handle;
+  try {
+    handle = await open(real, constants.O_RDONLY | constants.O_NONBLOCK | constants.O_NOFOLLOW | constants.O_NOCTTY);
+  } catch {
+    return 404;
+  }
+  try {
+    const st = await handle.stat();
+    if (!st.isFile() || st.ino !== seen.ino || st.dev !== seen.dev) return 404;
+    // The file opened, wherever a folder on its way was moved meanwhile (where /proc tells).
+    const opened = await readlink(`/proc/self/fd/${handle.fd}`).catch(() => real);
+    if (!inside(realBase, opened)) return 403;
+    return await handle.readFile();
+  } catch {
+    return 404;
+  } finally {
+    await handle.close();
+  }
+}
+
+// timeoutMs: how long a request may take to come in, and a connection may stay idle.
+export function serve(root, port, extra, {timeoutMs = 10000} = {}) {
   const roots = {'/': path.resolve(root)};
   if (extra) roots['/extra/'] = path.resolve(extra);
-  const server = createServer(async (req, res) => {
+  const server = createServer({
+    requestTimeout: timeoutMs,
+    headersTimeout: timeoutMs,
+    connectionsCheckingInterval: Math.max(10, Math.min(1000, timeoutMs / 4)),
+  }, async (req, res) => {
     let url;
     try {
       url = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
@@ -27,19 +71,21 @@ export function serve(root, port, extra) {
     const prefix = url.startsWith('/extra/') && roots['/extra/'] ? '/extra/' : '/';
     const base = roots[prefix];
     let file = path.resolve(base, '.' + path.posix.normalize('/' + url.slice(prefix.length)));
-    if (file !== base && !file.startsWith(base + path.sep)) {
+    if (!inside(base, file)) {
       res.writeHead(403).end();
       return;
     }
     if (file === base) file = path.join(base, 'index.html');
-    try {
-      const body = await readFile(file);
-      res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store'});
-      res.end(body);
-    } catch {
-      res.writeHead(404).end();
+    const body = await plainFileInside(base, file);
+    if (typeof body === 'number') {
+      res.writeHead(body).end();
+      return;
     }
+    res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store'});
+    res.end(body);
   });
+  // A connection that goes quiet, before its request or while a response is taken, is closed.
+  server.setTimeout(timeoutMs);
   return new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(port, '127.0.0.1', () => resolve(server));
