@@ -105,7 +105,7 @@ void DispatchCommand(Program& p, const MouseReading& mouse) {
     p.repeatAt = std::fmod(now + kRepeatSeconds, 86400.0);
   } else {
     p.heldCommand.clear();
-    key = p.m.ReadKey();
+    key = p.m.ReadKey(Reader::MainLoop);
     if (key.empty()) return;
   }
   p.m.MouseHide();

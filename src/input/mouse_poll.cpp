@@ -123,7 +123,7 @@ void TakeReading(Program& p, const MouseReading& mouse) {
 }  // namespace
 
 void PollMouse(Program& p) {
-  const MouseReading mouse = p.m.MouseRead();
+  const MouseReading mouse = p.m.MouseRead(Reader::MainLoop);
   TakeReading(p, mouse);
   // With both buttons up every drop or cancel has been made in this poll: the position is at rest.
   if (!mouse.left && !mouse.right) CheckPositionAtRest(p);

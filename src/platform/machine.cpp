@@ -51,8 +51,17 @@ bool Machine::HasNewFor(ReadKind kind) const {
   }
 }
 
-MouseReading Machine::MouseRead() {
-  host_.PumpFor(*this, ReadKind::Mouse);
+void Machine::PumpFor(ReadKind kind, Reader reader) {
+  mainLoopReading_ = reader == Reader::MainLoop;
+  struct Done {
+    bool& reading;
+    ~Done() { reading = false; }
+  } done{mainLoopReading_};
+  host_.PumpFor(*this, kind);
+}
+
+MouseReading Machine::MouseRead(Reader reader) {
+  PumpFor(ReadKind::Mouse, reader);
   ActOnRequests();
   // Keys typed before the next state go to the buffer, unless the program reads keys here: then
   // it takes them before it sees the pointer move on.
@@ -77,8 +86,8 @@ int Machine::MouseLastPress(int& x, int& y) {
   return count;
 }
 
-std::string Machine::ReadKey() {
-  host_.PumpFor(*this, ReadKind::Key);
+std::string Machine::ReadKey(Reader reader) {
+  PumpFor(ReadKind::Key, reader);
   ActOnRequests();
   if (keys_.empty() && KeyInReach()) keys_.Push(input_.PopFirstKey());
   keysReadSinceMouse_ = true;

@@ -23,6 +23,10 @@ namespace chessrec {
 // A folder as the user finds it: absolute, without "." or "..".
 std::string ShownFolder(const std::filesystem::path& folder);
 
+// Who reads the input: the main loop at its poll, resting on the board with no dialogue open,
+// or anything inside a poll (a dialogue, a pause, a command).
+enum class Reader { Inner, MainLoop };
+
 class Machine {
  public:
   explicit Machine(Host& host);
@@ -37,7 +41,7 @@ class Machine {
   // its last call, and where the last of them went down.
   void MouseShow();
   void MouseHide();
-  MouseReading MouseRead();
+  MouseReading MouseRead(Reader reader = Reader::Inner);
   int MouseLastPress(int& x, int& y);
 
   // The host's input, in the order it happened.
@@ -50,7 +54,10 @@ class Machine {
   bool HasNewFor(ReadKind kind) const;
 
   // The keyboard read without waiting.
-  std::string ReadKey();
+  std::string ReadKey(Reader reader = Reader::Inner);
+  // The read under way is the main loop's: nothing the program does holds a file or waits on
+  // an answer, so work kept for that moment may change the folder.
+  bool MainLoopReading() const { return mainLoopReading_; }
   // The key the next read would take, left where it is; "" when none.
   std::string PeekKey() const {
     return !keys_.empty() ? keys_.Peek() : KeyInReach() ? input_.FirstKey() : std::string();
@@ -104,6 +111,7 @@ class Machine {
   void SetCloseHandler(std::function<void()> handler) { closeHandler_ = std::move(handler); }
 
  private:
+  void PumpFor(ReadKind kind, Reader reader);
   // A close or a termination signal that came with the last pump.
   void ActOnRequests();
   int Fault(FaultOp op) { return host_.TakeFault(op); }
@@ -122,6 +130,7 @@ class Machine {
   // may take a key from behind mouse states it does not look at.
   bool keysReadSinceMouse_ = false;
   bool mouseReadSinceKeys_ = false;
+  bool mainLoopReading_ = false;
   DosFolder games_;
   std::vector<std::filesystem::path> dataFolders_;
   // Where each data file was found: a set-up reads the same files dozens of times.

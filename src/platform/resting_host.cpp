@@ -12,7 +12,7 @@ void RestingHost::PumpFor(Machine& m, ReadKind kind) {
   Settle(m);
   if (kind == ReadKind::Press) return;
   auto& seen = seen_[static_cast<std::size_t>(kind)];
-  if (Signature(m) == seen && !m.HasNewFor(kind) && !WorkAtRest(m)) {
+  if (Signature(m) == seen && !m.HasNewFor(kind) && !(m.MainLoopReading() && WorkAtRest(m))) {
     if (const auto seconds = RestSeconds(kind)) Rest(m, *seconds);
   }
   seen = Signature(m);

@@ -27,8 +27,9 @@ class RestingHost : public Host {
  protected:
   // What is due whether or not the program rests: the input that came, the picture.
   virtual void Settle(Machine& m) = 0;
-  // Work kept for the moment the program rests, done instead of the wait: true when there was
-  // some, and the program reads again before it waits.
+  // Work kept for the moment the program rests at a read of its main loop (on the board, no
+  // dialogue open), done instead of the wait: true when there was some, and the program reads
+  // again before it waits. A dialogue's wait keeps it.
   virtual bool WorkAtRest(Machine&) { return false; }
   // Waits for an event, or at most `seconds` (infinite when only an event ends the wait).
   virtual void Rest(Machine& m, double seconds) = 0;

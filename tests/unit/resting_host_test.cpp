@@ -57,7 +57,10 @@ TEST(RestingHost, RestsOnlyWhenAReadFindsNothingNewAndNoLongerThanTheWaitAnnounc
        ReadKind::Key,
        {2}},
       {"a wait whose time has come", [](Machine&, CountingHost& h) { h.WakeAt(h.now); }, ReadKind::Key, {}},
-      {"work kept for the rest is done instead", [](Machine&, CountingHost& h) { h.work = 1; }, ReadKind::Key, {}},
+      {"work kept for the rest waits: the read is not the main loop's",
+       [](Machine&, CountingHost& h) { h.work = 1; },
+       ReadKind::Key,
+       {kEvent}},
       {"a wait forgotten at new input",
        [](Machine& m, CountingHost& h) {
          h.WakeAt(h.now + 2);
@@ -77,6 +80,30 @@ TEST(RestingHost, RestsOnlyWhenAReadFindsNothingNewAndNoLongerThanTheWaitAnnounc
     host.PumpFor(m, c.second);
     ASSERT_EQ(host.rests.size(), c.rests.size());
     for (std::size_t i = 0; i < c.rests.size(); ++i) EXPECT_DOUBLE_EQ(host.rests[i], c.rests[i]);
+  }
+}
+
+// Work kept for the rest (the page's imports) runs only where the main loop reads, never in a
+// dialogue's wait: a dialogue may hold the files the work replaces.
+TEST(RestingHost, WorkKeptForTheRestRunsOnlyAtTheMainLoopsReads) {
+  for (const bool mouse : {false, true}) {
+    SCOPED_TRACE(mouse ? "the main loop reads the mouse" : "the main loop reads a key");
+    CountingHost host;
+    Machine m(host);
+    const auto read = [&](Reader reader) { mouse ? (void)m.MouseRead(reader) : (void)m.ReadKey(reader); };
+    read(Reader::Inner);
+    host.rests.clear();
+    host.work = 1;
+    read(Reader::Inner);
+    read(Reader::Inner);
+    EXPECT_EQ(host.work, 1) << "done inside a dialogue";
+    EXPECT_EQ(host.rests.size(), 2u);
+    read(Reader::MainLoop);
+    EXPECT_EQ(host.work, 0);
+    EXPECT_EQ(host.rests.size(), 2u) << "the work is done instead of the rest";
+    EXPECT_FALSE(m.MainLoopReading());
+    read(Reader::MainLoop);
+    EXPECT_EQ(host.rests.size(), 3u);
   }
 }
 
