@@ -157,13 +157,13 @@ class WebHost;
 WebHost* active = nullptr;
 // False when the browser keeps nothing for the page: there is then nothing to store.
 bool folderKept = false;
-std::deque<std::function<void()>> atRest;
+std::deque<std::function<void(Machine&)>> atRest;
 
-void RunTasksAtRest() {
+void RunTasksAtRest(Machine& m) {
   while (!atRest.empty()) {
-    const std::function<void()> task = std::move(atRest.front());
+    const std::function<void(Machine&)> task = std::move(atRest.front());
     atRest.pop_front();
-    task();
+    task(m);
   }
 }
 
@@ -216,9 +216,9 @@ class WebHost : public RestingHost {
     }
   }
 
-  bool WorkAtRest(Machine&) override {
+  bool WorkAtRest(Machine& m) override {
     if (atRest.empty()) return false;
-    RunTasksAtRest();
+    RunTasksAtRest(m);
     return true;
   }
 
@@ -324,7 +324,7 @@ Machine* WebMachine() { return active ? active->machine() : nullptr; }
 
 void WebProgramEnded(int status) { SayEnded(status); }
 
-void RunAtRest(std::function<void()> task) {
+void RunAtRest(std::function<void(Machine&)> task) {
   atRest.push_back(std::move(task));
   WakeWaiter();
 }

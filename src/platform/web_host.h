@@ -20,12 +20,14 @@ Machine* WebMachine();
 // The program has ended: the page says so.
 void WebProgramEnded(int status);
 
-// Work the page's controls hand to the program: run by the program itself the next time it
-// rests, on its own stack. A browser event may come while the program is paused inside a
-// wait, and work that waits itself (a save's fsync yields to the browser) would start a
-// second wait over the first one there.
-void RunAtRest(std::function<void()> task);
+// Work the page's controls hand to the program: run by the program itself, in the order
+// given, the next time it rests on its board with no dialogue open, on its own stack. A
+// browser event may come while the program is paused inside a wait, and work that waits itself
+// (a save's fsync yields to the browser) would start a second wait over the first one there;
+// and a dialogue may hold the files the work replaces (the notes being typed).
+void RunAtRest(std::function<void(Machine&)> task);
 // Stores the folder in the browser now (the page tells its controls). False when that failed.
+// Only the program stores it, between its own writes, so no store overlaps another or a write.
 bool StoreWebFolder();
 
 }  // namespace chessrec

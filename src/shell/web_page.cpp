@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
+#include <tuple>
 #include <vector>
 
 #include "files/game_archive.h"
@@ -37,14 +37,14 @@ std::vector<uint8_t>& Bytes() {
   return bytes;
 }
 
-#ifdef CHESSREC_WEB_PGN
 // The body is JavaScript.
 // clang-format off
-EM_JS(void, SayImported, (int answer, const char* name, const char* text, int games), {
+EM_JS(void, SayOpened, (int answer, const char* name, const char* text, int games), {
   if (Module.onImported) Module.onImported(answer, UTF8ToString(name), UTF8ToString(text), games);
 });
 // clang-format on
 
+#ifdef CHESSREC_WEB_PGN
 // Runs in the program's own rest (RunAtRest): the recording saves with fsync, which waits.
 void ImportAtRest(const std::string& file, const std::string& text, int game, bool replace) {
   pgn::FileImport done = pgn::ImportPgnFile(file, text, game, replace, ".");
@@ -52,9 +52,40 @@ void ImportAtRest(const std::string& file, const std::string& text, int game, bo
     done.answer = pgn::FileImport::Answer::Refused;
     done.text = file + ": imported as " + done.name + ", but the browser did not store it";
   }
-  SayImported(static_cast<int>(done.answer), done.name.c_str(), done.text.c_str(), done.games);
+  SayOpened(static_cast<int>(done.answer), done.name.c_str(), done.text.c_str(), done.games);
 }
 #endif
+
+// The answers of the page's openings, in the numbers of pgn::FileImport's.
+enum class Opening { Opened = 0, Taken = 2, Refused = 3 };
+
+void Answer(Opening answer, const std::string& name, const std::string& text) {
+  SayOpened(static_cast<int>(answer), name.c_str(), text.c_str(), 0);
+}
+
+void OpenGameAtRest(Machine& m, const std::string& gamFile, const std::vector<uint8_t>& gam, const std::string& hbdFile,
+                    const std::vector<uint8_t>& hbd, bool replace) {
+  const std::string gamName = UpperAscii(gamFile), hbdName = UpperAscii(hbdFile);
+  const std::string base = gamName.substr(0, gamName.rfind('.'));
+  for (const auto& [file, name, ext] : {std::tuple{gamFile, gamName, ".GAM"}, std::tuple{hbdFile, hbdName, ".HBD"}}) {
+    if (!ValidDosComponent(name) || name != base + ext) {
+      return Answer(Opening::Refused, "", file + ": not opened, the two files must name one game as DOS names do");
+    }
+  }
+  const bool notes = m.Exists(base);
+  if (!replace && (notes || m.Exists(gamName) || m.Exists(hbdName))) return Answer(Opening::Taken, base, "");
+  bool opening = false;
+  // The notes of a game replaced belong to it, not to the game brought in.
+  const SaveResult placed = m.SaveFiles({{gamName, gam}, {hbdName, hbd}}, {}, notes ? base : "", opening);
+  if (placed.code) {
+    return Answer(Opening::Refused, "",
+                  gamFile + ": not opened: " + (placed.reason.empty() ? "cannot store " + base : placed.reason));
+  }
+  if (!StoreWebFolder()) {
+    return Answer(Opening::Refused, "", gamFile + ": opened as " + base + ", but the browser did not store it");
+  }
+  Answer(Opening::Opened, base, "");
+}
 
 }  // namespace
 
@@ -121,30 +152,21 @@ EMSCRIPTEN_KEEPALIVE const char* chessrec_game_pgn(const char* name) {
 EMSCRIPTEN_KEEPALIVE void chessrec_import_pgn(const char* file, const uint8_t* bytes, int size, int game, int replace) {
   const size_t kept = std::min(static_cast<size_t>(std::max(size, 0)), pgn::kMaxPgnBytes + 1);
   RunAtRest([file = std::string(file), text = std::string(reinterpret_cast<const char*>(bytes), kept), game,
-             replace = replace != 0] { ImportAtRest(file, text, game, replace); });
+             replace = replace != 0](Machine&) { ImportAtRest(file, text, game, replace); });
 }
 #endif
 
-// A game file brought in: only a node or line file with a DOS name lands in the folder, in
-// upper case, so nothing from outside reaches past it. "" when stored, else why not.
-EMSCRIPTEN_KEEPALIVE const char* chessrec_store_upload(const char* name, const uint8_t* bytes, int size) {
-  const std::string upper = UpperAscii(name);
-  const auto dot = upper.rfind('.');
-  const std::string ext = dot == std::string::npos ? "" : upper.substr(dot + 1);
-  Text().clear();
-  fs::path target;
-  if ((ext != "GAM" && ext != "HBD") || !ValidDosComponent(upper) || DosFolder(".").Resolve(upper, target) != 0) {
-    Text() = std::string(name) + ": only a game's .GAM and .HBD files can be opened";
-    return Text().c_str();
-  }
-  // An existing file of another case is replaced, so the pair stays one game.
-  std::error_code ec;
-  fs::remove(target, ec);
-  std::ofstream out(fs::path(".") / upper, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes), size);
-  out.close();
-  if (!out) Text() = "cannot store " + upper;
-  return Text().c_str();
+// A game's node and line files brought in together: both go in place in one step, as a save
+// puts them, or neither does, so one never pairs with an older partner. Only DOS names land,
+// in upper case, so nothing from outside reaches past the folder. The answer comes as an
+// import's does, through Module.onImported: opened, taken (replace = 0 and the game is there)
+// or refused, with the reason.
+EMSCRIPTEN_KEEPALIVE void chessrec_open_game(const char* gamFile, const uint8_t* gam, int gamSize, const char* hbdFile,
+                                             const uint8_t* hbd, int hbdSize, int replace) {
+  auto bytes = [](const uint8_t* at, int size) { return std::vector<uint8_t>(at, at + std::max(size, 0)); };
+  RunAtRest([gamFile = std::string(gamFile), gam = bytes(gam, gamSize), hbdFile = std::string(hbdFile),
+             hbd = bytes(hbd, hbdSize),
+             replace = replace != 0](Machine& m) { OpenGameAtRest(m, gamFile, gam, hbdFile, hbd, replace); });
 }
 
 }  // extern "C"
