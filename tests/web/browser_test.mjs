@@ -203,8 +203,8 @@ try {
 
   // The gesture table, each on a fresh page with nothing kept.
   const context = await browser.createBrowserContext();
-  const fresh = async () => {
-    const p = await context.newPage();
+  const fresh = async (within = context) => {
+    const p = await within.newPage();
     const g = new Screen(p);
     await g.open(`http://127.0.0.1:${port}/`);
     return g;
@@ -388,6 +388,104 @@ try {
     check(!folder.some(f => f.startsWith('.chessrec-import')), 'no working folder of an import is left in the games folder',
       folder.join(','));
     await g.page.close();
+  }
+  if (pgn !== null) {
+    // What the page brings in waits while a dialogue is open and lands when the program is back
+    // on its board; a game's files replace it together or not at all; choices made one after
+    // another land in that order; the folder is stored one store at a time, never during a write.
+    // A context of its own: the folder starts empty.
+    const own = await browser.createBrowserContext();
+    const g = await fresh(own);
+    const errors = [];
+    g.page.on('pageerror', e => errors.push(e.message));
+    const dialogs = [];
+    g.page.on('dialog', d => {
+      dialogs.push(d.message());
+      d.accept();
+    });
+    await g.page.evaluate(() => {
+      const watch = window.storeWatch = {stores: 0, inFlight: 0, most: 0, writesDuring: []};
+      const store = FS.syncfs;
+      FS.syncfs = (populate, done) => {
+        ++watch.stores;
+        watch.most = Math.max(watch.most, ++watch.inFlight);
+        store.call(FS, populate, err => {
+          --watch.inFlight;
+          done(err);
+        });
+      };
+      for (const op of ['write', 'rename', 'unlink', 'rmdir', 'mkdir', 'mknod', 'truncate', 'ftruncate']) {
+        const f = FS[op];
+        FS[op] = function (...args) {
+          if (watch.inFlight) watch.writesDuring.push(op);
+          return f.apply(this, args);
+        };
+      }
+    });
+    const status = () => g.page.evaluate(() => document.getElementById('status').textContent);
+    const choose = async (...files) => (await g.page.$('#upload')).uploadFile(...files.map(f => path.join(refDir, f)));
+    const settled = async () => {
+      await g.page.waitForFunction(() => /^Opened|: /.test(document.getElementById('status').textContent),
+        {timeout: 60000});
+      return status();
+    };
+    const there = name => g.page.evaluate(n => FS.analyzePath(n).exists, name);
+    const bytesOf = name => g.page.evaluate(n => Array.from(FS.readFile(n)), name).then(Buffer.from);
+
+    await choose('upload.gam', 'Upload.Hbd');
+    let said = await settled();
+    check(said === 'Opened as UPLOAD: load it with G', "a game's two files are opened together", said);
+    await g.move(...panel);
+    await g.keys('GUPLOAD');
+    await g.page.keyboard.press('Enter');
+    await g.waitText('Curr NodeNum:   1');
+    await g.move(...square(4, 4));
+    await Promise.all([g.mouse('mousePressed', ...square(4, 4), 2, 'right'),
+      g.mouse('mouseReleased', ...square(4, 4), 0, 'right')]);
+    await g.waitText('*'.repeat(16));
+    await choose('later game.pgn');
+    await sleep(1500);
+    said = await status();
+    check(said === 'Opening later game.pgn ...' && !await there('LATERGAM.GAM'),
+      'a PGN file opened while the notes are open waits: nothing is written', said);
+    await g.keys('ab');
+    await g.page.keyboard.down('Control');
+    await g.page.keyboard.press('q');
+    await g.page.keyboard.up('Control');
+    said = await settled();
+    const listed = await g.page.evaluate(() => [...document.getElementById('games').options].map(o => o.value));
+    check(said === 'Opened as LATERGAM: load it with G' && listed.includes('LATERGAM') && await there('LATERGAM.GAM'),
+      'the waiting import lands once Ctrl+Q has left the notes', said + ' / ' + listed.join(','));
+    check(await there('UPLOAD/TXT00001.DAT'), 'the notes typed meanwhile are in their own game\'s folder');
+
+    await choose('lone/upload.gam');
+    said = await settled();
+    check(said === 'upload.gam: not opened, a game opens from its .GAM and .HBD files chosen together' &&
+      (await bytesOf('UPLOAD.GAM')).equals(gam) && (await bytesOf('UPLOAD.HBD')).equals(hbd),
+    "one file of a game alone is refused and the game's own pair stays as it was", said);
+    await choose('upload.gam', 'Upload.Hbd');
+    said = await settled();
+    check(said === 'Opened as UPLOAD: load it with G' && /UPLOAD is already here/.test(dialogs.at(-1)) &&
+      !await there('UPLOAD'), "told yes, a game's two files replace the game of that name and its notes", said);
+
+    // Two choices in a row, the second before the first has landed: the second finds the
+    // first's game there and, told yes, replaces it.
+    const asked = dialogs.length;
+    await choose('e4 e5 game.pgn');
+    await choose('other/E4E5Game.pgn');
+    await g.page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Opening E4E5Game'),
+      {timeout: 60000});
+    said = await settled();
+    check(said === 'Opened as E4E5GAME: load it with G' && dialogs.length === asked + 1 &&
+      /E4E5GAME is already here\. Replace it with E4E5Game\.pgn\?/.test(dialogs.at(-1)) &&
+      !(await bytesOf('E4E5GAME.GAM')).equals(gam), 'two imports chosen in a row both land, in the order chosen',
+    said + ' / ' + dialogs.slice(asked).join(' | '));
+
+    const watch = await g.page.evaluate(() => window.storeWatch);
+    check(watch.stores >= 5 && watch.most === 1 && watch.writesDuring.length === 0,
+      'the folder is stored once per opening, one store at a time and never during a write', JSON.stringify(watch));
+    check(errors.length === 0, 'the page runs on without a fault', errors.join('; '));
+    await own.close();
   }
   await context.close();
 } catch (e) {

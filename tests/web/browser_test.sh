@@ -33,6 +33,11 @@ if [ -x "$pgn" ]; then
   cp "$ref/WEBTEST.PGN" "$ref/e4 e5 game.pgn"
   { printf '[White "First"]\n[Black "Game"]\n\n1. d4 d5 *\n\n'; cat "$ref/WEBTEST.PGN"; } >"$ref/Two games.pgn"
   printf '[Event "?"]\n\n1. e4 e5 2. Ke3 *\n' >"$ref/broken.pgn"
+  # Opened while a dialogue is open; and another game under the first one's name.
+  cp "$ref/WEBTEST.PGN" "$ref/later game.pgn"
+  mkdir -p "$ref/other" && printf '[Event "?"]\n\n1. d4 d5 *\n' >"$ref/other/E4E5Game.pgn"
 fi
+# One file of a game without its partner, other bytes than the game's own.
+mkdir -p "$ref/lone" && cp "$ref/WEBTEST.HBD" "$ref/lone/upload.gam"
 
 NODE_PATH="$work/node_modules" node "$here/browser_test.mjs" "$page" "$ref" "$chromium" "$here/../../tools/web/serve.mjs"
