@@ -122,6 +122,12 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* chessrec_game_zip(const char* name, int* siz
   return Bytes().data();
 }
 
+// 1 while the program is inside a dialogue (or a command), where what the page asks of it waits.
+EMSCRIPTEN_KEEPALIVE int chessrec_in_dialogue() {
+  const Machine* m = WebMachine();
+  return m && !m->MainLoopReading() ? 1 : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE const char* chessrec_message() { return Text().c_str(); }
 
 #ifdef CHESSREC_WEB_PGN

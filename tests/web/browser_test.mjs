@@ -446,7 +446,7 @@ try {
     await choose('later game.pgn');
     await sleep(1500);
     said = await status();
-    check(said === 'Opening later game.pgn ...' && !await there('LATERGAM.GAM'),
+    check(said === 'Opening later game.pgn when the dialogue on the screen is closed ...' && !await there('LATERGAM.GAM'),
       'a PGN file opened while the notes are open waits: nothing is written', said);
     await g.keys('ab');
     await g.page.keyboard.down('Control');
