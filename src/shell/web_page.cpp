@@ -69,7 +69,7 @@ void OpenGameAtRest(Machine& m, const std::string& gamFile, const std::vector<ui
   const std::string base = gamName.substr(0, gamName.rfind('.'));
   for (const auto& [file, name, ext] : {std::tuple{gamFile, gamName, ".GAM"}, std::tuple{hbdFile, hbdName, ".HBD"}}) {
     if (!ValidDosComponent(name) || name != base + ext) {
-      return Answer(Opening::Refused, "", file + ": not opened, the two files must name one game as DOS names do");
+      return Answer(Opening::Refused, "", file + ": not opened, its name is not a game name");
     }
   }
   const bool notes = m.Exists(base);

@@ -463,6 +463,11 @@ try {
     check(said === 'upload.gam: not opened, a game opens from its .GAM and .HBD files chosen together' &&
       (await bytesOf('UPLOAD.GAM')).equals(gam) && (await bytesOf('UPLOAD.HBD')).equals(hbd),
     "one file of a game alone is refused and the game's own pair stays as it was", said);
+    await choose('bad name.gam', 'bad name.hbd');
+    said = await settled();
+    const folder = await g.page.evaluate(() => FS.readdir('.'));
+    check(said === 'bad name.gam: not opened, its name is not a game name' && !folder.some(f => /^BAD|~$/i.test(f)),
+      'two files under a name no game may have are refused and leave nothing', said + ' / ' + folder.join(','));
     await choose('upload.gam', 'Upload.Hbd');
     said = await settled();
     check(said === 'Opened as UPLOAD: load it with G' && /UPLOAD is already here/.test(dialogs.at(-1)) &&

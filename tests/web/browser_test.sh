@@ -39,5 +39,7 @@ if [ -x "$pgn" ]; then
 fi
 # One file of a game without its partner, other bytes than the game's own.
 mkdir -p "$ref/lone" && cp "$ref/WEBTEST.HBD" "$ref/lone/upload.gam"
+# A game's two files under a name no game may have.
+cp "$ref/WEBTEST.GAM" "$ref/bad name.gam" && cp "$ref/WEBTEST.HBD" "$ref/bad name.hbd"
 
 NODE_PATH="$work/node_modules" node "$here/browser_test.mjs" "$page" "$ref" "$chromium" "$here/../../tools/web/serve.mjs"
