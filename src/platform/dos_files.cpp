@@ -1,5 +1,7 @@
 #include "platform/dos_files.h"
 
+#include "platform/save_guard.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -220,6 +222,129 @@ SaveResult PartlyPlaced(const std::vector<StagedFile>& files, std::size_t placed
   return r;
 }
 
+enum class Kind { Missing, File, Folder, Other };
+
+Kind KindOf(const fs::path& p) {
+  struct stat st {};
+  if (::lstat(p.c_str(), &st) != 0) return Kind::Missing;
+  return S_ISREG(st.st_mode) ? Kind::File : S_ISDIR(st.st_mode) ? Kind::Folder : Kind::Other;
+}
+
+// The name a game's lock and pair mark go by: its files' name, as one in any case.
+std::string GameBaseOf(const fs::path& target) { return UpperAscii(target.stem().string()); }
+
+SaveResult InUse(const std::string& base, int err) {
+  if (err != EWOULDBLOCK) return Failed(err);
+  return {75, base + " is in use by another program", false, true};
+}
+
+// The part the mark names by this name, or nullopt.
+std::optional<MarkedPart> Named(const std::vector<MarkedPart>& parts, const std::string& name) {
+  for (const MarkedPart& p : parts)
+    if (p.name == name) return p;
+  return std::nullopt;
+}
+
+// Syncs the plain files of a folder left in place and the folder itself, so the save that keeps
+// them leaves them whole on the disk.
+int SyncFolderFiles(const fs::path& dir) {
+  if (KindOf(dir) != Kind::Folder) return 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    const bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const int rc = plain && ::fsync(fd) != 0 && errno != EINVAL ? errno : 0;
+    ::close(fd);
+    if (rc) return rc;
+  }
+  if (ec) return ec.value();
+  return SyncFolder(dir);
+}
+
+// With the name's lock held: whatever a save or import of this name that was cut off left is
+// finished when its pair mark names exactly what is there, and else removed; a leftover that is
+// a link or anything but a plain file or folder is removed unread, never followed or put in place.
+SaveResult SettleLocked(const fs::path& folder, const std::vector<fs::path>& files, const fs::path& notesFolder) {
+  if (files.empty()) return {};
+  const std::string base = GameBaseOf(files[0]);
+  const fs::path mark = PairMarkName(folder, base);
+  const bool importLeft = Present(ImportFolderName(folder, base));
+  RemoveQuietly(ImportFolderName(folder, base));
+  std::vector<Kind> staged;
+  // A link, a FIFO or a device under a leftover's name is removed as it is; a folder there is
+  // nobody's save and is left alone.
+  for (const fs::path& f : files) {
+    staged.push_back(KindOf(StagedName(f)));
+    if (staged.back() == Kind::Other) ::unlink(StagedName(f).c_str());
+    if (staged.back() != Kind::File) staged.back() = Kind::Missing;
+  }
+  const fs::path notesStaged = notesFolder.empty() ? fs::path() : StagedFolderName(notesFolder);
+  const fs::path notesOld = notesFolder.empty() ? fs::path() : OldFolderName(notesFolder);
+  auto folderKind = [](const fs::path& p) {
+    if (p.empty()) return Kind::Missing;
+    const Kind k = KindOf(p);
+    if (k == Kind::File || k == Kind::Other) {
+      ::unlink(p.c_str());
+      return Kind::Missing;
+    }
+    return k;
+  };
+  const bool notesLeft = folderKind(notesStaged) == Kind::Folder;
+  const bool oldLeft = folderKind(notesOld) == Kind::Folder;
+  const bool filesLeft = std::any_of(staged.begin(), staged.end(), [](Kind k) { return k == Kind::File; });
+  if (!filesLeft && !notesLeft && !oldLeft) {
+    ::unlink(mark.c_str());
+    if (importLeft) SyncFolder(folder);
+    return {};
+  }
+  auto dropAll = [&] {
+    if (notesLeft) RemoveQuietly(notesStaged);
+    for (std::size_t i = files.size(); i-- > 0;)
+      if (staged[i] == Kind::File) ::unlink(StagedName(files[i]).c_str());
+    ::unlink(mark.c_str());
+  };
+  if (staged[0] == Kind::File) {
+    // Cut before anything was put in place: the old pair stands.
+    dropAll();
+    if (int e = SyncFolder(folder)) return Failed(e);
+    return {};
+  }
+  // The first file is in place. The rest is finished only when the mark names every part as it
+  // now stands, in place or staged: leftovers of another save never join this pair.
+  bool belongs = false;
+  if (const auto parts = ReadPairMark(mark)) {
+    belongs = true;
+    for (std::size_t i = 0; i < files.size() && belongs; ++i) {
+      const fs::path at = staged[i] == Kind::File ? StagedName(files[i]) : files[i];
+      const auto named = Named(*parts, files[i].filename().string());
+      belongs = named && PartOnDisk(at, named->name) == named;
+    }
+    if (belongs && notesLeft) {
+      const auto named = Named(*parts, notesFolder.filename().string());
+      belongs = named && PartOnDisk(notesStaged, named->name) == named;
+    }
+  }
+  if (!belongs) {
+    dropAll();
+    if (oldLeft && !Present(notesFolder) && ::rename(notesOld.c_str(), notesFolder.c_str()) != 0) return Failed(errno);
+  } else {
+    for (std::size_t i = 0; i < files.size(); ++i)
+      if (staged[i] == Kind::File && ::rename(StagedName(files[i]).c_str(), files[i].c_str()) != 0)
+        return Failed(errno);
+    if (notesLeft) {
+      if (int e = SwapFolder(notesStaged, notesFolder)) return Failed(e);
+    } else if (oldLeft && !Present(notesFolder)) {
+      if (::rename(notesOld.c_str(), notesFolder.c_str()) != 0) return Failed(errno);
+    }
+    ::unlink(mark.c_str());
+  }
+  if (int e = SyncFolder(folder)) return Failed(e);
+  if (notesLeft || oldLeft) DropOldFolder(folder, notesFolder);
+  return {};
+}
+
 }  // namespace
 
 bool LinkOnTheWay(const fs::path& root, const fs::path& path, bool itself) {
@@ -272,21 +397,32 @@ fs::path OldFolderName(const fs::path& target) {
   return target.parent_path() / ("." + target.filename().string() + ".old~");
 }
 
-SaveResult SaveFiles(const fs::path& folder, const std::vector<StagedFile>& files, const StagedFolder* notes) {
+SaveResult SaveFiles(const fs::path& folder, const SaveRequest& request) {
+  const std::vector<StagedFile>& files = request.files;
+  const StagedFolder* notes = request.notes ? &*request.notes : nullptr;
+  if (files.empty()) return {};
   for (const StagedFile& f : files)
     if (SaveResult r = CheckTarget(f.target, false); r.code) return r;
   if (notes)
     if (SaveResult r = CheckTarget(notes->target, true); r.code) return r;
 
+  const std::string base = GameBaseOf(files[0].target);
+  GameLock lock;
+  if (!request.lockHeld)
+    if (int e = GameLock::Take(folder, base, lock)) return InUse(base, e);
+  // What a cut-off save or import of this name left is settled before anything is written.
+  std::vector<fs::path> targets;
+  for (const StagedFile& f : files) targets.push_back(f.target);
+  if (SaveResult r = SettleLocked(folder, targets, notes ? notes->target : request.notesFolder); r.code) return r;
+
   // Staged in order and removed in the reverse order, so what a cut leaves tells how far it got.
   std::vector<fs::path> staged;
+  const fs::path mark = PairMarkName(folder, base);
   auto undo = [&] {
+    ::unlink(mark.c_str());
     for (auto it = staged.rbegin(); it != staged.rend(); ++it) RemoveQuietly(*it);
   };
-  // Leftovers of an earlier cut-off save of these names go first.
-  if (notes) RemoveQuietly(StagedFolderName(notes->target));
-  for (auto it = files.rbegin(); it != files.rend(); ++it) RemoveQuietly(StagedName(it->target));
-
+  std::vector<MarkedPart> parts;
   for (const StagedFile& f : files) {
     staged.push_back(StagedName(f.target));
     // A file saved again keeps who may read it.
@@ -296,6 +432,7 @@ SaveResult SaveFiles(const fs::path& folder, const std::vector<StagedFile>& file
       undo();
       return r;
     }
+    parts.push_back(PartOfBytes(f.target.filename().string(), f.bytes));
   }
   if (notes) {
     staged.push_back(StagedFolderName(notes->target));
@@ -303,12 +440,27 @@ SaveResult SaveFiles(const fs::path& folder, const std::vector<StagedFile>& file
       undo();
       return r;
     }
+    const auto part = PartOnDisk(staged.back(), notes->target.filename().string());
+    if (!part) {
+      undo();
+      return Failed(EIO);
+    }
+    parts.push_back(*part);
+  } else if (int e = SyncFolderFiles(request.notesFolder)) {
+    // Notes that stay where they are reach the disk with the game.
+    undo();
+    return Failed(e);
+  }
+  // The mark names this save's parts: only they are ever finished by a load after a cut.
+  if (int e = WritePairMark(mark, parts)) {
+    undo();
+    return Failed(e);
   }
   if (int e = SyncFolder(folder)) {
     undo();
     return Failed(e);
   }
-  const bool replacing = !files.empty() && Present(files[0].target);
+  const bool replacing = Present(files[0].target);
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (::rename(staged[i].c_str(), files[i].target.c_str()) != 0) {
       const int err = errno;
@@ -323,11 +475,19 @@ SaveResult SaveFiles(const fs::path& folder, const std::vector<StagedFile>& file
   if (notes)
     if (int e = SwapFolder(staged.back(), notes->target)) return Failed(e);
   if (int e = SyncFolder(folder)) return Failed(e);
-  if (notes) DropOldFolder(folder, notes->target);
+  ::unlink(mark.c_str());
+  if (notes) {
+    DropOldFolder(folder, notes->target);
+  } else {
+    SyncFolder(folder);
+  }
   return {};
 }
 
 SaveResult RemoveGame(const fs::path& folder, const std::vector<fs::path>& files, const fs::path& notesFolder) {
+  GameLock lock;
+  if (!files.empty())
+    if (int e = GameLock::Take(folder, GameBaseOf(files[0]), lock)) return InUse(GameBaseOf(files[0]), e);
   for (const fs::path& f : files)
     if (::unlink(f.c_str()) != 0 && errno != ENOENT) return Failed(errno);
   if (!notesFolder.empty()) {
@@ -340,43 +500,16 @@ SaveResult RemoveGame(const fs::path& folder, const std::vector<fs::path>& files
 }
 
 SaveResult SettleInterruptedSave(const fs::path& folder, const std::vector<fs::path>& files,
-                                 const fs::path& notesFolder) {
-  std::vector<bool> staged;
-  bool any = false;
-  for (const fs::path& f : files) {
-    staged.push_back(Present(StagedName(f)));
-    any = any || staged.back();
-  }
-  const fs::path notesStaged = notesFolder.empty() ? fs::path() : StagedFolderName(notesFolder);
-  const fs::path notesOld = notesFolder.empty() ? fs::path() : OldFolderName(notesFolder);
-  const bool notesLeft = !notesFolder.empty() && Present(notesStaged);
-  const bool oldLeft = !notesFolder.empty() && Present(notesOld);
-  if (!any && !notesLeft && !oldLeft) return {};
-
-  std::error_code ec;
-  const bool firstInPlace = !files.empty() && !staged[0];
-  if (any && !firstInPlace) {
-    // Cut before anything was put in place: the old pair stands.
-    if (notesLeft) RemoveQuietly(notesStaged);
-    for (std::size_t i = files.size(); i-- > 0;)
-      if (staged[i] && ::unlink(StagedName(files[i]).c_str()) != 0) return Failed(errno);
-    return {};
-  }
-  // The first file was put in place, so every staged one was whole and synced: finish.
-  for (std::size_t i = 0; i < files.size(); ++i)
-    if (staged[i] && ::rename(StagedName(files[i]).c_str(), files[i].c_str()) != 0) return Failed(errno);
-  if (notesLeft) {
-    if (int e = SwapFolder(notesStaged, notesFolder)) return Failed(e);
-  } else if (oldLeft && !Present(notesFolder)) {
-    if (::rename(notesOld.c_str(), notesFolder.c_str()) != 0) return Failed(errno);
-  }
-  if (int e = SyncFolder(folder)) return Failed(e);
-  if (notesLeft || oldLeft) DropOldFolder(folder, notesFolder);
-  return {};
+                                 const fs::path& notesFolder, bool lockHeld) {
+  if (files.empty()) return {};
+  GameLock lock;
+  if (!lockHeld)
+    if (int e = GameLock::Take(folder, GameBaseOf(files[0]), lock)) return InUse(GameBaseOf(files[0]), e);
+  return SettleLocked(folder, files, notesFolder);
 }
 
-SaveResult SettleSaveOf(const DosFolder& folder, const std::vector<std::string>& names,
-                        const std::string& notesFolder) {
+SaveResult SettleSaveOf(const DosFolder& folder, const std::vector<std::string>& names, const std::string& notesFolder,
+                        bool lockHeld) {
   std::vector<fs::path> paths;
   for (const std::string& n : names) {
     fs::path p;
@@ -385,7 +518,7 @@ SaveResult SettleSaveOf(const DosFolder& folder, const std::vector<std::string>&
   }
   fs::path notes;
   if (!notesFolder.empty() && folder.Resolve(notesFolder, notes) != 0) notes.clear();
-  return SettleInterruptedSave(folder.root(), paths, notes);
+  return SettleInterruptedSave(folder.root(), paths, notes, lockHeld);
 }
 
 RandomFile::~RandomFile() { Close(); }

@@ -53,6 +53,8 @@ struct SaveResult {
   std::string reason;
   // Some of it was put in place before the failure; reason says what was and was not.
   bool partly = false;
+  // Another program holds the game's name (a save, an import or a load of it): nothing changed.
+  bool busy = false;
 };
 
 // One file of a save: where it goes and all it will hold.
@@ -73,12 +75,24 @@ std::filesystem::path StagedName(const std::filesystem::path& target);
 std::filesystem::path StagedFolderName(const std::filesystem::path& target);
 std::filesystem::path OldFolderName(const std::filesystem::path& target);
 
-// Writes a save as one step: every file and the folder are written beside their targets,
-// flushed and synced; only then are they put in place, in order, the folder they replace moved
-// aside, and the folder is synced. The folder moved aside goes only then. On any failure every
-// staged thing is removed and the targets are as they were.
-SaveResult SaveFiles(const std::filesystem::path& folder, const std::vector<StagedFile>& files,
-                     const StagedFolder* notes);
+// One save of a game: its files in order (the first names the game), and its notes folder,
+// replaced by `notes` or, without, left as it stands.
+struct SaveRequest {
+  std::vector<StagedFile> files;
+  std::optional<StagedFolder> notes;
+  std::filesystem::path notesFolder;  // the game's notes folder when `notes` does not replace it
+  bool lockHeld = false;              // the caller holds the name's lock already
+};
+
+// Writes a save as one step, with the game's name locked (another program holding it for more
+// than a moment makes the save refused as busy, nothing changed): what an earlier cut-off save
+// or import left is settled first; every file and the folder are written beside their targets,
+// flushed and synced, a notes folder left in place synced too; a pair mark naming each part's
+// bytes is written; only then are they put in place, in order, the folder they replace moved
+// aside, and the folder is synced. The folder moved aside and the mark go only then. On any
+// failure before the first is in place every staged thing is removed and the targets are as
+// they were.
+SaveResult SaveFiles(const std::filesystem::path& folder, const SaveRequest& request);
 
 // Removes a game's files and its notes folder (a recovery game saved under another name), the
 // files first, and syncs the folder.
@@ -86,13 +100,16 @@ SaveResult RemoveGame(const std::filesystem::path& folder, const std::vector<std
                       const std::filesystem::path& notesFolder);
 
 // A save that was cut off (a kill, a power cut) leaves staged things beside its targets. Before
-// the targets are read this finishes it when every file was already whole and the first was put
-// in place, and undoes it otherwise. 0, or a code and reason when neither can be done.
+// the targets are read this finishes it when the first file was put in place and the save's
+// pair mark names every part as it stands, and removes the leftovers otherwise (the game in
+// place stands); a killed import's working folder goes too. 0, or a code and reason when
+// neither can be done.
 SaveResult SettleInterruptedSave(const std::filesystem::path& folder, const std::vector<std::filesystem::path>& files,
-                                 const std::filesystem::path& notesFolder);
+                                 const std::filesystem::path& notesFolder, bool lockHeld = false);
 // The same for DOS names in a folder (the game's files and its notes folder), as the program
 // names them.
-SaveResult SettleSaveOf(const DosFolder& folder, const std::vector<std::string>& names, const std::string& notesFolder);
+SaveResult SettleSaveOf(const DosFolder& folder, const std::vector<std::string>& names, const std::string& notesFolder,
+                        bool lockHeld = false);
 
 class RandomFile {
  public:

@@ -154,7 +154,11 @@ SaveResult Machine::SaveFiles(const std::vector<std::pair<std::string, std::vect
   }
   opening = false;
   if (int f = Fault(FaultOp::Write)) return {f, {}};
-  return chessrec::SaveFiles(games_.root(), staged, folderStep ? &notes : nullptr);
+  SaveRequest request;
+  request.files = std::move(staged);
+  if (folderStep) request.notes = notes;
+  request.notesFolder = notes.target;
+  return chessrec::SaveFiles(games_.root(), request);
 }
 
 SaveResult Machine::RemoveGame(const std::vector<std::string>& names, const std::string& notesFolder) {

@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "../unit/pair_mark.h"
 #include "pgn_run.h"
 #include "pgn_test_util.h"
 #include "recorder.h"
@@ -302,6 +304,10 @@ TEST_F(PgnProgram, ASaveThatWasCutOffIsSettledFirstAsTheProgramLoadsIt) {
     fs::rename(dir_ / "new" / "KEEP.HBD", dir_ / "KEEP.HBD.new~");
     fs::rename(dir_ / "new" / "KEEP", dir_ / ".KEEP.new~");
     fs::remove(dir_ / "new");
+    test::MarkPair(dir_, "KEEP",
+                   {{"KEEP.GAM", dir_ / (gameFileInPlace ? "KEEP.GAM" : "KEEP.GAM.new~")},
+                    {"KEEP.HBD", dir_ / "KEEP.HBD.new~"},
+                    {"KEEP", dir_ / ".KEEP.new~"}});
   };
   const struct {
     const char* name;
@@ -319,16 +325,18 @@ TEST_F(PgnProgram, ASaveThatWasCutOffIsSettledFirstAsTheProgramLoadsIt) {
       EXPECT_FALSE(e.path().filename().string().ends_with(".new~")) << "left: " << e.path();
   }
 
-  // A staged part that cannot be put in place: refused, and nothing is written.
+  // A staged part that is a link is never followed nor put in place: the link goes, the file it
+  // names stays as it was, and the rest of that save is not joined to the game in place.
   cut(true);
   fs::remove(dir_ / "KEEP.HBD.new~");
-  fs::create_directories(dir_ / "KEEP.HBD.new~" / "in");
-  const auto before = Snapshot();
-  const RunResult run = Pgn({"keep", "-o", "keep.pgn"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err.rfind("chessrec-pgn: KEEP: a save was cut off and cannot be finished or undone: ", 0), 0u)
-      << run.err;
-  EXPECT_EQ(Snapshot(), before);
+  std::ofstream(dir_ / "outside.hbd") << "not a line file";
+  fs::create_symlink(dir_ / "outside.hbd", dir_ / "KEEP.HBD.new~");
+  Pgn({"keep", "-o", "keep.pgn"});
+  EXPECT_EQ(ReadText(dir_ / "outside.hbd"), "not a line file");
+  for (const auto& e : fs::directory_iterator(dir_)) {
+    const std::string n = e.path().filename().string();
+    EXPECT_FALSE(n.ends_with(".new~") || n.ends_with(".pair~")) << "left: " << n;
+  }
 }
 
 TEST_F(PgnProgram, AMissingLineFileAndABadNotesDirectoryAreWarnings) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../unit/pair_mark.h"
 #include "platform/errors.h"
 #include "platform/script_host.h"
 #include "script_runner.h"
@@ -770,6 +771,8 @@ TEST(InterruptedSave, TheNextLoadFinishesOrUndoesIt) {
   const Game oldGame = SavedGame("KEEP");
   const Game newGame = SavedGame("KEEP", kDragE2E4 + kDragE7E5);
   ASSERT_NE(oldGame.gam, newGame.gam);
+  // What the save of the new game named before it put its first part in place.
+  const auto mark = test::MarkFile("KEEP", {{"KEEP.GAM", newGame.gam}, {"KEEP.HBD", newGame.hbd}});
   const struct {
     const char* what;
     std::vector<std::pair<std::string, std::string>> files;
@@ -785,9 +788,18 @@ TEST(InterruptedSave, TheNextLoadFinishesOrUndoesIt) {
         {"KEEP.HBD.new~", newGame.hbd.substr(0, 10)}},
        oldGame},
       {"cut between the renames",
-       {{"KEEP.GAM", newGame.gam}, {"KEEP.HBD", oldGame.hbd}, {"KEEP.HBD.new~", newGame.hbd}},
+       {{"KEEP.GAM", newGame.gam}, {"KEEP.HBD", oldGame.hbd}, {"KEEP.HBD.new~", newGame.hbd}, mark},
        newGame},
-      {"cut between the renames of a new game", {{"KEEP.GAM", newGame.gam}, {"KEEP.HBD.new~", newGame.hbd}}, newGame},
+      {"cut between the renames of a new game",
+       {{"KEEP.GAM", newGame.gam}, {"KEEP.HBD.new~", newGame.hbd}, mark},
+       newGame},
+      // Leftovers another save did not write with the game in place: never joined to it.
+      {"a leftover of an older save",
+       {{"KEEP.GAM", newGame.gam}, {"KEEP.HBD", newGame.hbd}, {"KEEP.HBD.new~", oldGame.hbd}},
+       newGame},
+      {"a leftover beside a newer game",
+       {{"KEEP.GAM", oldGame.gam}, {"KEEP.HBD", oldGame.hbd}, {"KEEP.HBD.new~", newGame.hbd}, mark},
+       oldGame},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
