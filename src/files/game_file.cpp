@@ -326,8 +326,15 @@ void LoadGame(Program& p) {
       continue;
     }
     const std::string base = FileBase(name);
+    // No other program writes the game while it is settled and read.
+    GameLock lock;
+    if (const SaveResult locked = p.m.LockGame(base + "GAM", lock); locked.code) {
+      Notice(p, "Game not loaded:", locked.reason);
+      return;
+    }
     // A save of this game cut off half-way is finished or undone before the pair is read.
-    if (const SaveResult settled = p.m.SettleSave({base + "GAM", base + "HBD"}, NotesDirectory(base)); settled.code) {
+    if (const SaveResult settled = p.m.SettleSave({base + "GAM", base + "HBD"}, NotesDirectory(base), true);
+        settled.code) {
       Notice(p, "Game not loaded:", "a save was cut off: " + (settled.reason.empty() ? "error" : settled.reason));
       return;
     }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <system_error>
 
@@ -173,8 +174,18 @@ SaveResult Machine::RemoveGame(const std::vector<std::string>& names, const std:
   return chessrec::RemoveGame(games_.root(), paths, notes);
 }
 
-SaveResult Machine::SettleSave(const std::vector<std::string>& names, const std::string& notesFolder) {
-  return SettleSaveOf(games_, names, notesFolder);
+SaveResult Machine::SettleSave(const std::vector<std::string>& names, const std::string& notesFolder, bool lockHeld) {
+  return SettleSaveOf(games_, names, notesFolder, lockHeld);
+}
+
+SaveResult Machine::LockGame(const std::string& gamName, GameLock& lock) {
+  fs::path gam;
+  if (int e = games_.Resolve(gamName, gam)) return {e, {}};
+  const std::string base = UpperAscii(gam.stem().string());
+  const int e = GameLock::Take(games_.root(), base, lock);
+  if (e == EWOULDBLOCK) return {75, base + " is in use by another program", false, true};
+  if (e) return {75, std::strerror(e)};
+  return {};
 }
 
 bool Machine::Exists(std::string_view name) {

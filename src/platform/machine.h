@@ -16,6 +16,7 @@
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/printer.h"
+#include "platform/save_guard.h"
 #include "platform/surface.h"
 
 namespace chessrec {
@@ -87,7 +88,10 @@ class Machine {
   // Removes a game's files and its notes folder once it lives on under another name.
   SaveResult RemoveGame(const std::vector<std::string>& names, const std::string& notesFolder);
   // Finishes or undoes a save of these names that was cut off.
-  SaveResult SettleSave(const std::vector<std::string>& names, const std::string& notesFolder);
+  SaveResult SettleSave(const std::vector<std::string>& names, const std::string& notesFolder, bool lockHeld = false);
+  // The lock of the game whose node file is `gamName`, held by `lock` while it lives, so no other
+  // program writes the game meanwhile (a load reads it whole); busy when another holds it.
+  SaveResult LockGame(const std::string& gamName, GameLock& lock);
   // True when a file or folder of this DOS name exists.
   bool Exists(std::string_view name);
   int MakeDirectory(std::string_view name);
