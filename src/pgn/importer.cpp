@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
@@ -13,6 +15,7 @@
 #include "pgn/program_hand.h"
 #include "pgn/san_reader.h"
 #include "platform/errors.h"
+#include "platform/save_guard.h"
 
 namespace chessrec::pgn {
 namespace fs = std::filesystem;
@@ -262,12 +265,21 @@ std::optional<std::string> ImportGame(const PgnGame& game, int number, const fs:
   ImportPlan plan;
   if (auto err = PlanImport(game, number, plan)) return err;
 
-  std::string pattern = (dir / ".chessrec-import-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) return "cannot make a working folder in " + dir.string();
-  const fs::path staging = pattern;
+  // The name is held from the first write to the last: no other program saves, imports or
+  // loads it meanwhile.
+  GameLock lock;
+  if (const int e = GameLock::Take(dir, name, lock)) {
+    return e == EWOULDBLOCK ? "a game " + name + " is in use by another program"
+                            : "cannot lock the game " + name + ": " + std::strerror(e);
+  }
+  // The working folder has the game's name, so a killed import's is found and removed by the next
+  // import, save or load of it.
+  const fs::path staging = ImportFolderName(dir, name);
+  std::error_code ec;
+  fs::remove_all(staging, ec);
+  if (!fs::create_directory(staging, ec)) return "cannot make a working folder in " + dir.string();
   auto err = RecordPlan(plan, staging, name);
   if (!err) err = PlaceGame(staging, dir, name);
-  std::error_code ec;
   fs::remove_all(staging, ec);
   if (err) return err;
   warnings.insert(warnings.end(), plan.warnings.begin(), plan.warnings.end());
