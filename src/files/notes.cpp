@@ -218,6 +218,7 @@ void EditPositionNotes(Program& p) {
   // either is a write: a full disk there says so and keeps the game.
   RandomFile file;
   bool opened = false;
+  const bool folderMade = !p.m.Exists(dir);
   {
     WritingScope writing(p, "note");
     const bool folder = Attempt(p, [&] { return p.m.MakeDirectory(dir); });
@@ -234,6 +235,11 @@ void EditPositionNotes(Program& p) {
     s.MoveTextCursor(1, kPanelCol);
     s.SetCursorVisible(true);
     editor.Edit();
+    {
+      // What was typed is on the disk before the board comes back.
+      WritingScope writing(p, "note");
+      Attempt(p, [&] { return p.m.SyncNotes(file, dir, folderMade); });
+    }
     file.Close();
   }
   s.SetCursorVisible(false);

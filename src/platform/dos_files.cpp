@@ -597,6 +597,14 @@ int RandomFile::Write(long record, const uint8_t* buffer) {
   return 0;
 }
 
+int RandomFile::Sync() {
+  if (!file_) return 0;
+  if (std::fflush(file_) != 0) return errno;
+  return ::fsync(::fileno(file_)) == 0 || errno == EINVAL ? 0 : errno;
+}
+
+int SyncFolderEntries(const fs::path& folder) { return SyncFolder(folder); }
+
 void RandomFile::Close() {
   if (file_) std::fclose(file_);
   file_ = nullptr;

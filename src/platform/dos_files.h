@@ -100,6 +100,9 @@ SaveResult SaveFiles(const std::filesystem::path& folder, const SaveRequest& req
 SaveResult RemoveGame(const std::filesystem::path& folder, const std::vector<std::filesystem::path>& files,
                       const std::filesystem::path& notesFolder);
 
+// A folder's entries are on the disk (names added or removed in it): 0, or an errno value.
+int SyncFolderEntries(const std::filesystem::path& folder);
+
 // A save that was cut off (a kill, a power cut) leaves staged things beside its targets. Before
 // the targets are read this finishes it when the first file was put in place and the save's
 // pair mark names every part as it stands, and removes the leftovers otherwise (the game in
@@ -129,6 +132,8 @@ class RandomFile {
   // bytes came from the file.
   int Read(long record, uint8_t* buffer, int* got = nullptr);
   int Write(long record, const uint8_t* buffer);
+  // What was written is on the disk: 0, or an errno value.
+  int Sync();
   void Close();
 
  private:

@@ -214,6 +214,23 @@ std::string ShownFolder(const fs::path& folder) {
   return (p.has_filename() || p == p.root_path() ? p : p.parent_path()).string();
 }
 
+int Machine::SyncNotes(RandomFile& file, std::string_view folder, bool folderMade) {
+#ifdef __EMSCRIPTEN__
+  // The page stores its folder after every record; its memory file system has no disk to reach.
+  (void)file;
+  (void)folder;
+  (void)folderMade;
+  return 0;
+#else
+  fs::path dir;
+  if (int e = games_.Resolve(folder, dir)) return e;
+  int err = file.Sync();
+  if (!err) err = SyncFolderEntries(dir);
+  if (!err && folderMade) err = SyncFolderEntries(games_.root());
+  return err ? ErrorCodeFromErrno(err, false) : 0;
+#endif
+}
+
 fs::path Machine::FindData(std::string_view name, fs::path& root) {
   std::error_code ec;
   // Data files are single names: the folder a file was found in is its parent.

@@ -95,6 +95,9 @@ class Machine {
   // True when a file or folder of this DOS name exists.
   bool Exists(std::string_view name);
   int MakeDirectory(std::string_view name);
+  // A notes file written is on the disk with its folder, and the folder with the games' folder
+  // when it was made for it: a power cut after it loses none of it.
+  int SyncNotes(RandomFile& file, std::string_view folder, bool folderMade);
   // After a save or a notes record: the host stores the folder where it keeps it.
   int FilesChanged() { return host_.FilesChanged(); }
   // A data file (picture, help text): the current directory first, then the data folders.
