@@ -58,7 +58,7 @@ int WriteAllTo(int fd, const std::string& text) {
 
 GameLock& GameLock::operator=(GameLock&& o) noexcept {
   if (this != &o) {
-    this->~GameLock();
+    Release();
     fd_ = o.fd_;
     path_ = std::move(o.path_);
     o.fd_ = -1;
@@ -66,7 +66,9 @@ GameLock& GameLock::operator=(GameLock&& o) noexcept {
   return *this;
 }
 
-GameLock::~GameLock() {
+GameLock::~GameLock() { Release(); }
+
+void GameLock::Release() {
   if (fd_ < 0) return;
   // Removed while still held: a program waiting on this file finds it gone and takes a new one.
   ::unlink(path_.c_str());

@@ -28,6 +28,7 @@ class GameLock {
   static int Take(const std::filesystem::path& folder, const std::string& base, GameLock& out, int waitMs = 2000);
 
  private:
+  void Release();
   int fd_ = -1;
   std::filesystem::path path_;
 };

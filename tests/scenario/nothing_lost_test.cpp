@@ -813,6 +813,49 @@ TEST(InterruptedSave, TheNextLoadFinishesOrUndoesIt) {
 }
 
 // The old line file beside a newer node file with more lines, nothing staged: refused.
+// While another program holds a game's name (its save, import or load), a save or load of the
+// same name waits a moment, then says the game is in use and changes nothing.
+TEST(GameLock, ASaveOrLoadOfAGameInUseChangesNothing) {
+  const Game kept = SavedGame("KEEP");
+  const struct {
+    const char* what;
+    std::string script;
+    std::vector<std::pair<std::string, std::string>> files;
+    const char* head;
+  } cases[] = {
+      {"a save",
+       "wait 3\n" + kDragD2D4 + kPanel + "key S\ntype KEEP\nkey enter\nkey Y\ntext done.txt\nwait 4\n",
+       {{"KEEP.GAM", kept.gam}, {"KEEP.HBD", kept.hbd}},
+       "Game not saved:"},
+      {"a load",
+       "wait 3\n" + kPanel + "key G\ntype KEEP\nkey enter\ntext done.txt\nwait 4\n",
+       {{"KEEP.GAM", kept.gam}, {"KEEP.HBD", kept.hbd}},
+       "Game not loaded:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    char tmpl[] = "/tmp/chessrec-run-XXXXXX";
+    const fs::path dir = ::mkdtemp(tmpl);
+    GameLock held;
+    ASSERT_EQ(GameLock::Take(dir, "KEEP", held), 0);
+    const auto started = std::chrono::steady_clock::now();
+    auto run = RunScript(c.script, {}, c.files, dir);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << "it waited a moment";
+    EXPECT_EQ(Panel(run, "done.txt", 17).substr(0, std::string(c.head).size()), c.head);
+    EXPECT_EQ(Panel(run, "done.txt", 18).substr(0, 17), "KEEP is in use by");
+    EXPECT_EQ(run.Read("KEEP.GAM"), kept.gam);
+    EXPECT_EQ(run.Read("KEEP.HBD"), kept.hbd);
+    // Let go, nothing else is beside the game, and the same command goes through and leaves no
+    // lock file behind.
+    held = GameLock();
+    EXPECT_EQ(Files(run.dir), (std::vector<std::string>{"KEEP.GAM", "KEEP.HBD"}));
+    auto again = RunScript(c.script, {}, {}, dir);
+    EXPECT_NE(Panel(again, "done.txt", 17).substr(0, std::string(c.head).size()), c.head);
+    for (const auto& e : fs::directory_iterator(dir))
+      EXPECT_FALSE(e.path().filename().string().ends_with(".lock~")) << e.path();
+  }
+}
+
 TEST(InterruptedSave, MixedPairWithoutStagedFilesIsRefused) {
   const Game oldGame = SavedGame("KEEP");
   auto lines = RunScript("wait 3\n" + kDragE2E4 + kPanel + "key up\nwait 1\nmouse 100 100\n" + kDragE7E5 + kPanel +
