@@ -14,6 +14,7 @@
 #include "pgn/note_wrap.h"
 #include "pgn/program_hand.h"
 #include "pgn/san_reader.h"
+#include "platform/dos_files.h"
 #include "platform/errors.h"
 #include "platform/save_guard.h"
 
@@ -281,6 +282,9 @@ std::optional<std::string> ImportGame(const PgnGame& game, int number, const fs:
   auto err = RecordPlan(plan, staging, name);
   if (!err) err = PlaceGame(staging, dir, name);
   fs::remove_all(staging, ec);
+  // Done: neither the working folder nor the lock stays beside the game, even after a power cut.
+  lock = GameLock();
+  SyncFolderEntries(dir);
   if (err) return err;
   warnings.insert(warnings.end(), plan.warnings.begin(), plan.warnings.end());
   return std::nullopt;

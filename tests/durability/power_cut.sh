@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# A power cut right after a save: the program saves onto an ext4 file system in a loop-mounted
-# image, and the image is copied the moment the program has ended, before anything else is
-# flushed. The copy, mounted (its journal replayed), holds the new game, byte for byte, and
-# nothing staged. Needs root for the loop device; skipped (77) without it.
+# A power cut right after a save, after a note typed, and after an import: the program works on an
+# ext4 file system in a loop-mounted image, and the image is copied the moment the program has
+# ended, before anything else is flushed. The copy, mounted (its journal replayed), holds the new
+# game, byte for byte, with every note and tag, and nothing staged. Needs root for the loop
+# device; skipped (77) without it.
 set -euo pipefail
 bin="$(realpath "$1")"
+pgn="$(realpath "$2")"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 . "$here/common.sh"
 if [ "$(id -u)" != 0 ] || ! command -v mkfs.ext4 >/dev/null || ! command -v losetup >/dev/null; then
@@ -47,3 +49,42 @@ rm -rf "$work/copy/lost+found"
 found="$(check_pair "$work/copy" "$work/old" "$work/new")" || { echo "after the cut: $found"; exit 1; }
 [ "$found" = new ] || { echo "after the cut the old game is back: the save did not reach the disk"; exit 1; }
 echo "after a power cut right after the save: the new game, whole"
+
+# Usage: cut_copy -> the image copied as a cut leaves it, mounted again on $work/copy.
+cut_copy() {
+  umount "$work/copy"
+  cp --sparse=always "$work/disk.img" "$work/copy.img"
+  mount -o loop "$work/copy.img" "$work/copy" || { echo "the copy does not mount"; exit 1; }
+}
+
+# A note typed into a game and left with Ctrl+Q, the program ended at once: every byte typed is
+# in the copy, and no record of the notes file is empty or zeros.
+rm -rf "$work/disk"/* "$work/disk"/.[!.]* 2>/dev/null || true
+printf '%s' 'wait 3
+mouse 100 100 right
+mouse 100 100
+type NOTE
+key enter
+type first line of the note
+type second line typed
+key ctrl-Q
+' > "$work/disk/note.script"
+sync
+(cd "$work/disk" && "$bin" --script note.script >/dev/null)
+cut_copy
+cmp -s "$work/copy/NOTE/TXT00000.DAT" "$work/disk/NOTE/TXT00000.DAT" ||
+  { echo "after a cut right after a note: the notes file is not whole"; exit 1; }
+echo "after a power cut right after a note: every byte of it"
+
+# An import with notes and tags that said it was done: the game, its notes and its tags whole.
+rm -rf "$work/disk"/* "$work/disk"/.[!.]* 2>/dev/null || true
+printf '[Event "Cut"]\n[White "A"]\n\n1. e4 {a note} e5 (1... c5 {another}) 2. Nf3 {a third} *\n' > "$work/disk/cut.pgn"
+sync
+(cd "$work/disk" && "$pgn" --import cut.pgn CUT >/dev/null)
+cut_copy
+for f in CUT.GAM CUT.HBD CUT/TAGS.PGN CUT/TXT00001.DAT CUT/TXT01002.DAT CUT/TXT00003.DAT; do
+  cmp -s "$work/copy/$f" "$work/disk/$f" || { echo "after a cut right after an import: $f is not whole"; exit 1; }
+done
+[ -z "$(ls -A "$work/copy" | grep -v -x -e CUT.GAM -e CUT.HBD -e CUT -e cut.pgn -e lost+found)" ] ||
+  { echo "after a cut right after an import: something of it is left: $(ls -A "$work/copy")"; exit 1; }
+echo "after a power cut right after an import: the game, its notes and tags, whole"
