@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -853,6 +854,68 @@ TEST(GameLock, ASaveOrLoadOfAGameInUseChangesNothing) {
     EXPECT_NE(Panel(again, "done.txt", 17).substr(0, std::string(c.head).size()), c.head);
     for (const auto& e : fs::directory_iterator(dir))
       EXPECT_FALSE(e.path().filename().string().ends_with(".lock~")) << e.path();
+  }
+}
+
+// Leftovers of a save cut off long ago never win over newer data: whatever a later save or load
+// of the name finds beside the game that its own pair mark does not name is removed unread, a
+// link or FIFO among them never followed, and the newest game shows with its own notes.
+TEST(Leftovers, NeverWinOverTheNewestGame) {
+  const Contents kings = KingsWithNotes();
+  // Of two lines, so its line file differs from the game's.
+  const Game older = SavedGame("KINGS", kDragD2D4 + kPanel + "key V\n" + kDragE7E5);
+  ASSERT_NE(older.hbd, kings.at("KINGS.HBD"));
+  const std::string olderNote = Stored("older note");
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> plant;
+    std::string script;
+  } cases[] = {
+      {"a stale line file of an older save, its mark long gone",
+       [&](const fs::path& d) { std::ofstream(d / "KINGS.HBD.new~") << older.hbd; }, kLoadKings},
+      {"an older save's parts and mark beside a game written since without them",
+       [&](const fs::path& d) {
+         std::ofstream(d / "KINGS.HBD.new~") << older.hbd;
+         fs::create_directory(d / ".KINGS.new~");
+         std::ofstream(d / ".KINGS.new~/TXT00001.DAT") << olderNote;
+         const auto mark = test::MarkFile("KINGS", {{"KINGS.GAM", older.gam}, {"KINGS.HBD", older.hbd}});
+         std::ofstream(d / mark.first) << mark.second;
+       },
+       kLoadKings},
+      {"stale staged notes, then a save of the game over itself",
+       [&](const fs::path& d) {
+         fs::create_directory(d / ".KINGS.new~");
+         std::ofstream(d / ".KINGS.new~/TXT00001.DAT") << olderNote;
+       },
+       kLoadKings + "key S\nkey enter\nwait 1\n" + kLoadKings},
+      {"a link as the staged line file",
+       [&](const fs::path& d) { fs::create_symlink(d / "outside", d / "KINGS.HBD.new~"); }, kLoadKings},
+      {"a link as the staged notes",
+       [&](const fs::path& d) { fs::create_directory_symlink(d / "elsewhere", d / ".KINGS.new~"); }, kLoadKings},
+      {"a FIFO as the staged line file", [&](const fs::path& d) { ::mkfifo((d / "KINGS.HBD.new~").c_str(), 0644); },
+       kLoadKings},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    char tmpl[] = "/tmp/chessrec-run-XXXXXX";
+    const fs::path dir = ::mkdtemp(tmpl);
+    for (const auto& [name, bytes] : AsFiles(kings)) {
+      fs::create_directories((dir / name).parent_path());
+      std::ofstream(dir / name, std::ios::binary) << bytes;
+    }
+    std::ofstream(dir / "outside") << "outside";
+    fs::create_directory(dir / "elsewhere");
+    std::ofstream(dir / "elsewhere/TXT00001.DAT") << olderNote;
+    c.plant(dir);
+    auto run = RunScript(c.script + "text loaded.txt\n", {}, {}, dir);
+    EXPECT_EQ(Panel(run, "loaded.txt", 3), "Curr NodeNum:   1  ") << "loaded";
+    Contents after = FolderContents(run.dir);
+    EXPECT_EQ(after.erase("outside"), 1u);
+    EXPECT_EQ(after.erase("elsewhere/"), 1u);
+    EXPECT_EQ(after.erase("elsewhere/TXT00001.DAT"), 1u);
+    EXPECT_EQ(after, kings) << "the newest game, its notes, nothing beside";
+    EXPECT_EQ(run.Read("outside"), "outside");
+    EXPECT_EQ(run.Read("elsewhere/TXT00001.DAT"), olderNote);
   }
 }
 
