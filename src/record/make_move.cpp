@@ -198,8 +198,9 @@ void StoreNodeAfter(Program& p, bool afterMove, PieceCode chosen) {
   n.material = p.nodeCache.material;
   p.nodeCache.special = PieceCode("RM");
   n.special = PieceCode("RM");
+  // Whole before a promotion asks for its piece: a game saved or kept meanwhile loads again.
+  n.nextIndex = kNoNext;
   ApplySpecialMove(p, chosen);
-  p.nodes[p.currentNode].nextIndex = kNoNext;
   p.noMoveBehind = false;
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../unit/pair_mark.h"
+#include "chess/square.h"
 #include "platform/errors.h"
 #include "platform/script_host.h"
 #include "script_runner.h"
@@ -360,6 +361,43 @@ TEST(CloseButton, InsideADialogue) {
     EXPECT_EQ(run.status, 0);
     EXPECT_FALSE(fs::exists(run.dir / "after.txt"));
     EXPECT_EQ(Files(run.dir), (std::vector<std::string>{"CD.GAM", "CD.HBD"}));
+  }
+}
+
+// A piece dragged from one square to another (rank * 10 + file) in a straight or diagonal line.
+std::string Drag(int from, int to) {
+  auto at = [](int sq) { return std::to_string(SquareCentreX(sq)) + " " + std::to_string(SquareCentreY(sq)); };
+  std::string s = "mouse " + at(from) + "\nmouse " + at(from) + " left\n";
+  for (int sq = from; sq != to;) {
+    sq += 10 * ((to / 10 > sq / 10) - (to / 10 < sq / 10)) + (to % 10 > sq % 10) - (to % 10 < sq % 10);
+    s += "mouse " + at(sq) + " left\n";
+  }
+  return s + "mouse " + at(to) + "\n";
+}
+
+// The game kept while a promotion waits for its piece (the close button's save, a second close's
+// recovery game) loads again with every move: the pawn's node is whole before the question.
+TEST(CloseButton, WhileAPromotionAsksForItsPiece) {
+  std::string toPromotion = "wait 3\n";
+  for (auto [from, to] :
+       std::vector<std::pair<int, int>>{{28, 48}, {77, 57}, {48, 57}, {78, 68}, {57, 68}, {86, 77}, {68, 77}, {87, 66}})
+    toPromotion += Drag(from, to);
+  toPromotion += Drag(77, 88) + "wait 1\n";
+  const struct {
+    const char* what;
+    std::string close, name;
+  } cases[] = {
+      {"close, Y and a name", "close\nwait 1\nkey Y\ntype PROMO\nkey enter\nwait 3\n", "PROMO"},
+      {"a second close", "close\nwait 1\nclose\nwait 1\n", "RECOVER"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto closed = RunScript(toPromotion + c.close);
+    ASSERT_TRUE(fs::exists(closed.dir / (c.name + ".GAM")));
+    auto loaded = RunScript(
+        "wait 3\n" + kPanel + "key G\ntype " + c.name + "\nkey enter\nwait 1\nkey L\nwait 1\ntext loaded.txt\n", {},
+        AsFiles(FolderContents(closed.dir)));
+    EXPECT_EQ(Panel(loaded, "loaded.txt", 3), "Curr NodeNum:   9  ");
   }
 }
 
