@@ -57,8 +57,8 @@ std::optional<LineTable> FindLineTable(std::span<const uint8_t> hbd, std::string
     const std::size_t r = first + static_cast<std::size_t>(line) * kLineTableFields;
     LineStartEntry e{Get(hbd, r), Get(hbd, r + 1), Get(hbd, r + 2), Get(hbd, r + 3), Get(hbd, r + 4), Get(hbd, r + 5)};
     const bool sound = e.branchNode >= -1 && e.branchNode < kNodeCount - 1 && e.branchNodeNumber >= 0 &&
-                       e.parentLine >= 0 && e.parentLine < kLineCount && (e.whiteToMove == -1 || e.whiteToMove == 0) &&
-                       e.fullmove >= 1 && e.halfmoveClock >= 0;
+                       e.branchNodeNumber < kNodeCount && e.parentLine >= 0 && e.parentLine < kLineCount &&
+                       (e.whiteToMove == -1 || e.whiteToMove == 0) && e.fullmove >= 1 && e.halfmoveClock >= 0;
     if (!sound) {
       error = "Line " + std::to_string(line) + ": bad start";
       return std::nullopt;

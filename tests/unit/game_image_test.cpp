@@ -181,6 +181,13 @@ TEST(ParseGame, TheTableOfLineStarts) {
       {"a branch on a free node", [](auto& t) { t[2].branchNode = 7; }, {}, "Line 2: bad start"},
       {"a branch of another number", [](auto& t) { t[2].branchNodeNumber = 3; }, {}, "Line 2: bad start"},
       {"the side against the number", [](auto& t) { t[1].whiteToMove = -1; }, {}, "Line 1: bad start"},
+      {"a start past the record's last move",
+       [](auto& t) {
+         t[1].branchNode = -1;
+         t[1].branchNodeNumber = 1001;
+       },
+       {},
+       "Line 1: bad start"},
       {"fewer lines than the nodes use", [](auto& t) { t.resize(1); }, {}, "Line file does not fit"},
   };
   for (const Case& c : cases) {
