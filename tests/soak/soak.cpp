@@ -1,9 +1,11 @@
 #include "soak.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -18,12 +20,15 @@
 #include "files/game_file.h"
 #include "files/recovery.h"
 #include "input/dispatcher.h"
+#include "line_model.h"
+#include "notes_model.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
 #include "platform/script_host.h"
 #include "record/node_store.h"
 #include "record/position_checks.h"
 #include "record/stepping.h"
+#include "shell/close_request.h"
 #include "shell/program.h"
 #include "shell/startup.h"
 
@@ -35,6 +40,8 @@ namespace {
 struct Broken : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+// The session's steps are spent.
+struct SessionOver {};
 
 // The program's own check after a poll at rest (debug builds) reports through the session, so
 // the failure names its step and the script that replays it.
@@ -50,19 +57,20 @@ struct FaultsReported {
 // The soak's own reading of the movement rules, written apart from the move generator: a move
 // by the geometry of the piece and the squares between, with the recorder's limits (no check;
 // castling by the squares alone; en passant beside the pawn that has just gone two ranks).
-bool Movable(const Program& p, int from, int to) {
-  const PieceCode piece = p.board[from];
-  const char side = p.whiteToMove ? 'W' : 'B';
+bool Movable(const LineModel& m, int from, int to) {
+  const Board& board = m.board();
+  const PieceCode piece = board[from];
+  const char side = m.whiteToMove() ? 'W' : 'B';
   if (!IsPiece(piece) || piece.colour() != side || from == to) return false;
   if (to % 10 < 1 || to % 10 > 8 || to < 11 || to > 88) return false;
-  const PieceCode target = p.board[to];
+  const PieceCode target = board[to];
   if (target.colour() == side) return false;
   const int df = to % 10 - from % 10, dr = to / 10 - from / 10;
   const int adf = df < 0 ? -df : df, adr = dr < 0 ? -dr : dr;
   auto clear = [&] {
     const int sf = (df > 0) - (df < 0), sr = (dr > 0) - (dr < 0);
     for (int s = from + 10 * sr + sf; s != to; s += 10 * sr + sf)
-      if (p.board[s] != kEmpty) return false;
+      if (board[s] != kEmpty) return false;
     return true;
   };
   const bool straight = (df == 0) != (dr == 0), diagonal = adf == adr;
@@ -76,10 +84,10 @@ bool Movable(const Program& p, int from, int to) {
       const int home = side == 'W' ? 15 : 85;
       const PieceCode rook(side, 'R');
       if (from != home || dr != 0) return false;
-      if (df == 2) return p.board[home + 1] == kEmpty && p.board[home + 2] == kEmpty && p.board[home + 3] == rook;
+      if (df == 2) return board[home + 1] == kEmpty && board[home + 2] == kEmpty && board[home + 3] == rook;
       if (df == -2) {
-        return p.board[home - 1] == kEmpty && p.board[home - 2] == kEmpty && p.board[home - 3] == kEmpty &&
-               p.board[home - 4] == rook;
+        return board[home - 1] == kEmpty && board[home - 2] == kEmpty && board[home - 3] == kEmpty &&
+               board[home - 4] == rook;
       }
       return false;
     }
@@ -89,27 +97,19 @@ bool Movable(const Program& p, int from, int to) {
       if (df == 0) {
         if (target != kEmpty) return false;
         if (dr == up) return true;
-        return dr == 2 * up && from / 10 == startRank && p.board[from + 10 * up] == kEmpty;
+        return dr == 2 * up && from / 10 == startRank && board[from + 10 * up] == kEmpty;
       }
       if (adf != 1 || dr != up) return false;
       if (target != kEmpty) return true;
       // En passant: the pawn beside went two ranks with the move that led here.
-      const NodeRecord& last = p.nodes[p.currentNode];
-      const bool lastShown = p.currentNodeNumber() != 0 && last.lineNum != -1 && last.nodeNum == p.currentNodeNumber();
+      const std::optional<ModelMove> last = m.lastMove();
       const int beside = from + df;
       const PieceCode theirPawn(side == 'W' ? 'B' : 'W', 'P');
-      return lastShown && p.board[beside] == theirPawn && last.toSquare == beside &&
-             last.fromSquare == beside + 20 * up && from / 10 == (side == 'W' ? 5 : 4);
+      return last && board[beside] == theirPawn && last->to == beside && last->from == beside + 20 * up &&
+             from / 10 == (side == 'W' ? 5 : 4);
     }
     default: return false;
   }
-}
-
-// The record has no place left: every node 0..999 in use (line 0's empty start excepted).
-bool RecordFull(const Program& p) {
-  for (int i = 0; i < kNodeCount - 1; ++i)
-    if (p.nodes[i].lineNum == -1) return false;
-  return !(p.currentNodeNumber() == 0 && p.currentLine == 0 && p.nodes[0].nodeNum == 0);
 }
 
 // A drag planned: its first and last script steps, and whether it makes a move.
@@ -122,12 +122,44 @@ struct DragPlan {
 const char* const kNames[] = {"GAMEA", "GAMEB", "GAMEC.XYZ"};
 const char* const kBadNames[] = {"ABCDEFGHI", "AB.CDEF", "A\\B", "..", "CON"};
 
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// A game name as its files and notes folder are named: up to the first dot, in upper case.
+std::string BaseName(const std::string& name) { return Upper(name.substr(0, name.find('.'))); }
+
+// The game's node file is in the session's folder (under any case).
+bool GameOnDisk(const std::string& base) {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(fs::current_path(), ec))
+    if (Upper(e.path().filename().string()) == base + ".GAM") return true;
+  return false;
+}
+
+// The pointer states given to the program and not yet taken by it.
+struct PointerQueue {
+  int pressed = 0;     // those with a button down
+  bool lastUp = true;  // the last one given has both buttons up
+};
+
+// A saved game to walk line by line: its name and the lines it must hold.
+struct Walk {
+  std::string name;
+  LineModel lines;
+};
+
 // Chooses the user's next input from what the screen shows, so a dialogue gets an answer of
 // its own kind and a session never waits on a key nobody reads. Every step it makes is one
-// script line; the lines replay the session under the script host.
+// script line; the lines replay the session under the script host. Each command it gives is
+// carried out on its own model too, which tells what the program must show once it is done.
 class Generator {
  public:
-  Generator(uint64_t seed, Program& p) : rng_(seed), p_(p) {}
+  Generator(uint64_t seed, const Options& options) : rng_(seed), opt_(options) { Expect(); }
+
+  void Attach(Program& p) { p_ = &p; }
+  void Attach(const PointerQueue& q) { queue_ = &q; }
 
   std::string Next() {
     while (pending_.empty()) Plan();
@@ -143,10 +175,12 @@ class Generator {
     pending_.push_back(line);
     ++added_;
   }
+  // What the program must show once the steps made so far are done.
+  void Expect() { expected_.emplace_back(added_, model_); }
 
   std::string Row(int r) const {
     std::string s;
-    for (int c = 1; c <= kTextCols; ++c) s += static_cast<char>(p_.m.screen().ReadCharacter(r, c));
+    for (int c = 1; c <= kTextCols; ++c) s += static_cast<char>(p_->m.screen().ReadCharacter(r, c));
     return s;
   }
   std::string Panel(int r) const { return Row(r).substr(61); }
@@ -170,20 +204,42 @@ class Generator {
     for (char c : text) Key(c == ' ' ? "space" : c == '\\' ? "\\" : std::string(1, c));
   }
 
+  // A command key, carried out on the model as well.
+  void Command(const std::string& k) {
+    Key(k);
+    if (k == "F") model_.Forward();
+    if (k == "B") model_.Back();
+    if (k == "L") model_.ToEnd();
+    if (k == "T") model_.TakeBack();
+    if (k == "V") model_.NewLine();
+    if (k == "up") model_.Up();
+    if (k == "down") model_.Down();
+    if (k == "G") loading_ = true;
+    Expect();
+  }
+
+  // A take-back of a move other lines start after: the program's record before it kept every
+  // move lost their starts.
+  bool TakesBackABranch() const {
+    const auto m = model_.TakeBackTarget();
+    return m && model_.Branched(*m);
+  }
+
   static int PointX(int s, int off) { return SquareX(s) + 5 + off % 50; }
   static int PointY(int s, int off) { return SquareY(s) + 3 + off % 19; }
 
   void Drag() {
     std::vector<int> from;
-    const char side = p_.whiteToMove ? 'W' : 'B';
+    const Board& board = model_.board();
+    const char side = model_.whiteToMove() ? 'W' : 'B';
     for (int s = 11; s <= 88; ++s)
-      if (IsPiece(p_.board[s]) && (p_.board[s].colour() == side || Chance(8))) from.push_back(s);
+      if (IsPiece(board[s]) && (board[s].colour() == side || Chance(8))) from.push_back(s);
     if (from.empty()) return Key("R");
-    const int f = from[static_cast<std::size_t>(Pick(static_cast<int>(from.size())))];
+    int f = from[static_cast<std::size_t>(Pick(static_cast<int>(from.size())))];
     std::vector<int> to;
-    if (p_.board[f].colour() == side) {
+    if (board[f].colour() == side) {
       for (int i = 1; i <= kMoveSlots; ++i) {
-        const int t = p_.moveTable[f][i];
+        const int t = p_->moveTable[f][i];
         if (t == 0) break;
         to.push_back(t);
       }
@@ -195,8 +251,17 @@ class Generator {
       do t = 10 * (1 + Pick(8)) + 1 + Pick(8);
       while (t == f && !Chance(30));
     }
+    char promotion = 0;
+    if (board[f].kind() == 'P' && (t / 10 == 8 || t / 10 == 1)) promotion = "QRBN"[Pick(4)];
     // Predicted by the soak's own rule, not by the program's move table.
-    const bool moves = t != f && Movable(p_, f, t) && !RecordFull(p_);
+    const bool legal = t != f && Movable(model_, f, t);
+    const DragOutcome outcome = model_.Predict(f, t, promotion, legal);
+    // The record before it kept every move let a move inside a line replace the rest of it.
+    if (!opt_.lines && legal && model_.played() < static_cast<int>(model_.Line(model_.line()).moves.size()))
+      return Command("F");
+    promotion_ = promotion;
+    const bool moves =
+        outcome == DragOutcome::Forward || outcome == DragOutcome::NewLine || outcome == DragOutcome::Appended;
     // While the targets are marked (or a refusal is shown) the program reads no input: the hand
     // rests on the square until they are gone, so nothing typed or dragged is lost meanwhile.
     const std::string rest = moves ? "" : " hold 3100";
@@ -233,6 +298,8 @@ class Generator {
     at(t, t == f ? "" : rest);
     plan_.last = added_;
     atPanel_ = false;
+    model_.Drag(f, t, promotion, legal);
+    Expect();
   }
 
   void Notes() {
@@ -244,22 +311,36 @@ class Generator {
     notesOpen_ = true;
   }
 
+  // The notes screen is up: it shows what was typed at this line and number before, and what
+  // is typed now is kept for the next visit.
   void NotesTyping() {
+    NoteFile& file = notes_.folders[folder_][{model_.line(), model_.number()}];
+    NotesVisit visit(file);
+    if (notes_.Known(folder_)) {
+      for (int r = 1; r <= kNoteRows; ++r) {
+        const std::string shown = Panel(r).substr(0, kNoteWidth);
+        if (shown != visit.opened()[static_cast<std::size_t>(r)])
+          throw Broken("the notes of line " + std::to_string(model_.line()) + ", number " +
+                       std::to_string(model_.number()) + " in " + folder_ + " show \"" + shown + "\" on row " +
+                       std::to_string(r) + " where \"" + visit.opened()[static_cast<std::size_t>(r)] + "\" was typed");
+      }
+      ++notesChecked_;
+    }
     // Over the panel, so a key is read even when the notes did not come up.
     ToPanel();
     const int n = 1 + Pick(25);
     for (int i = 0; i < n; ++i) {
+      std::string k;
       switch (Pick(12)) {
-        case 0: Add("key backspace"); break;
-        case 1: Add("key down"); break;
-        case 2: Add("key up"); break;
-        case 3: Add("key ctrl-D"); break;
-        case 4: Add("key ctrl-U"); break;
-        default: {
-          const char c = static_cast<char>('A' + Pick(26));
-          Add(std::string("key ") + (Chance(15) ? std::string("space") : std::string(1, c)));
-        }
+        case 0: k = "backspace"; break;
+        case 1: k = "down"; break;
+        case 2: k = "up"; break;
+        case 3: k = "ctrl-D"; break;
+        case 4: k = "ctrl-U"; break;
+        default: k = Chance(15) ? std::string("space") : std::string(1, static_cast<char>('A' + Pick(26)));
       }
+      Add("key " + k);
+      visit.Key(k);
     }
     Add("key ctrl-Q");
     notesOpen_ = false;
@@ -269,10 +350,32 @@ class Generator {
     if (Chance(10)) return kBadNames[Pick(5)];
     return kNames[Pick(3)];
   }
+  static bool GoodName(const std::string& name) {
+    for (const char* n : kNames)
+      if (name == n) return true;
+    return false;
+  }
+
+  // A game saved or kept before may be loaded again when both its files are there.
+  bool Loadable(const std::string& base) const {
+    const auto s = saved_.find(base);
+    if (s == saved_.end() || !GameOnDisk(base)) return false;
+    return opt_.lines || !s->second.HasEmptyLine();
+  }
+
+  // The game in play goes on from a game loaded.
+  void Load(const std::string& base) {
+    model_ = saved_.at(base);
+    model_.Loaded();
+    folder_ = base;
+    abandoned_ = false;
+    walk_ = Walk{base, saved_.at(base)};
+    Expect();
+  }
 
   // A dialogue on the screen gets its answer.
   bool Answer() {
-    Surface& s = p_.m.screen();
+    Surface& s = p_->m.screen();
     if (s.mode() == DisplayMode::Text) {
       // A message or the start screen passes by itself; the help text is scrolled and left.
       if (Row(1).find_first_not_of(' ') == std::string::npos) {
@@ -287,8 +390,10 @@ class Generator {
     if (notesOpen_ && PanelStarts(1, "Curr Linenum:")) notesOpen_ = false;
     if (notesOpen_) {
       if (PanelStarts(1, "There is no")) {
-        Type(SomeName());
+        const std::string name = SomeName();
+        Type(name);
         Key("enter");
+        if (GoodName(name)) folder_ = BaseName(name);
         return true;
       }
       if (PanelStarts(5, "bad name")) {
@@ -305,8 +410,8 @@ class Generator {
     }
     if (PanelStarts(24, "Make A Choice: ")) {
       if (Chance(20)) Key("x");
-      const char* choices[] = {"Q", "R", "B", "N", "q", "n"};
-      Key(choices[Pick(6)]);
+      const char chosen = promotion_ ? promotion_ : "QRBN"[Pick(4)];
+      Key(std::string(1, Chance(30) ? static_cast<char>(std::tolower(chosen)) : chosen));
       Add("wait 3.5");  // an illegal promotion is taken back and its targets marked
       return true;
     }
@@ -321,11 +426,21 @@ class Generator {
       return true;
     }
     if (PanelStarts(22, "another (Y/N) ")) {
-      Key(Chance(60) ? "escape" : "Y");
+      const int r = Pick(100);
+      Key(r < 55 ? "escape" : r < 80 ? "Y" : "N");
+      // Whatever ends here may be kept as a recovery game.
+      ending_ = Walk{folder_, model_};
       return true;
     }
     if (PanelStarts(6, "Line Number:")) {
-      Key(Chance(85) ? std::to_string(Pick(10)) : "up");
+      if (Chance(85)) {
+        const int d = Pick(10);
+        Key(std::to_string(d));
+        model_.Jump(d);
+        Expect();
+      } else {
+        Key("up");
+      }
       return true;
     }
     if (PanelStarts(6, "High line is") || PanelStarts(6, "Not the last move") || PanelStarts(6, "Game record full") ||
@@ -335,15 +450,30 @@ class Generator {
     }
     if (PanelStarts(14, "?") || PanelStarts(16, "?")) {
       const bool save = PanelStarts(14, "?");
-      saveAnswered_ = saveAnswered_ || save;
       if (Chance(10)) {
-        Key("enter");  // a save keeps the current name or leaves; a load leaves
+        // A save keeps the current name or leaves; a load leaves.
+        Key("enter");
+        if (save) {
+          saveName_ = BaseName(p_->gameName);
+        } else {
+          abandoned_ = !folder_.empty();
+        }
         return true;
       }
       // Loads mostly ask for a game saved earlier in the session.
-      const bool known = !save && !saved_.empty() && Chance(80);
-      Type(known ? saved_[static_cast<std::size_t>(Pick(static_cast<int>(saved_.size())))] : SomeName());
+      std::vector<std::string> loadable;
+      for (const auto& [name, lines] : saved_)
+        if (Loadable(name)) loadable.push_back(name);
+      const bool known = !save && !loadable.empty() && Chance(80);
+      const std::string name =
+          known ? loadable[static_cast<std::size_t>(Pick(static_cast<int>(loadable.size())))] : SomeName();
+      Type(name);
       Key("enter");
+      if (save) {
+        saveName_ = GoodName(name) ? BaseName(name) : std::string();
+      } else if (known || (GoodName(name) && Loadable(BaseName(name)))) {
+        Load(BaseName(name));
+      }
       return true;
     }
     // The listing asks for the line first and then, below it, for the output.
@@ -377,45 +507,79 @@ class Generator {
     return false;
   }
 
+  // Saving a game with a line the old line file could not hold is left out until it can.
+  bool MaySave() const { return opt_.lines || !model_.HasEmptyLine(); }
+
   void Plan() {
+    // What the screen shows is judged once the program has taken every press given so far; a
+    // pointer moved with the buttons up may wait (a dialogue reads only keys).
+    if (queue_->pressed > 0) {
+      if (++unread_ > 60) throw Broken("the program takes no input for a minute");
+      Add("wait 1");
+      return;
+    }
+    unread_ = 0;
     if (Answer()) return;
     // A game just loaded is used at once: steps through it and its listing.
-    if (loading_ && p_.gameName != gameBefore_ && !p_.gameName.empty()) {
+    if (loading_ && p_->gameName != gameBefore_ && !p_->gameName.empty()) {
       loading_ = false;
-      for (const char* k : {"F", "L", "B", "F", "B", "D"}) Key(k);
+      for (const char* k : {"F", "L", "B", "F", "B", "D"}) Command(k);
       return;
     }
     const int r = Pick(100);
     if (r < 45) return Drag();
-    if (r < 63) return Key(std::string(1, "FBTLFBFLV"[Pick(9)]));
-    if (r < 70) return Key(Chance(50) ? "up" : "down");
+    if (r < 63) {
+      const std::string k(1, "FBTLFBFLVT"[Pick(10)]);
+      return Command(k == "T" && !opt_.lines && TakesBackABranch() ? "F" : k);
+    }
+    if (r < 70) return Command(Chance(50) ? "up" : "down");
     if (r < 73) return Key("N");
     if (r < 75) return Key("R");
     if (r < 78) {
       // A click held on a row of the panel repeats its command.
       const int rows[] = {51, 67, 82, 98, 115, 131, 144, 160};
-      const int y = rows[Pick(8)];
+      const int row = Pick(8);
+      if (row == 3 && !MaySave()) return Key("R");
+      if (row == 4) {
+        loading_ = true;
+        gameBefore_ = p_->gameName;
+      }
+      const int y = rows[row];
       Add("mouse " + std::to_string(615 + Pick(20)) + " " + std::to_string(y) + " left hold " +
           std::to_string(1 + Pick(6)));
       Add("mouse " + std::to_string(615 + Pick(20)) + " " + std::to_string(y));
       atPanel_ = true;
+      if (row == 1) model_.Up();
+      if (row == 2) model_.Down();
+      Expect();
       return;
     }
     if (r < 82) {
+      if (!MaySave()) return Command("L");
       Key("S");
       return;
     }
     if (r < 85) {
       loading_ = true;
-      gameBefore_ = p_.gameName;
+      gameBefore_ = p_->gameName;
       return Key("G");
     }
-    if (r < 89) return Notes();
+    if (r < 89) {
+      // After a load given up the notes have no folder until the game is saved or loaded.
+      if (abandoned_) return Key("R");
+      return Notes();
+    }
     if (r < 91) return Key("D");
     if (r < 92) return Key("I");
     if (r < 93) return Key("?");
     if (r < 94) return Key("X");
-    if (r < 96) {
+    if (r < 95) {
+      // The window's close button: the program takes it at its next read of the input.
+      ToPanel();
+      Add("close");
+      return;
+    }
+    if (r < 97) {
       Add("mouse " + std::to_string(Pick(480)) + " " + std::to_string(Pick(200)));
       atPanel_ = false;
       return;
@@ -426,32 +590,80 @@ class Generator {
  public:
   // The last drag planned.
   const DragPlan& plan() const { return plan_; }
-  // A save prompt was answered since the last call.
-  bool TakeSaveAnswered() {
-    const bool was = saveAnswered_;
-    saveAnswered_ = false;
-    return was;
+  // The model as it must be once `done` steps are done.
+  const LineModel& ExpectedAt(long done) {
+    while (expected_.size() > 1 && expected_[1].first <= done) expected_.pop_front();
+    return expected_.front().second;
   }
-  // A save went through under this name: later loads may use it.
-  void Saved(const std::string& name) {
-    for (const auto& n : saved_)
-      if (n == name) return;
-    saved_.push_back(name);
+  // A game was saved (the program wrote both files) under the name last given.
+  void Saved() {
+    if (saveName_.empty()) throw Broken("a save went through under a name that names no game");
+    saved_[saveName_] = model_;
+    if (abandoned_ && !opt_.notes) {
+      // The program before notes were kept apart from the game's name did not know their folder.
+      notes_.unknown.insert(saveName_);
+    } else {
+      notes_.Copy(folder_, saveName_);
+    }
+    folder_ = saveName_;
+    abandoned_ = false;
+    walk_ = Walk{saveName_, model_};
   }
+  // The game ended without the user's choice and was kept under this name.
+  void Kept(const std::string& name) {
+    saved_[name] = ending_.lines;
+    if (opt_.notes) {
+      notes_.Copy(ending_.name, name);
+    } else {
+      notes_.unknown.insert(name);
+    }
+  }
+  // The program (again) starts a new game; the steps done so far have led there.
+  void Started(long done) {
+    model_ = LineModel();
+    folder_.clear();
+    abandoned_ = false;
+    loading_ = false;
+    notesOpen_ = false;
+    printing_ = false;
+    atPanel_ = false;
+    while (!expected_.empty() && expected_.back().first >= done) expected_.pop_back();
+    expected_.emplace_back(done, model_);
+  }
+  // A game saved or loaded since the last call, to be walked line by line.
+  std::optional<Walk> TakeWalk() { return std::exchange(walk_, std::nullopt); }
+  long notesChecked() const { return notesChecked_; }
 
  private:
   std::mt19937_64 rng_;
-  Program& p_;
+  Options opt_;
+  Program* p_ = nullptr;
+  const PointerQueue* queue_ = nullptr;
   std::deque<std::string> pending_;
-  std::vector<std::string> saved_;
   bool atPanel_ = false;
   bool notesOpen_ = false;
   bool printing_ = false;
   bool loading_ = false;
   std::string gameBefore_;
-  bool saveAnswered_ = false;
   long added_ = 0;
+  int unread_ = 0;
   DragPlan plan_;
+  char promotion_ = 0;
+
+  LineModel model_;
+  std::deque<std::pair<long, LineModel>> expected_;
+  // Games saved (and kept) in the session, by name.
+  std::map<std::string, LineModel> saved_;
+  NotesModel notes_;
+  // The notes folder of the game in play, "" before it has one.
+  std::string folder_;
+  // A load was given up: the program has no name for the notes until the next save or load.
+  bool abandoned_ = false;
+  std::string saveName_;
+  std::optional<Walk> walk_;
+  // The game in play when the exit question was answered, with its notes folder.
+  Walk ending_;
+  long notesChecked_ = 0;
 };
 
 // The script host's rules for mouse, key and wait steps, with the steps made as they are needed.
@@ -460,22 +672,34 @@ class SoakHost : public Host {
   SoakHost(long steps, std::ofstream& script) : budget_(steps), script_(script) {}
 
   void Attach(Generator& g) { gen_ = &g; }
+  void Attach(const Program& p) { p_ = &p; }
 
   void Pump(Machine& machine) override {
     ++nowMs_;
     for (;;) {
       if (!started_) {
-        if (done_ >= budget_) throw ProgramExit{0};
+        if (done_ >= budget_) throw SessionOver{};
         current_ = Make(gen_->Next());
         started_ = true;
         stepStartMs_ = nowMs_;
-        if (current_.kind == ScriptStep::Mouse)
-          machine.mouse().Set(current_.x, current_.y, current_.left, current_.right);
-        if (current_.kind == ScriptStep::Key) machine.keys().Push(current_.key);
+        // Queued as the script host queues them, so the replay sees the same inputs.
+        if (current_.kind == ScriptStep::Mouse) {
+          machine.QueueMouse({current_.x, current_.y, current_.left, current_.right});
+          queue_.pressed += current_.left || current_.right;
+          queue_.lastUp = !current_.left && !current_.right;
+        }
+        if (current_.kind == ScriptStep::Key) machine.QueueKey(current_.key);
+        if (current_.kind == ScriptStep::Close) {
+          // Taken at the read that follows this pump: nothing more is planned before.
+          machine.RequestClose();
+          ++done_;
+          started_ = false;
+          return;
+        }
       }
       bool finished = false;
       if (current_.kind == ScriptStep::Key) {
-        finished = machine.keys().empty();
+        finished = !machine.KeyWaiting();
       } else {
         finished = nowMs_ - stepStartMs_ >= current_.ms;
       }
@@ -486,12 +710,31 @@ class SoakHost : public Host {
       }
       ++done_;
       started_ = false;
-      const MouseDriver& mouse = machine.mouse();
-      restDone_ = !mouse.left && !mouse.right;
+      restDone_ = queue_.lastUp;
     }
   }
   double TimeOfDay() override { return static_cast<double>((ScriptHost::kStartMs + nowMs_) % 86400000) / 1000.0; }
   std::string PrinterDestination() const override { return "PRINTER.TXT"; }
+  void InputTaken(const MouseReading& state) override { queue_.pressed -= state.left || state.right; }
+  const PointerQueue& queue() const { return queue_; }
+  // Called once a save has written its files (and after every notes record).
+  int FilesChanged() override {
+    if (p_ && p_->writing && std::string(p_->writing) == "game") gen_->Saved();
+    return 0;
+  }
+  // The program starts again after it ended: the replay stops there.
+  void Restarted() {
+    script_ << "# the program is started again here\n";
+    queue_.pressed = 0;  // the input of the machine that ended is gone with it
+  }
+
+  // A key the program has taken is done, though no pump has seen it yet: its command has run.
+  void Settle(Machine& machine) {
+    if (!started_ || current_.kind != ScriptStep::Key || machine.KeyWaiting()) return;
+    ++done_;
+    started_ = false;
+    restDone_ = queue_.lastUp;
+  }
 
   long done() const { return done_; }
   // The last step done left the buttons up for all its time, so any drop has been made.
@@ -512,10 +755,12 @@ class SoakHost : public Host {
   long budget_;
   std::ofstream& script_;
   Generator* gen_ = nullptr;
+  const Program* p_ = nullptr;
   ScriptStep current_;
   std::string text_;
   bool started_ = false;
   bool restDone_ = false;
+  PointerQueue queue_;
   long done_ = 0;
   int64_t nowMs_ = 0;
   int64_t stepStartMs_ = 0;
@@ -541,6 +786,43 @@ void Check(const Program& p) {
     throw Broken("status row 1 does not show currentLine " + std::to_string(p.currentLine));
   if (!ShowsNumber(s, 3, "Curr NodeNum:", p.currentNodeNumber()))
     throw Broken("status row 3 does not show currentNodeNumber " + std::to_string(p.currentNodeNumber()));
+}
+
+std::string Cells(const Board& b) {
+  std::string s;
+  for (int i = 11; i <= 88; ++i)
+    if (IsPlayingSquare(i)) s += b[i].str();
+  return s;
+}
+
+// The first square where two boards part, in words.
+std::string Parting(const Board& shown, const Board& model) {
+  for (int i = 11; i <= 88; ++i)
+    if (IsPlayingSquare(i) && shown[i] != model[i])
+      return "square " + SquareName(i) + " holds " + shown[i].str() + " where the model has " + model[i].str();
+  return "the boards agree";
+}
+
+// The position the program shows is the model's: both boards, the side to move, the line and
+// its number, the highest line.
+void CheckModel(const Program& p, const LineModel& m) {
+  const std::string at = " at line " + std::to_string(m.line()) + ", move " + std::to_string(m.played()) + " of " +
+                         std::to_string(m.Line(m.line()).moves.size());
+  for (int i = 11; i <= 88; ++i) {
+    if (!IsPlayingSquare(i)) continue;
+    if (p.board[i] != m.board()[i]) throw Broken("board: " + Parting(p.board, m.board()) + at);
+    if (p.shadowBoard[i] != m.board()[i]) throw Broken("shadowBoard: " + Parting(p.shadowBoard, m.board()) + at);
+  }
+  if (p.currentLine != m.line())
+    throw Broken("currentLine is " + std::to_string(p.currentLine) + " where the model shows" + at);
+  if (p.highestLine != m.highest())
+    throw Broken("highestLine is " + std::to_string(p.highestLine) + " where the model has " +
+                 std::to_string(m.highest()) + at);
+  if ((p.whiteToMove != 0) != m.whiteToMove())
+    throw Broken(std::string(m.whiteToMove() ? "Black" : "White") + " is to move" + at);
+  if (p.currentNodeNumber() != m.number())
+    throw Broken("the move number is " + std::to_string(p.currentNodeNumber()) + " where the model has " +
+                 std::to_string(m.number()) + at);
 }
 
 // A second program on a machine of its own, for pictures and walks that must not disturb the
@@ -569,38 +851,42 @@ class Scratch {
                        " is not the board redrawn from board (" + live.board[SquareAt(x, y)].str() + ")");
   }
 
-  // Every line of the session, and of its saved files loaded again, steps through the same
-  // positions. Checked only when the files hold the session's game.
-  bool CheckSavedGame(const Program& live) {
-    const std::string& g = live.gameName;
-    if (g.size() < 4) return false;
-    const std::string base = g.substr(0, g.size() - 3);
-    if (!HoldsGame(live, base)) return false;
-    CopyTables(live);
-    // The copy is nobody's game: the load asks nothing about it.
-    MarkSaved(*p_);
-    const auto before = Walk();
+  // The saved game loaded again: every line steps through the positions of the model's line,
+  // with the side to move and the number of each, and no further.
+  void WalkSaved(const Walk& w) {
     p_->gameName.clear();
-    for (char c : base.substr(0, base.size() - 1)) host_.keys.emplace_back(1, c);
+    for (char c : w.name) host_.keys.emplace_back(1, c);
     host_.keys.emplace_back("\r");
     host_.pumps = 0;
     try {
       LoadGame(*p_);
     } catch (const FatalError&) {
-      throw Broken("loading the saved game " + base + " did not end");
+      throw Broken("loading the saved game " + w.name + " did not end");
     }
-    if (p_->gameName.empty()) throw Broken("the saved game " + base + " does not load");
-    const auto after = Walk();
-    // A load counts the lines up to the highest with a move: lines recorded after it without a
-    // move of their own are not loaded, as the game file is read.
-    if (after.size() > before.size()) throw Broken("the saved game " + base + " has more lines after loading");
-    for (std::size_t l = after.size(); l < before.size(); ++l)
-      if (before[l].size() != 1) throw Broken("line " + std::to_string(l) + " of " + base + " is lost by loading");
-    for (std::size_t l = 0; l < after.size(); ++l)
-      if (after[l] != before[l])
-        throw Broken("line " + std::to_string(l) + " of " + base + " steps through other positions after loading (" +
-                     std::to_string(before[l].size()) + " before, " + std::to_string(after[l].size()) + " after)");
-    return true;
+    if (p_->gameName.empty()) throw Broken("the saved game " + w.name + " does not load");
+    const LineModel& m = w.lines;
+    if (p_->highestLine != m.highest())
+      throw Broken(w.name + " loads with highest line " + std::to_string(p_->highestLine) + " where " +
+                   std::to_string(m.highest()) + " were saved");
+    for (int l = 0; l <= m.highest(); ++l) {
+      p_->currentLine = static_cast<int16_t>(l);
+      ShowLine(*p_, l, true);
+      const std::vector<Board> boards = m.Positions(l);
+      const std::string line = "line " + std::to_string(l) + " of " + w.name;
+      for (std::size_t k = 0; k < boards.size(); ++k) {
+        const std::string at = line + " at move " + std::to_string(k) + " of " + std::to_string(boards.size() - 1);
+        if (Cells(p_->board) != Cells(boards[k])) throw Broken(at + ": " + Parting(p_->board, boards[k]));
+        const int number = m.Line(l).number + static_cast<int>(k);
+        if (p_->currentNodeNumber() != number)
+          throw Broken(at + ": number " + std::to_string(p_->currentNodeNumber()) + " where " + std::to_string(number) +
+                       " was saved");
+        if ((p_->whiteToMove != 0) != (number % 2 == 0)) throw Broken(at + ": the other side is to move");
+        if (p_->currentLine != l) throw Broken(at + ": the line shown became " + std::to_string(p_->currentLine));
+        StepForward(*p_);
+      }
+      if (p_->currentNodeNumber() != m.Line(l).number + static_cast<int>(boards.size()) - 1)
+        throw Broken(line + " goes on past its " + std::to_string(boards.size() - 1) + " moves");
+    }
   }
 
   // After a move made, one step back and one forward come back to the same position and node.
@@ -630,50 +916,6 @@ class Scratch {
       p_->lineInfo[l] = live.lineInfo[l];
     }
     p_->highestLine = live.highestLine;
-  }
-
-  static std::string FileBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
-  // The node file and the line file are the session's tables, byte for byte.
-  static bool HoldsGame(const Program& live, const std::string& base) {
-    std::string gam;
-    uint8_t rec[kNodeRecordBytes];
-    for (int k = 0; k < kNodeCount; ++k) {
-      EncodeNode(live.nodes[k], rec);
-      gam.append(reinterpret_cast<const char*>(rec), kNodeRecordBytes);
-    }
-    std::string hbd;
-    for (int line = 0; line <= live.highestLine; ++line)
-      for (int c = 11; c <= 88; ++c) hbd.append(live.lineStarts[line][c].str());
-    std::string upper = base;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    const std::string hbdOnDisk = FileBytes(upper + "HBD");
-    return FileBytes(upper + "GAM") == gam && hbdOnDisk.compare(0, hbd.size(), hbd) == 0;
-  }
-
-  // Each line shown from its start and stepped forward to its end: the boards on the way.
-  std::vector<std::vector<std::string>> Walk() {
-    std::vector<std::vector<std::string>> lines;
-    for (int l = 0; l <= p_->highestLine; ++l) {
-      p_->currentLine = static_cast<int16_t>(l);
-      ShowLine(*p_, l, true);
-      std::vector<std::string> boards;
-      for (int step = 0; step <= kNodeCount; ++step) {
-        std::string b;
-        for (int i = 11; i <= 88; ++i) b += p_->board[i].str();
-        boards.push_back(b);
-        const int16_t node = p_->currentNode, number = p_->currentNodeNumber();
-        StepForward(*p_);
-        if (p_->currentNode == node && p_->currentNodeNumber() == number) break;
-      }
-      lines.push_back(std::move(boards));
-    }
-    return lines;
   }
 
   test::ManualHost host_;
@@ -714,7 +956,30 @@ long Recorded(const Program& p) {
 
 }  // namespace
 
-Result RunSession(uint64_t seed, long steps, const fs::path& work, const fs::path& dataFolder) {
+namespace {
+
+// The game kept when the program ended without the user's choice, as the program's entry point
+// keeps it; the name it was kept under, from what the program said, or "".
+std::string KeepGame(Program& p) {
+  std::ostringstream said;
+  std::streambuf* before = std::cerr.rdbuf(said.rdbuf());
+  try {
+    KeepUnsavedGame(p);
+  } catch (...) {
+    std::cerr.rdbuf(before);
+    throw;
+  }
+  std::cerr.rdbuf(before);
+  const std::string text = said.str();
+  const auto at = text.find("kept as ");
+  if (at == std::string::npos) return {};
+  const auto from = at + 8;
+  return text.substr(from, text.find_first_of(" \n", from) - from);
+}
+
+}  // namespace
+
+Result RunSession(uint64_t seed, long steps, const fs::path& work, const fs::path& dataFolder, const Options& options) {
   Result result;
   const fs::path dir = work / ("soak-" + std::to_string(seed));
   fs::remove_all(dir);
@@ -727,63 +992,94 @@ Result RunSession(uint64_t seed, long steps, const fs::path& work, const fs::pat
     script << "# soak seed " << seed << ": chessrec --script replay.script (in a fresh folder)\n";
     SoakHost host(steps, script);
     const FaultsReported reported;
-    Machine machine(host);
-    machine.SetDataFolders({dataFolder});
-    auto p = std::make_unique<Program>(machine);
-    Generator gen(seed, *p);
+    Generator gen(seed, options);
     host.Attach(gen);
+    gen.Attach(host.queue());
     Scratch scratch(dataFolder);
     RestState rest;
     long lastChecked = -1, lastDbg = -1;
     long maxRecorded = 0;
     try {
-      // The start-up and restart loop of the program, with the checks between turns.
-      Surface& s = machine.screen();
-      for (;;) {
-        p->gameName.clear();
-        s.ClearScreen();
-        s.MoveTextCursor(12, 20);
-        s.PrintText("I N I T I A L I Z I N G   V A R I A B L E S", false);
-        WaitSeconds(*p, 2);
-        ResetLineStarts(*p);
-        s.SetGraphicsMode();
-        s.SetBoardWindow(0, 0, 480, 199);
-        NewGame(*p);
-        do {
-          MainLoopTurn(*p);
-          if (std::getenv("CHESSREC_SOAK_VERBOSE") && host.done() != lastDbg) {
-            lastDbg = host.done();
-            std::cerr << "after " << lastDbg << " (" << host.lastStep() << ") rest " << host.restDone() << " node "
-                      << p->currentNode << ":";
-            for (int q = 11; q <= 88; ++q)
-              if (p->board[q] != p->shadowBoard[q])
-                std::cerr << " " << q << "=" << p->board[q].str() << "/" << p->shadowBoard[q].str();
-            std::cerr << "\n";
-          }
-          const MouseDriver& mouse = machine.mouse();
-          if (!p->quitGame && host.done() != lastChecked && host.restDone() && !mouse.left && !mouse.right) {
-            lastChecked = host.done();
-            Check(*p);
-            scratch.CheckPicture(*p);
-            const DragPlan& plan = gen.plan();
-            if (plan.last == host.done() && rest.step == plan.first - 1) {
-              CheckDrag(*p, plan, rest);
-              if (plan.moves) scratch.CheckBackAndForth(*p);
-              ++result.drags;
+      // Each turn is one run of the program, as the user starts it; it ends by X and N, or by
+      // the close button (an unsaved game is then kept, as the program's entry point keeps it).
+      for (bool first = true;; first = false) {
+        // A fresh machine as a fresh process has, on the same folder.
+        auto fresh = std::make_unique<Machine>(host);
+        Machine& machine = *fresh;
+        machine.SetDataFolders({dataFolder});
+        Surface& s = machine.screen();
+        auto p = std::make_unique<Program>(machine);
+        gen.Attach(*p);
+        host.Attach(*p);
+        if (!first) host.Restarted();
+        Program& prog = *p;
+        machine.SetCloseHandler([&prog] { AskOnClose(prog); });
+        try {
+          // The start-up and restart loop of the program, with the checks between turns.
+          for (;;) {
+            try {
+              p->gameName.clear();
+              p->filesBase.clear();
+              p->savedRecord.clear();
+              s.ClearScreen();
+              s.MoveTextCursor(12, 20);
+              s.PrintText("I N I T I A L I Z I N G   V A R I A B L E S", false);
+              WaitSeconds(*p, 2);
+              ResetLineStarts(*p);
+              s.SetGraphicsMode();
+              s.SetBoardWindow(0, 0, 480, 199);
+              gen.Started(host.done());
+              NewGame(*p);
+              do {
+                MainLoopTurn(*p);
+                host.Settle(machine);
+                if (std::getenv("CHESSREC_SOAK_VERBOSE") && host.done() != lastDbg) {
+                  lastDbg = host.done();
+                  const LineModel& m = gen.ExpectedAt(host.done());
+                  std::cerr << "after " << lastDbg << " (" << host.lastStep() << ") rest " << host.restDone()
+                            << " node " << p->currentNode << " line " << p->currentLine << " number "
+                            << p->currentNodeNumber() << " | model line " << m.line() << " k " << m.played() << "/"
+                            << m.Line(m.line()).moves.size() << " number " << m.number() << " highest " << m.highest()
+                            << "\n";
+                }
+                const MouseDriver& mouse = machine.mouse();
+                if (!p->quitGame && host.done() != lastChecked && host.restDone() && !mouse.left && !mouse.right) {
+                  lastChecked = host.done();
+                  Check(*p);
+                  CheckModel(*p, gen.ExpectedAt(host.done()));
+                  scratch.CheckPicture(*p);
+                  const DragPlan& plan = gen.plan();
+                  if (plan.last == host.done() && rest.step == plan.first - 1) {
+                    CheckDrag(*p, plan, rest);
+                    if (plan.moves) scratch.CheckBackAndForth(*p);
+                    ++result.drags;
+                  }
+                  rest.Take(*p, host.done());
+                  if (const auto walk = gen.TakeWalk()) {
+                    scratch.WalkSaved(*walk);
+                    ++result.loads;
+                  }
+                  ++result.checks;
+                  maxRecorded = std::max(maxRecorded, Recorded(*p));
+                }
+              } while (!p->quitGame);
+            } catch (const RestartGame&) {
+              // Asked from inside a dialogue: whatever it had hidden or shown is set as at start.
+              p->m.mouse().visibility = -1;
+              s.SetCursorVisible(false);
+              p->restartRequested = -1;
             }
-            rest.Take(*p, host.done());
-            if (gen.TakeSaveAnswered() && scratch.CheckSavedGame(*p)) ++result.loads;
-            ++result.checks;
-            maxRecorded = std::max(maxRecorded, Recorded(*p));
-            const std::string& g = p->gameName;
-            if (g.size() > 4 && g.compare(g.size() - 4, 4, ".HBD") == 0) gen.Saved(g.substr(0, g.size() - 4));
+            s.SetTextMode();
+            if (!p->restartRequested) break;
+            s.ClearScreen();
           }
-        } while (!p->quitGame);
-        s.SetTextMode();
-        if (!p->restartRequested) break;
-        s.ClearScreen();
+        } catch (const ProgramExit& e) {
+          if (e.keepGame) {
+            if (const std::string kept = KeepGame(*p); !kept.empty()) gen.Kept(kept);
+          }
+        }
       }
-    } catch (const ProgramExit&) {
+    } catch (const SessionOver&) {
     } catch (const Broken& e) {
       result.ok = false;
       result.failure =
@@ -795,6 +1091,7 @@ Result RunSession(uint64_t seed, long steps, const fs::path& work, const fs::pat
     }
     result.steps = host.done();
     result.moves = maxRecorded;
+    result.notes = gen.notesChecked();
   }
   fs::current_path(old);
   if (result.ok && !std::getenv("CHESSREC_SOAK_KEEP")) fs::remove_all(dir);

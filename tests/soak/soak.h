@@ -16,11 +16,21 @@ struct Result {
   long moves = 0;                // nodes recorded over the session
   long drags = 0;                // drags checked against the soak's own rule
   long loads = 0;                // saved games loaded again and walked line by line
+  long notes = 0;                // notes screens checked against what was typed there before
+};
+
+// Paths the soak walks only once the program has what they need.
+struct Options {
+  // A move inside a line makes a new line, a take-back of a move other lines start after keeps
+  // their starts, and lines without moves survive save and load.
+  bool lines = false;
+  // Notes stay with the game after a load given up and with a recovery game.
+  bool notes = false;
 };
 
 // A session of about `steps` input steps in a fresh folder under `work`. The folder is
 // removed when the session passes; on a failure it keeps the replay script.
-Result RunSession(uint64_t seed, long steps, const std::filesystem::path& work,
-                  const std::filesystem::path& dataFolder);
+Result RunSession(uint64_t seed, long steps, const std::filesystem::path& work, const std::filesystem::path& dataFolder,
+                  const Options& options = {});
 
 }  // namespace chessrec::soak

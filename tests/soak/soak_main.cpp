@@ -1,5 +1,6 @@
-// chessrec-soak [SECONDS] [FIRST_SEED]: random sessions one seed after another until the time is
-// up; a failure prints its seed and the script that replays it, and the status is 1.
+// chessrec-soak [SECONDS] [FIRST_SEED] [STEPS]: random sessions one seed after another until the
+// time is up; a failure prints its seed and the script that replays it, and the status is 1.
+// CHESSREC_SOAK_REACH=lines,notes walks the paths left out by default (soak.h, Options).
 #include <unistd.h>
 
 #include <chrono>
@@ -15,17 +16,24 @@ int main(int argc, char** argv) {
   uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1000;
   const long steps = argc > 3 ? std::atol(argv[3]) : 2000;
   const auto work = std::filesystem::temp_directory_path() / ("chessrec-soak-" + std::to_string(::getpid()));
+  chessrec::soak::Options options;
+  if (const char* reach = std::getenv("CHESSREC_SOAK_REACH")) {
+    const std::string r = reach;
+    options.lines = r.find("lines") != std::string::npos;
+    options.notes = r.find("notes") != std::string::npos;
+  }
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   long sessions = 0, totalSteps = 0, checks = 0;
   int failures = 0;
   do {
     std::cerr << "soak seed " << seed << '\n';
-    const auto r = chessrec::soak::RunSession(seed, steps, work, CHESSREC_SOAK_DATA_DIR);
+    const auto r = chessrec::soak::RunSession(seed, steps, work, CHESSREC_SOAK_DATA_DIR, options);
     ++sessions;
     totalSteps += r.steps;
     checks += r.checks;
     if (std::getenv("CHESSREC_SOAK_VERBOSE"))
-      std::cerr << "  " << r.steps << " steps, " << r.checks << " checks, up to " << r.moves << " nodes in use\n";
+      std::cerr << "  " << r.steps << " steps, " << r.checks << " checks, up to " << r.moves << " nodes in use, "
+                << r.loads << " games walked, " << r.notes << " notes screens checked\n";
     if (!r.ok) {
       ++failures;
       std::cout << "FAIL seed " << seed << ": " << r.failure << "\n  replay: " << r.script << '\n';
