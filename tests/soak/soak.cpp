@@ -210,7 +210,10 @@ class Generator {
     if (k == "F") model_.Forward();
     if (k == "B") model_.Back();
     if (k == "L") model_.ToEnd();
-    if (k == "T") model_.TakeBack();
+    if (k == "T") {
+      reach_.branchTakeBacks += TakesBackABranch();
+      model_.TakeBack();
+    }
     if (k == "V") model_.NewLine();
     if (k == "up") model_.Up();
     if (k == "down") model_.Down();
@@ -298,7 +301,7 @@ class Generator {
     at(t, t == f ? "" : rest);
     plan_.last = added_;
     atPanel_ = false;
-    model_.Drag(f, t, promotion, legal);
+    reach_.variations += model_.Drag(f, t, promotion, legal) == DragOutcome::NewLine;
     Expect();
   }
 
@@ -309,6 +312,27 @@ class Generator {
     Add("mouse " + std::to_string(x) + " " + std::to_string(y) + " hold 1");
     atPanel_ = false;
     notesOpen_ = true;
+  }
+
+  // Back to a position where notes were typed, by the line keys and the steps, and its notes
+  // opened; false when the game in play has none there to go back to.
+  bool Revisit() {
+    const auto folder = notes_.folders.find(folder_);
+    if (folder == notes_.folders.end()) return false;
+    std::vector<std::pair<int, int>> places;
+    for (const auto& [at, file] : folder->second) {
+      const auto [l, number] = at;
+      if (file.records.size() <= 1 || l > model_.highest()) continue;
+      const int k = number - model_.Line(l).number;
+      if (k >= 0 && k <= static_cast<int>(model_.Line(l).moves.size())) places.emplace_back(l, k);
+    }
+    if (places.empty()) return false;
+    const auto [l, k] = places[static_cast<std::size_t>(Pick(static_cast<int>(places.size())))];
+    while (model_.line() != l) Command(model_.line() < l ? "up" : "down");
+    while (model_.played() < k) Command("F");
+    while (model_.played() > k) Command("B");
+    Notes();
+    return true;
   }
 
   // The notes screen is up: it shows what was typed at this line and number before, and what
@@ -324,7 +348,8 @@ class Generator {
                        std::to_string(model_.number()) + " in " + folder_ + " show \"" + shown + "\" on row " +
                        std::to_string(r) + " where \"" + visit.opened()[static_cast<std::size_t>(r)] + "\" was typed");
       }
-      ++notesChecked_;
+      ++reach_.notes;
+      reach_.notesFound += file.records.size() > 1;
     }
     // Over the panel, so a key is read even when the notes did not come up.
     ToPanel();
@@ -567,6 +592,7 @@ class Generator {
     if (r < 89) {
       // After a load given up the notes have no folder until the game is saved or loaded.
       if (abandoned_) return Key("R");
+      if (Chance(50) && Revisit()) return;
       return Notes();
     }
     if (r < 91) return Key("D");
@@ -611,6 +637,7 @@ class Generator {
   }
   // The game ended without the user's choice and was kept under this name.
   void Kept(const std::string& name) {
+    ++reach_.kept;
     saved_[name] = ending_.lines;
     if (opt_.notes) {
       notes_.Copy(ending_.name, name);
@@ -632,7 +659,8 @@ class Generator {
   }
   // A game saved or loaded since the last call, to be walked line by line.
   std::optional<Walk> TakeWalk() { return std::exchange(walk_, std::nullopt); }
-  long notesChecked() const { return notesChecked_; }
+  // What the session reached, in the fields of a result.
+  const Result& reach() const { return reach_; }
 
  private:
   std::mt19937_64 rng_;
@@ -663,7 +691,7 @@ class Generator {
   std::optional<Walk> walk_;
   // The game in play when the exit question was answered, with its notes folder.
   Walk ending_;
-  long notesChecked_ = 0;
+  Result reach_;
 };
 
 // The script host's rules for mouse, key and wait steps, with the steps made as they are needed.
@@ -853,7 +881,8 @@ class Scratch {
 
   // The saved game loaded again: every line steps through the positions of the model's line,
   // with the side to move and the number of each, and no further.
-  void WalkSaved(const Walk& w) {
+  // The lines without a move walked are counted.
+  long WalkSaved(const Walk& w) {
     p_->gameName.clear();
     for (char c : w.name) host_.keys.emplace_back(1, c);
     host_.keys.emplace_back("\r");
@@ -865,6 +894,7 @@ class Scratch {
     }
     if (p_->gameName.empty()) throw Broken("the saved game " + w.name + " does not load");
     const LineModel& m = w.lines;
+    long empty = 0;
     if (p_->highestLine != m.highest())
       throw Broken(w.name + " loads with highest line " + std::to_string(p_->highestLine) + " where " +
                    std::to_string(m.highest()) + " were saved");
@@ -886,7 +916,9 @@ class Scratch {
       }
       if (p_->currentNodeNumber() != m.Line(l).number + static_cast<int>(boards.size()) - 1)
         throw Broken(line + " goes on past its " + std::to_string(boards.size() - 1) + " moves");
+      empty += boards.size() == 1;
     }
+    return empty;
   }
 
   // After a move made, one step back and one forward come back to the same position and node.
@@ -1056,7 +1088,7 @@ Result RunSession(uint64_t seed, long steps, const fs::path& work, const fs::pat
                   }
                   rest.Take(*p, host.done());
                   if (const auto walk = gen.TakeWalk()) {
-                    scratch.WalkSaved(*walk);
+                    result.emptyLines += scratch.WalkSaved(*walk);
                     ++result.loads;
                   }
                   ++result.checks;
@@ -1091,7 +1123,12 @@ Result RunSession(uint64_t seed, long steps, const fs::path& work, const fs::pat
     }
     result.steps = host.done();
     result.moves = maxRecorded;
-    result.notes = gen.notesChecked();
+    const Result& reach = gen.reach();
+    result.notes = reach.notes;
+    result.notesFound = reach.notesFound;
+    result.variations = reach.variations;
+    result.branchTakeBacks = reach.branchTakeBacks;
+    result.kept = reach.kept;
   }
   fs::current_path(old);
   if (result.ok && !std::getenv("CHESSREC_SOAK_KEEP")) fs::remove_all(dir);

@@ -17,13 +17,17 @@ struct Result {
   long drags = 0;                // drags checked against the soak's own rule
   long loads = 0;                // saved games loaded again and walked line by line
   long notes = 0;                // notes screens checked against what was typed there before
+  // How far the sessions reached: moves inside a line that started a variation, take-backs of a
+  // move other lines start after, lines without a move walked after a save or load, notes
+  // screens that showed notes typed before, games kept for the close button.
+  long variations = 0, branchTakeBacks = 0, emptyLines = 0, notesFound = 0, kept = 0;
 };
 
 // Paths the soak walks only once the program has what they need.
 struct Options {
   // A move inside a line makes a new line, a take-back of a move other lines start after keeps
   // their starts, and lines without moves survive save and load.
-  bool lines = false;
+  bool lines = true;
   // Notes stay with the game after a load given up and with a recovery game.
   bool notes = false;
 };

@@ -19,8 +19,8 @@ int main(int argc, char** argv) {
   chessrec::soak::Options options;
   if (const char* reach = std::getenv("CHESSREC_SOAK_REACH")) {
     const std::string r = reach;
-    options.lines = r.find("lines") != std::string::npos;
-    options.notes = r.find("notes") != std::string::npos;
+    options.lines = options.lines || r.find("lines") != std::string::npos;
+    options.notes = options.notes || r.find("notes") != std::string::npos;
   }
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   long sessions = 0, totalSteps = 0, checks = 0;
@@ -33,7 +33,9 @@ int main(int argc, char** argv) {
     checks += r.checks;
     if (std::getenv("CHESSREC_SOAK_VERBOSE"))
       std::cerr << "  " << r.steps << " steps, " << r.checks << " checks, up to " << r.moves << " nodes in use, "
-                << r.loads << " games walked, " << r.notes << " notes screens checked\n";
+                << r.loads << " games walked (" << r.emptyLines << " lines without a move), " << r.notes
+                << " notes screens checked (" << r.notesFound << " with notes), " << r.variations << " variations, "
+                << r.branchTakeBacks << " branch moves taken back, " << r.kept << " games kept\n";
     if (!r.ok) {
       ++failures;
       std::cout << "FAIL seed " << seed << ": " << r.failure << "\n  replay: " << r.script << '\n';

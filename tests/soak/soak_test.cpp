@@ -14,20 +14,30 @@ namespace {
 TEST(Soak, FixedSeedsKeepEveryInvariant) {
   // A folder of this run's own: soaks running side by side must not share their games.
   const auto work = std::filesystem::temp_directory_path() / ("chessrec-soak-test-" + std::to_string(::getpid()));
-  long checks = 0, moves = 0, drags = 0, loads = 0;
+  soak::Result all;
   for (uint64_t seed : {1u, 2u, 3u, 5u, 8u, 13u, 21u, 34u}) {
     const soak::Result r = soak::RunSession(seed, 400, work, CHESSREC_SOAK_DATA_DIR);
     EXPECT_TRUE(r.ok) << "seed " << seed << ": " << r.failure << "\nreplay: " << r.script;
-    checks += r.checks;
-    moves += r.moves;
-    drags += r.drags;
-    loads += r.loads;
+    all.checks += r.checks;
+    all.moves += r.moves;
+    all.drags += r.drags;
+    all.loads += r.loads;
+    all.variations += r.variations;
+    all.branchTakeBacks += r.branchTakeBacks;
+    all.emptyLines += r.emptyLines;
+    all.notesFound += r.notesFound;
   }
-  // The sessions reached the board and recorded moves, so the checks had something to hold.
-  EXPECT_GT(checks, 400);
-  EXPECT_GT(moves, 20);
-  EXPECT_GT(drags, 100);
-  EXPECT_GT(loads, 3);
+  // The sessions reached the board, recorded moves, made variations inside lines, took back
+  // moves that lines start after, saved lines without moves and came back to notes typed, so
+  // the checks had something to hold.
+  EXPECT_GT(all.checks, 400);
+  EXPECT_GT(all.moves, 20);
+  EXPECT_GT(all.drags, 100);
+  EXPECT_GT(all.loads, 3);
+  EXPECT_GT(all.variations, 5);
+  EXPECT_GT(all.branchTakeBacks, 0);
+  EXPECT_GT(all.emptyLines, 3);
+  EXPECT_GT(all.notesFound, 0);
   std::error_code ec;
   std::filesystem::remove(work, ec);
 }
