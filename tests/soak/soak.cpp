@@ -445,6 +445,12 @@ class Generator {
       return true;
     }
     if (PanelStarts(22, "save game (Y/N) ") || PanelStarts(16, "save game (Y/N) ")) {
+      if (closing_ && Chance(30)) {
+        // Closed again while it asks: the program ends and keeps the game.
+        ending_ = Walk{folder_, model_};
+        Add("close");
+        return true;
+      }
       // Now and then a key that is no answer: the question is asked again.
       const int a = Pick(20);
       Key(a < 6 ? "Y" : a < 12 ? "n" : a < 18 ? "escape" : "x");
@@ -545,6 +551,7 @@ class Generator {
     }
     unread_ = 0;
     if (Answer()) return;
+    closing_ = false;
     // A game just loaded is used at once: steps through it and its listing.
     if (loading_ && p_->gameName != gameBefore_ && !p_->gameName.empty()) {
       loading_ = false;
@@ -603,6 +610,7 @@ class Generator {
       // The window's close button: the program takes it at its next read of the input.
       ToPanel();
       Add("close");
+      closing_ = true;
       return;
     }
     if (r < 97) {
@@ -672,6 +680,8 @@ class Generator {
   bool notesOpen_ = false;
   bool printing_ = false;
   bool loading_ = false;
+  // The close button was pressed: what it asks is its question.
+  bool closing_ = false;
   std::string gameBefore_;
   long added_ = 0;
   int unread_ = 0;
@@ -883,6 +893,8 @@ class Scratch {
   // with the side to move and the number of each, and no further.
   // The lines without a move walked are counted.
   long WalkSaved(const Walk& w) {
+    // The copy is nobody's game: the load asks nothing about it.
+    MarkSaved(*p_);
     p_->gameName.clear();
     for (char c : w.name) host_.keys.emplace_back(1, c);
     host_.keys.emplace_back("\r");
