@@ -80,18 +80,22 @@ void NotesVisit::Key(const std::string& key) {
   }
 }
 
-void NotesModel::Copy(const std::string& from, const std::string& to) {
+void NotesModel::Copy(const std::string& from, const std::string& to, bool keepOwn) {
   if (from == to) return;
-  if (from.empty()) {
-    folders.erase(to);
-    unknown.erase(to);
-    return;
-  }
-  const auto f = folders.find(from);
-  if (f == folders.end()) {
+  NoteFolder own;
+  if (keepOwn && folders.count(to)) own = folders[to];
+  const auto f = from.empty() ? folders.end() : folders.find(from);
+  NoteFolder notes = f == folders.end() ? NoteFolder{} : f->second;
+  for (const auto& [at, file] : own)
+    if (!notes.count(at) || notes[at].records.size() <= 1) notes[at] = file;
+  if (notes.empty()) {
     folders.erase(to);
   } else {
-    folders[to] = f->second;
+    folders[to] = notes;
+  }
+  if (from.empty()) {
+    if (!keepOwn) unknown.erase(to);
+    return;
   }
   if (Known(from)) {
     unknown.erase(to);

@@ -51,8 +51,9 @@ struct NotesModel {
   std::map<std::string, NoteFolder> folders;
   std::set<std::string> unknown;
 
-  // A save or a recovery game: `to` gets the notes of `from` (none when from is "").
-  void Copy(const std::string& from, const std::string& to);
+  // A save or a recovery game: `to` gets the notes of `from` (none when from is ""). A folder
+  // of no game keeps its own notes where the game has none.
+  void Copy(const std::string& from, const std::string& to, bool keepOwn = false);
   bool Known(const std::string& folder) const { return !unknown.count(folder); }
 };
 

@@ -138,6 +138,11 @@ bool GameOnDisk(const std::string& base) {
   return false;
 }
 
+// What the soak makes of the session, for CHESSREC_SOAK_VERBOSE.
+void Say(const std::string& what) {
+  if (std::getenv("CHESSREC_SOAK_VERBOSE")) std::cerr << "soak: " << what << '\n';
+}
+
 // The pointer states given to the program and not yet taken by it.
 struct PointerQueue {
   int pressed = 0;     // those with a button down
@@ -339,6 +344,8 @@ class Generator {
   // is typed now is kept for the next visit.
   void NotesTyping() {
     NoteFile& file = notes_.folders[folder_][{model_.line(), model_.number()}];
+    Say("notes of line " + std::to_string(model_.line()) + ", number " + std::to_string(model_.number()) + " in " +
+        folder_ + (notes_.Known(folder_) ? "" : " (unknown)"));
     NotesVisit visit(file);
     if (notes_.Known(folder_)) {
       for (int r = 1; r <= kNoteRows; ++r) {
@@ -390,9 +397,11 @@ class Generator {
 
   // The game in play goes on from a game loaded.
   void Load(const std::string& base) {
+    Say("loads " + base);
     model_ = saved_.at(base);
     model_.Loaded();
     folder_ = base;
+    files_ = base;
     abandoned_ = false;
     walk_ = Walk{base, saved_.at(base)};
     Expect();
@@ -419,6 +428,7 @@ class Generator {
         Type(name);
         Key("enter");
         if (GoodName(name)) folder_ = BaseName(name);
+        Say("notes named " + name);
         return true;
       }
       if (PanelStarts(5, "bad name")) {
@@ -486,8 +496,10 @@ class Generator {
         Key("enter");
         if (save) {
           saveName_ = BaseName(p_->gameName);
+          saveReplaces_ = !saveName_.empty() && saveName_ != files_ && GameOnDisk(saveName_);
         } else {
           abandoned_ = !folder_.empty();
+          Say("load given up");
         }
         return true;
       }
@@ -502,6 +514,7 @@ class Generator {
       Key("enter");
       if (save) {
         saveName_ = GoodName(name) ? BaseName(name) : std::string();
+        saveReplaces_ = !saveName_.empty() && saveName_ != files_ && GameOnDisk(saveName_);
       } else if (known || (GoodName(name) && Loadable(BaseName(name)))) {
         Load(BaseName(name));
       }
@@ -530,8 +543,10 @@ class Generator {
       Key("enter");
       return true;
     }
-    if (PanelHas("Press 'Q' to quit") || PanelHas("Any key continues") || PanelHas("Any key scrolls") ||
-        PanelHas("Press Any Key To")) {
+    // The line list scrolls its heading away once it has more lines than the panel has rows.
+    if (PanelHas("Any key scrolls")) lineList_ = true;
+    if (lineList_ && PanelStarts(1, "Curr Linenum:")) lineList_ = false;
+    if (lineList_ || PanelHas("Press 'Q' to quit") || PanelHas("Any key continues") || PanelHas("Press Any Key To")) {
       Key(Chance(15) ? "q" : "space");
       return true;
     }
@@ -545,7 +560,11 @@ class Generator {
     // What the screen shows is judged once the program has taken every press given so far; a
     // pointer moved with the buttons up may wait (a dialogue reads only keys).
     if (queue_->pressed > 0) {
-      if (++unread_ > 60) throw Broken("the program takes no input for a minute");
+      if (++unread_ > 60) {
+        std::string screen;
+        for (int r = 1; r <= 25; ++r) screen += "\n  |" + Row(r) + "|";
+        throw Broken("the program takes no input for a minute; the screen:" + screen);
+      }
       Add("wait 1");
       return;
     }
@@ -633,19 +652,25 @@ class Generator {
   void Saved() {
     if (saveName_.empty()) throw Broken("a save went through under a name that names no game");
     saved_[saveName_] = model_;
+    Say("saved as " + saveName_ + ", notes from " + (folder_.empty() ? "none" : folder_) +
+        (abandoned_ ? " after a load given up" : ""));
     if (abandoned_ && !opt_.notes) {
       // The program before notes were kept apart from the game's name did not know their folder.
       notes_.unknown.insert(saveName_);
     } else {
-      notes_.Copy(folder_, saveName_);
+      // A game replaced takes its notes with it; a folder of no game keeps its own where the
+      // game has none (the program before that replaced the folder whole).
+      notes_.Copy(folder_, saveName_, opt_.notes && !saveReplaces_);
     }
     folder_ = saveName_;
+    files_ = saveName_;
     abandoned_ = false;
     walk_ = Walk{saveName_, model_};
   }
   // The game ended without the user's choice and was kept under this name.
   void Kept(const std::string& name) {
     ++reach_.kept;
+    Say("kept as " + name + ", notes from " + (ending_.name.empty() ? "none" : ending_.name));
     saved_[name] = ending_.lines;
     if (opt_.notes) {
       notes_.Copy(ending_.name, name);
@@ -657,10 +682,12 @@ class Generator {
   void Started(long done) {
     model_ = LineModel();
     folder_.clear();
+    files_.clear();
     abandoned_ = false;
     loading_ = false;
     notesOpen_ = false;
     printing_ = false;
+    lineList_ = false;
     atPanel_ = false;
     while (!expected_.empty() && expected_.back().first >= done) expected_.pop_back();
     expected_.emplace_back(done, model_);
@@ -679,6 +706,7 @@ class Generator {
   bool atPanel_ = false;
   bool notesOpen_ = false;
   bool printing_ = false;
+  bool lineList_ = false;
   bool loading_ = false;
   // The close button was pressed: what it asks is its question.
   bool closing_ = false;
@@ -697,7 +725,10 @@ class Generator {
   std::string folder_;
   // A load was given up: the program has no name for the notes until the next save or load.
   bool abandoned_ = false;
+  // The game the files in play were loaded from or saved as, "" for none.
+  std::string files_;
   std::string saveName_;
+  bool saveReplaces_ = false;  // the save named another game's files
   std::optional<Walk> walk_;
   // The game in play when the exit question was answered, with its notes folder.
   Walk ending_;
