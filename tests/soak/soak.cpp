@@ -653,7 +653,8 @@ class Generator {
     if (saveName_.empty()) throw Broken("a save went through under a name that names no game");
     saved_[saveName_] = model_;
     Say("saved as " + saveName_ + ", notes from " + (folder_.empty() ? "none" : folder_) +
-        (abandoned_ ? " after a load given up" : ""));
+        (abandoned_ ? " after a load given up" : "") +
+        (!saveReplaces_ && folder_ != saveName_ && notes_.folders.count(saveName_) ? " into a folder of no game" : ""));
     if (abandoned_ && !opt_.notes) {
       // The program before notes were kept apart from the game's name did not know their folder.
       notes_.unknown.insert(saveName_);
