@@ -467,8 +467,10 @@ class Generator {
       return true;
     }
     if (PanelStarts(22, "another (Y/N) ")) {
+      // Asked by the close button it is answered only N or Escape: a new game from inside the
+      // question has no way out of the dialogue that the save question keeps.
       const int r = Pick(100);
-      Key(r < 55 ? "escape" : r < 80 ? "Y" : "N");
+      Key(r < 55 ? "escape" : r < 80 && !closing_ ? "Y" : "N");
       // Whatever ends here may be kept as a recovery game.
       ending_ = Walk{folder_, model_};
       return true;
@@ -1093,58 +1095,50 @@ Result RunSession(uint64_t seed, long steps, const fs::path& work, const fs::pat
         try {
           // The start-up and restart loop of the program, with the checks between turns.
           for (;;) {
-            try {
-              p->gameName.clear();
-              p->filesBase.clear();
-              p->savedRecord.clear();
-              s.ClearScreen();
-              s.MoveTextCursor(12, 20);
-              s.PrintText("I N I T I A L I Z I N G   V A R I A B L E S", false);
-              WaitSeconds(*p, 2);
-              ResetLineStarts(*p);
-              s.SetGraphicsMode();
-              s.SetBoardWindow(0, 0, 480, 199);
-              gen.Started(host.done());
-              NewGame(*p);
-              do {
-                MainLoopTurn(*p);
-                host.Settle(machine);
-                if (std::getenv("CHESSREC_SOAK_VERBOSE") && host.done() != lastDbg) {
-                  lastDbg = host.done();
-                  const LineModel& m = gen.ExpectedAt(host.done());
-                  std::cerr << "after " << lastDbg << " (" << host.lastStep() << ") rest " << host.restDone()
-                            << " node " << p->currentNode << " line " << p->currentLine << " number "
-                            << p->currentNodeNumber() << " | model line " << m.line() << " k " << m.played() << "/"
-                            << m.Line(m.line()).moves.size() << " number " << m.number() << " highest " << m.highest()
-                            << "\n";
+            p->gameName.clear();
+            p->filesBase.clear();
+            p->savedRecord.clear();
+            s.ClearScreen();
+            s.MoveTextCursor(12, 20);
+            s.PrintText("I N I T I A L I Z I N G   V A R I A B L E S", false);
+            WaitSeconds(*p, 2);
+            ResetLineStarts(*p);
+            s.SetGraphicsMode();
+            s.SetBoardWindow(0, 0, 480, 199);
+            gen.Started(host.done());
+            NewGame(*p);
+            do {
+              MainLoopTurn(*p);
+              host.Settle(machine);
+              if (std::getenv("CHESSREC_SOAK_VERBOSE") && host.done() != lastDbg) {
+                lastDbg = host.done();
+                const LineModel& m = gen.ExpectedAt(host.done());
+                std::cerr << "after " << lastDbg << " (" << host.lastStep() << ") rest " << host.restDone() << " node "
+                          << p->currentNode << " line " << p->currentLine << " number " << p->currentNodeNumber()
+                          << " | model line " << m.line() << " k " << m.played() << "/" << m.Line(m.line()).moves.size()
+                          << " number " << m.number() << " highest " << m.highest() << "\n";
+              }
+              const MouseDriver& mouse = machine.mouse();
+              if (!p->quitGame && host.done() != lastChecked && host.restDone() && !mouse.left && !mouse.right) {
+                lastChecked = host.done();
+                Check(*p);
+                CheckModel(*p, gen.ExpectedAt(host.done()));
+                scratch.CheckPicture(*p);
+                const DragPlan& plan = gen.plan();
+                if (plan.last == host.done() && rest.step == plan.first - 1) {
+                  CheckDrag(*p, plan, rest);
+                  if (plan.moves) scratch.CheckBackAndForth(*p);
+                  ++result.drags;
                 }
-                const MouseDriver& mouse = machine.mouse();
-                if (!p->quitGame && host.done() != lastChecked && host.restDone() && !mouse.left && !mouse.right) {
-                  lastChecked = host.done();
-                  Check(*p);
-                  CheckModel(*p, gen.ExpectedAt(host.done()));
-                  scratch.CheckPicture(*p);
-                  const DragPlan& plan = gen.plan();
-                  if (plan.last == host.done() && rest.step == plan.first - 1) {
-                    CheckDrag(*p, plan, rest);
-                    if (plan.moves) scratch.CheckBackAndForth(*p);
-                    ++result.drags;
-                  }
-                  rest.Take(*p, host.done());
-                  if (const auto walk = gen.TakeWalk()) {
-                    result.emptyLines += scratch.WalkSaved(*walk);
-                    ++result.loads;
-                  }
-                  ++result.checks;
-                  maxRecorded = std::max(maxRecorded, Recorded(*p));
+                rest.Take(*p, host.done());
+                if (const auto walk = gen.TakeWalk()) {
+                  result.emptyLines += scratch.WalkSaved(*walk);
+                  ++result.loads;
                 }
-              } while (!p->quitGame);
-            } catch (const RestartGame&) {
-              // Asked from inside a dialogue: whatever it had hidden or shown is set as at start.
-              p->m.mouse().visibility = -1;
-              s.SetCursorVisible(false);
-              p->restartRequested = -1;
-            }
+                ++result.checks;
+                maxRecorded = std::max(maxRecorded, Recorded(*p));
+              }
+            } while (!p->quitGame);
             s.SetTextMode();
             if (!p->restartRequested) break;
             s.ClearScreen();
