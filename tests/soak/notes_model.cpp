@@ -47,10 +47,11 @@ void NotesVisit::StoreRow(int row) {
 }
 
 void NotesVisit::Key(const std::string& key) {
-  if (key == "up") {
-    if (row_ > 1) --row_, col_ = 0;
-  } else if (key == "down") {
-    if (row_ < kNoteRows) ++row_, col_ = 0;
+  if (key == "up" || key == "down") {
+    const int to = row_ + (key == "up" ? -1 : 1);
+    if (to < 1 || to > kNoteRows) return;
+    row_ = to;
+    col_ = 0;
   } else if (key == "ctrl-D") {
     ScrollForward();
   } else if (key == "ctrl-U") {

@@ -155,6 +155,13 @@ struct Walk {
   LineModel lines;
 };
 
+// The game in play when the program was asked to end, and its notes folder: a recovery game
+// may keep it.
+struct Ending {
+  std::string folder;
+  LineModel lines;
+};
+
 // Chooses the user's next input from what the screen shows, so a dialogue gets an answer of
 // its own kind and a session never waits on a key nobody reads. Every step it makes is one
 // script line; the lines replay the session under the script host. Each command it gives is
@@ -226,8 +233,7 @@ class Generator {
     Expect();
   }
 
-  // A take-back of a move other lines start after: the program's record before it kept every
-  // move lost their starts.
+  // T would take back a move other lines start after.
   bool TakesBackABranch() const {
     const auto m = model_.TakeBackTarget();
     return m && model_.Branched(*m);
@@ -243,7 +249,7 @@ class Generator {
     for (int s = 11; s <= 88; ++s)
       if (IsPiece(board[s]) && (board[s].colour() == side || Chance(8))) from.push_back(s);
     if (from.empty()) return Key("R");
-    int f = from[static_cast<std::size_t>(Pick(static_cast<int>(from.size())))];
+    const int f = from[static_cast<std::size_t>(Pick(static_cast<int>(from.size())))];
     std::vector<int> to;
     if (board[f].colour() == side) {
       for (int i = 1; i <= kMoveSlots; ++i) {
@@ -264,7 +270,7 @@ class Generator {
     // Predicted by the soak's own rule, not by the program's move table.
     const bool legal = t != f && Movable(model_, f, t);
     const DragOutcome outcome = model_.Predict(f, t, promotion, legal);
-    // The record before it kept every move let a move inside a line replace the rest of it.
+    // Without `lines` no move is made inside a line (Options).
     if (!opt_.lines && legal && model_.played() < static_cast<int>(model_.Line(model_.line()).moves.size()))
       return Command("F");
     promotion_ = promotion;
@@ -388,7 +394,7 @@ class Generator {
     return false;
   }
 
-  // A game saved or kept before may be loaded again when both its files are there.
+  // A game saved or kept before may be loaded again while its node file is there.
   bool Loadable(const std::string& base) const {
     const auto s = saved_.find(base);
     if (s == saved_.end() || !GameOnDisk(base)) return false;
@@ -457,7 +463,7 @@ class Generator {
     if (PanelStarts(22, "save game (Y/N) ") || PanelStarts(16, "save game (Y/N) ")) {
       if (closing_ && Chance(30)) {
         // Closed again while it asks: the program ends and keeps the game.
-        ending_ = Walk{folder_, model_};
+        ending_ = Ending{folder_, model_};
         Add("close");
         return true;
       }
@@ -471,8 +477,7 @@ class Generator {
       // question has no way out of the dialogue that the save question keeps.
       const int r = Pick(100);
       Key(r < 55 ? "escape" : r < 80 && !closing_ ? "Y" : "N");
-      // Whatever ends here may be kept as a recovery game.
-      ending_ = Walk{folder_, model_};
+      ending_ = Ending{folder_, model_};
       return true;
     }
     if (PanelStarts(6, "Line Number:")) {
@@ -555,7 +560,7 @@ class Generator {
     return false;
   }
 
-  // Saving a game with a line the old line file could not hold is left out until it can.
+  // Without `lines` a game with a line without moves is not saved (Options).
   bool MaySave() const { return opt_.lines || !model_.HasEmptyLine(); }
 
   void Plan() {
@@ -658,11 +663,11 @@ class Generator {
         (abandoned_ ? " after a load given up" : "") +
         (!saveReplaces_ && folder_ != saveName_ && notes_.folders.count(saveName_) ? " into a folder of no game" : ""));
     if (abandoned_ && !opt_.notes) {
-      // The program before notes were kept apart from the game's name did not know their folder.
+      // Without `notes` the folder a save after a load given up leaves is not told (Options).
       notes_.unknown.insert(saveName_);
     } else {
-      // A game replaced takes its notes with it; a folder of no game keeps its own where the
-      // game has none (the program before that replaced the folder whole).
+      // A game replaced takes its notes with it; with `notes` a folder of no game keeps its
+      // own where the game has none.
       notes_.Copy(folder_, saveName_, opt_.notes && !saveReplaces_);
     }
     folder_ = saveName_;
@@ -673,10 +678,10 @@ class Generator {
   // The game ended without the user's choice and was kept under this name.
   void Kept(const std::string& name) {
     ++reach_.kept;
-    Say("kept as " + name + ", notes from " + (ending_.name.empty() ? "none" : ending_.name));
+    Say("kept as " + name + ", notes from " + (ending_.folder.empty() ? "none" : ending_.folder));
     saved_[name] = ending_.lines;
     if (opt_.notes) {
-      notes_.Copy(ending_.name, name);
+      notes_.Copy(ending_.folder, name);
     } else {
       notes_.unknown.insert(name);
     }
@@ -733,8 +738,7 @@ class Generator {
   std::string saveName_;
   bool saveReplaces_ = false;  // the save named another game's files
   std::optional<Walk> walk_;
-  // The game in play when the exit question was answered, with its notes folder.
-  Walk ending_;
+  Ending ending_;
   Result reach_;
 };
 
@@ -924,8 +928,8 @@ class Scratch {
   }
 
   // The saved game loaded again: every line steps through the positions of the model's line,
-  // with the side to move and the number of each, and no further.
-  // The lines without a move walked are counted.
+  // with the side to move and the number of each, and no further. Returns how many of the
+  // lines walked have no move.
   long WalkSaved(const Walk& w) {
     // The copy is nobody's game: the load asks nothing about it.
     MarkSaved(*p_);

@@ -23,12 +23,13 @@ struct Result {
   long variations = 0, branchTakeBacks = 0, emptyLines = 0, notesFound = 0, kept = 0;
 };
 
-// Paths the soak walks only once the program has what they need.
+// Paths the soak walks only where the program has what they need.
 struct Options {
   // A move inside a line makes a new line, a take-back of a move other lines start after keeps
   // their starts, and lines without moves survive save and load.
   bool lines = true;
-  // Notes stay with the game after a load given up and with a recovery game.
+  // Notes stay with the game after a load given up and with a recovery game, and a save into a
+  // notes folder of no game keeps that folder's other notes.
   bool notes = false;
 };
 
