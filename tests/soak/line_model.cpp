@@ -176,12 +176,6 @@ std::vector<Board> LineModel::Positions(int l) const {
   return out;
 }
 
-bool LineModel::HasEmptyLine() const {
-  for (int l = highest() > 0 ? 0 : 1; l <= highest(); ++l)
-    if (Line(l).moves.empty()) return true;
-  return false;
-}
-
 void LineModel::NewLine() {
   if (highest() < kLastLine) RecordLine();
 }

@@ -72,8 +72,6 @@ class LineModel {
   std::optional<MoveRef> TakeBackTarget() const;
   // Every position of line l, from its start to its end.
   std::vector<Board> Positions(int l) const;
-  // A line with no move (line 0 counts only when other lines exist).
-  bool HasEmptyLine() const;
   void NewLine();
   void Up();
   void Down();

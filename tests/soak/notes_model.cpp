@@ -94,15 +94,6 @@ void NotesModel::Copy(const std::string& from, const std::string& to, bool keepO
   } else {
     folders[to] = notes;
   }
-  if (from.empty()) {
-    if (!keepOwn) unknown.erase(to);
-    return;
-  }
-  if (Known(from)) {
-    unknown.erase(to);
-  } else {
-    unknown.insert(to);
-  }
 }
 
 }  // namespace chessrec::soak

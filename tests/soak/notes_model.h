@@ -4,7 +4,6 @@
 // opens with are known before it opens.
 #include <array>
 #include <map>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,16 +44,13 @@ class NotesVisit {
   std::array<std::string, kNoteRows + 1> rows_, opened_;
 };
 
-// Every notes folder the session has written, by name. A folder whose contents the soak cannot
-// tell (the program's way of keeping it is not the one modelled) is unknown and not checked.
+// Every notes folder the session has written, by name.
 struct NotesModel {
   std::map<std::string, NoteFolder> folders;
-  std::set<std::string> unknown;
 
   // A save or a recovery game: `to` gets the notes of `from` (none when from is ""). A folder
   // of no game keeps its own notes where the game has none.
   void Copy(const std::string& from, const std::string& to, bool keepOwn = false);
-  bool Known(const std::string& folder) const { return !unknown.count(folder); }
 };
 
 }  // namespace chessrec::soak

@@ -168,7 +168,7 @@ struct Ending {
 // carried out on its own model too, which tells what the program must show once it is done.
 class Generator {
  public:
-  Generator(uint64_t seed, const Options& options) : rng_(seed), opt_(options) { Expect(); }
+  explicit Generator(uint64_t seed) : rng_(seed) { Expect(); }
 
   void Attach(Program& p) { p_ = &p; }
   void Attach(const PointerQueue& q) { queue_ = &q; }
@@ -270,9 +270,6 @@ class Generator {
     // Predicted by the soak's own rule, not by the program's move table.
     const bool legal = t != f && Movable(model_, f, t);
     const DragOutcome outcome = model_.Predict(f, t, promotion, legal);
-    // Without `lines` no move is made inside a line (Options).
-    if (!opt_.lines && legal && model_.played() < static_cast<int>(model_.Line(model_.line()).moves.size()))
-      return Command("F");
     promotion_ = promotion;
     const bool moves =
         outcome == DragOutcome::Forward || outcome == DragOutcome::NewLine || outcome == DragOutcome::Appended;
@@ -351,19 +348,17 @@ class Generator {
   void NotesTyping() {
     NoteFile& file = notes_.folders[folder_][{model_.line(), model_.number()}];
     Say("notes of line " + std::to_string(model_.line()) + ", number " + std::to_string(model_.number()) + " in " +
-        folder_ + (notes_.Known(folder_) ? "" : " (unknown)"));
+        folder_);
     NotesVisit visit(file);
-    if (notes_.Known(folder_)) {
-      for (int r = 1; r <= kNoteRows; ++r) {
-        const std::string shown = Panel(r).substr(0, kNoteWidth);
-        if (shown != visit.opened()[static_cast<std::size_t>(r)])
-          throw Broken("the notes of line " + std::to_string(model_.line()) + ", number " +
-                       std::to_string(model_.number()) + " in " + folder_ + " show \"" + shown + "\" on row " +
-                       std::to_string(r) + " where \"" + visit.opened()[static_cast<std::size_t>(r)] + "\" was typed");
-      }
-      ++reach_.notes;
-      reach_.notesFound += file.records.size() > 1;
+    for (int r = 1; r <= kNoteRows; ++r) {
+      const std::string shown = Panel(r).substr(0, kNoteWidth);
+      if (shown != visit.opened()[static_cast<std::size_t>(r)])
+        throw Broken("the notes of line " + std::to_string(model_.line()) + ", number " +
+                     std::to_string(model_.number()) + " in " + folder_ + " show \"" + shown + "\" on row " +
+                     std::to_string(r) + " where \"" + visit.opened()[static_cast<std::size_t>(r)] + "\" was typed");
     }
+    ++reach_.notes;
+    reach_.notesFound += file.records.size() > 1;
     // Over the panel, so a key is read even when the notes did not come up.
     ToPanel();
     const int n = 1 + Pick(25);
@@ -395,11 +390,7 @@ class Generator {
   }
 
   // A game saved or kept before may be loaded again while its node file is there.
-  bool Loadable(const std::string& base) const {
-    const auto s = saved_.find(base);
-    if (s == saved_.end() || !GameOnDisk(base)) return false;
-    return opt_.lines || !s->second.HasEmptyLine();
-  }
+  bool Loadable(const std::string& base) const { return saved_.count(base) && GameOnDisk(base); }
 
   // The game in play goes on from a game loaded.
   void Load(const std::string& base) {
@@ -560,9 +551,6 @@ class Generator {
     return false;
   }
 
-  // Without `lines` a game with a line without moves is not saved (Options).
-  bool MaySave() const { return opt_.lines || !model_.HasEmptyLine(); }
-
   void Plan() {
     // What the screen shows is judged once the program has taken every press given so far; a
     // pointer moved with the buttons up may wait (a dialogue reads only keys).
@@ -588,7 +576,7 @@ class Generator {
     if (r < 45) return Drag();
     if (r < 63) {
       const std::string k(1, "FBTLFBFLVT"[Pick(10)]);
-      return Command(k == "T" && !opt_.lines && TakesBackABranch() ? "F" : k);
+      return Command(k);
     }
     if (r < 70) return Command(Chance(50) ? "up" : "down");
     if (r < 73) return Key("N");
@@ -597,7 +585,6 @@ class Generator {
       // A click held on a row of the panel repeats its command.
       const int rows[] = {51, 67, 82, 98, 115, 131, 144, 160};
       const int row = Pick(8);
-      if (row == 3 && !MaySave()) return Key("R");
       if (row == 4) {
         loading_ = true;
         gameBefore_ = p_->gameName;
@@ -613,7 +600,6 @@ class Generator {
       return;
     }
     if (r < 82) {
-      if (!MaySave()) return Command("L");
       Key("S");
       return;
     }
@@ -662,14 +648,9 @@ class Generator {
     Say("saved as " + saveName_ + ", notes from " + (folder_.empty() ? "none" : folder_) +
         (abandoned_ ? " after a load given up" : "") +
         (!saveReplaces_ && folder_ != saveName_ && notes_.folders.count(saveName_) ? " into a folder of no game" : ""));
-    if (abandoned_ && !opt_.notes) {
-      // Without `notes` the folder a save after a load given up leaves is not told (Options).
-      notes_.unknown.insert(saveName_);
-    } else {
-      // A game replaced takes its notes with it; with `notes` a folder of no game keeps its
-      // own where the game has none.
-      notes_.Copy(folder_, saveName_, opt_.notes && !saveReplaces_);
-    }
+    // A game replaced takes its notes with it; a folder of no game keeps its own where the game
+    // has none.
+    notes_.Copy(folder_, saveName_, !saveReplaces_);
     folder_ = saveName_;
     files_ = saveName_;
     abandoned_ = false;
@@ -680,11 +661,7 @@ class Generator {
     ++reach_.kept;
     Say("kept as " + name + ", notes from " + (ending_.folder.empty() ? "none" : ending_.folder));
     saved_[name] = ending_.lines;
-    if (opt_.notes) {
-      notes_.Copy(ending_.folder, name);
-    } else {
-      notes_.unknown.insert(name);
-    }
+    notes_.Copy(ending_.folder, name);
   }
   // The program (again) starts a new game; the steps done so far have led there.
   void Started(long done) {
@@ -707,7 +684,6 @@ class Generator {
 
  private:
   std::mt19937_64 rng_;
-  Options opt_;
   Program* p_ = nullptr;
   const PointerQueue* queue_ = nullptr;
   std::deque<std::string> pending_;
@@ -1061,7 +1037,7 @@ std::string KeepGame(Program& p) {
 
 }  // namespace
 
-Result RunSession(uint64_t seed, long steps, const fs::path& work, const fs::path& dataFolder, const Options& options) {
+Result RunSession(uint64_t seed, long steps, const fs::path& work, const fs::path& dataFolder) {
   Result result;
   const fs::path dir = work / ("soak-" + std::to_string(seed));
   fs::remove_all(dir);
@@ -1074,7 +1050,7 @@ Result RunSession(uint64_t seed, long steps, const fs::path& work, const fs::pat
     script << "# soak seed " << seed << ": chessrec --script replay.script (in a fresh folder)\n";
     SoakHost host(steps, script);
     const FaultsReported reported;
-    Generator gen(seed, options);
+    Generator gen(seed);
     host.Attach(gen);
     gen.Attach(host.queue());
     Scratch scratch(dataFolder);

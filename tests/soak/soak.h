@@ -23,19 +23,9 @@ struct Result {
   long variations = 0, branchTakeBacks = 0, emptyLines = 0, notesFound = 0, kept = 0;
 };
 
-// Paths the soak walks only where the program has what they need.
-struct Options {
-  // A move inside a line makes a new line, a take-back of a move other lines start after keeps
-  // their starts, and lines without moves survive save and load.
-  bool lines = true;
-  // Notes stay with the game after a load given up and with a recovery game, and a save into a
-  // notes folder of no game keeps that folder's other notes.
-  bool notes = false;
-};
-
 // A session of about `steps` input steps in a fresh folder under `work`. The folder is
 // removed when the session passes; on a failure it keeps the replay script.
-Result RunSession(uint64_t seed, long steps, const std::filesystem::path& work, const std::filesystem::path& dataFolder,
-                  const Options& options = {});
+Result RunSession(uint64_t seed, long steps, const std::filesystem::path& work,
+                  const std::filesystem::path& dataFolder);
 
 }  // namespace chessrec::soak

@@ -1,6 +1,5 @@
 // chessrec-soak [SECONDS] [FIRST_SEED] [STEPS]: random sessions one seed after another until the
 // time is up; a failure prints its seed and the script that replays it, and the status is 1.
-// CHESSREC_SOAK_REACH=lines,notes walks the paths left out by default (soak.h, Options).
 #include <unistd.h>
 
 #include <chrono>
@@ -16,18 +15,12 @@ int main(int argc, char** argv) {
   uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1000;
   const long steps = argc > 3 ? std::atol(argv[3]) : 2000;
   const auto work = std::filesystem::temp_directory_path() / ("chessrec-soak-" + std::to_string(::getpid()));
-  chessrec::soak::Options options;
-  if (const char* reach = std::getenv("CHESSREC_SOAK_REACH")) {
-    const std::string r = reach;
-    options.lines = options.lines || r.find("lines") != std::string::npos;
-    options.notes = options.notes || r.find("notes") != std::string::npos;
-  }
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   long sessions = 0, totalSteps = 0, checks = 0;
   int failures = 0;
   do {
     std::cerr << "soak seed " << seed << '\n';
-    const auto r = chessrec::soak::RunSession(seed, steps, work, CHESSREC_SOAK_DATA_DIR, options);
+    const auto r = chessrec::soak::RunSession(seed, steps, work, CHESSREC_SOAK_DATA_DIR);
     ++sessions;
     totalSteps += r.steps;
     checks += r.checks;
