@@ -87,8 +87,7 @@ void NotesModel::Copy(const std::string& from, const std::string& to, bool keepO
   if (keepOwn && folders.count(to)) own = folders[to];
   const auto f = from.empty() ? folders.end() : folders.find(from);
   NoteFolder notes = f == folders.end() ? NoteFolder{} : f->second;
-  for (const auto& [at, file] : own)
-    if (!notes.count(at) || notes[at].records.size() <= 1) notes[at] = file;
+  for (const auto& [at, file] : own) notes[at] = file;
   if (notes.empty()) {
     folders.erase(to);
   } else {

@@ -49,7 +49,7 @@ struct NotesModel {
   std::map<std::string, NoteFolder> folders;
 
   // A save or a recovery game: `to` gets the notes of `from` (none when from is ""). A folder
-  // of no game keeps its own notes where the game has none.
+  // of no game keeps its own files: a note already there for a position stays as it was.
   void Copy(const std::string& from, const std::string& to, bool keepOwn = false);
 };
 

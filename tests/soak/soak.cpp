@@ -648,8 +648,7 @@ class Generator {
     Say("saved as " + saveName_ + ", notes from " + (folder_.empty() ? "none" : folder_) +
         (abandoned_ ? " after a load given up" : "") +
         (!saveReplaces_ && folder_ != saveName_ && notes_.folders.count(saveName_) ? " into a folder of no game" : ""));
-    // A game replaced takes its notes with it; a folder of no game keeps its own where the game
-    // has none.
+    // A game replaced takes its notes with it; a folder of no game keeps its own.
     notes_.Copy(folder_, saveName_, !saveReplaces_);
     folder_ = saveName_;
     files_ = saveName_;
