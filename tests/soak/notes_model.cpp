@@ -44,6 +44,7 @@ void NotesVisit::StoreRow(int row) {
   lines_[static_cast<std::size_t>(line)] = text;
   if (static_cast<int>(file_.records.size()) <= line) file_.records.resize(static_cast<std::size_t>(line + 1));
   file_.records[static_cast<std::size_t>(line)] = text;
+  stored_ = true;
 }
 
 void NotesVisit::Key(const std::string& key) {
@@ -81,13 +82,13 @@ void NotesVisit::Key(const std::string& key) {
   }
 }
 
-void NotesModel::Copy(const std::string& from, const std::string& to, bool keepOwn) {
-  if (from == to) return;
-  NoteFolder own;
-  if (keepOwn && folders.count(to)) own = folders[to];
-  const auto f = from.empty() ? folders.end() : folders.find(from);
-  NoteFolder notes = f == folders.end() ? NoteFolder{} : f->second;
-  for (const auto& [at, file] : own) notes[at] = file;
+void NotesModel::Gather(const std::vector<std::string>& from, const std::string& to) {
+  NoteFolder notes;
+  for (const std::string& f : from) {
+    const auto found = folders.find(f);
+    if (found == folders.end()) continue;
+    for (const auto& [at, file] : found->second) notes[at] = file;
+  }
   if (notes.empty()) {
     folders.erase(to);
   } else {

@@ -29,6 +29,8 @@ class NotesVisit {
   const std::array<std::string, kNoteRows + 1>& opened() const { return opened_; }
   // One key as the script names it ("A", "space", "backspace", "up", "down", "ctrl-D", "ctrl-U").
   void Key(const std::string& key);
+  // A line was written to the file.
+  bool stored() const { return stored_; }
 
  private:
   bool Held(int line) const { return line >= 1 && line <= noteCount_ + 100; }
@@ -41,6 +43,7 @@ class NotesVisit {
   int noteCount_ = 0;
   int bottomLine_ = kNoteRows;
   int row_ = 1, col_ = 0;  // col_ counts from 0 at the panel's first column
+  bool stored_ = false;
   std::array<std::string, kNoteRows + 1> rows_, opened_;
 };
 
@@ -48,9 +51,9 @@ class NotesVisit {
 struct NotesModel {
   std::map<std::string, NoteFolder> folders;
 
-  // A save or a recovery game: `to` gets the notes of `from` (none when from is ""). A folder
-  // of no game keeps its own files: a note already there for a position stays as it was.
-  void Copy(const std::string& from, const std::string& to, bool keepOwn = false);
+  // A save or a recovery game: the folder `to` becomes the files of the folders `from`, a later
+  // one's file of a position winning, or goes when they hold none.
+  void Gather(const std::vector<std::string>& from, const std::string& to);
 };
 
 }  // namespace chessrec::soak

@@ -1,5 +1,6 @@
 #include "soak.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <deque>
@@ -155,10 +156,10 @@ struct Walk {
   LineModel lines;
 };
 
-// The game in play when the program was asked to end, and its notes folder: a recovery game
-// may keep it.
+// The game in play when the program was asked to end, and the folders of its notes: a
+// recovery game may keep it.
 struct Ending {
-  std::string folder;
+  std::vector<std::string> notes;
   LineModel lines;
 };
 
@@ -377,6 +378,7 @@ class Generator {
     }
     Add("key ctrl-Q");
     notesOpen_ = false;
+    if (visit.stored() && std::find(typed_.begin(), typed_.end(), folder_) == typed_.end()) typed_.push_back(folder_);
   }
 
   std::string SomeName() {
@@ -389,6 +391,21 @@ class Generator {
     return false;
   }
 
+  // Where the game's notes are: the folder of the game its files were loaded from or saved as,
+  // and the folders notes were typed into since.
+  std::vector<std::string> NotesOfTheGame() const {
+    std::vector<std::string> from;
+    if (!files_.empty()) from.push_back(files_);
+    for (const std::string& f : typed_)
+      if (f != files_) from.push_back(f);
+    return from;
+  }
+  static std::string Joined(const std::vector<std::string>& names) {
+    std::string s;
+    for (const std::string& n : names) s += (s.empty() ? "" : ", ") + n;
+    return s.empty() ? "none" : s;
+  }
+
   // A game saved or kept before may be loaded again while its node file is there.
   bool Loadable(const std::string& base) const { return saved_.count(base) && GameOnDisk(base); }
 
@@ -399,6 +416,7 @@ class Generator {
     model_.Loaded();
     folder_ = base;
     files_ = base;
+    typed_.clear();
     abandoned_ = false;
     walk_ = Walk{base, saved_.at(base)};
     Expect();
@@ -454,7 +472,7 @@ class Generator {
     if (PanelStarts(22, "save game (Y/N) ") || PanelStarts(16, "save game (Y/N) ")) {
       if (closing_ && Chance(30)) {
         // Closed again while it asks: the program ends and keeps the game.
-        ending_ = Ending{folder_, model_};
+        ending_ = Ending{NotesOfTheGame(), model_};
         Add("close");
         return true;
       }
@@ -468,7 +486,7 @@ class Generator {
       // question has no way out of the dialogue that the save question keeps.
       const int r = Pick(100);
       Key(r < 55 ? "escape" : r < 80 && !closing_ ? "Y" : "N");
-      ending_ = Ending{folder_, model_};
+      ending_ = Ending{NotesOfTheGame(), model_};
       return true;
     }
     if (PanelStarts(6, "Line Number:")) {
@@ -645,12 +663,15 @@ class Generator {
   void Saved() {
     if (saveName_.empty()) throw Broken("a save went through under a name that names no game");
     saved_[saveName_] = model_;
-    Say("saved as " + saveName_ + ", notes from " + (folder_.empty() ? "none" : folder_) +
-        (abandoned_ ? " after a load given up" : "") +
-        (!saveReplaces_ && folder_ != saveName_ && notes_.folders.count(saveName_) ? " into a folder of no game" : ""));
+    std::vector<std::string> from = NotesOfTheGame();
+    // A folder of no game keeps its own files: a note already there stays as it was.
+    if (!saveReplaces_) from.push_back(saveName_);
+    Say("saved as " + saveName_ + ", notes from " + Joined(from) + (abandoned_ ? " after a load given up" : "") +
+        (saveReplaces_ ? " replacing a game" : ""));
     // A game replaced takes its notes with it; a folder of no game keeps its own.
-    notes_.Copy(folder_, saveName_, !saveReplaces_);
+    notes_.Gather(from, saveName_);
     folder_ = saveName_;
+    typed_.clear();
     files_ = saveName_;
     abandoned_ = false;
     walk_ = Walk{saveName_, model_};
@@ -658,15 +679,16 @@ class Generator {
   // The game ended without the user's choice and was kept under this name.
   void Kept(const std::string& name) {
     ++reach_.kept;
-    Say("kept as " + name + ", notes from " + (ending_.folder.empty() ? "none" : ending_.folder));
+    Say("kept as " + name + ", notes from " + Joined(ending_.notes));
     saved_[name] = ending_.lines;
-    notes_.Copy(ending_.folder, name);
+    notes_.Gather(ending_.notes, name);
   }
   // The program (again) starts a new game; the steps done so far have led there.
   void Started(long done) {
     model_ = LineModel();
     folder_.clear();
     files_.clear();
+    typed_.clear();
     abandoned_ = false;
     loading_ = false;
     notesOpen_ = false;
@@ -710,6 +732,8 @@ class Generator {
   bool abandoned_ = false;
   // The game the files in play were loaded from or saved as, "" for none.
   std::string files_;
+  // The folders a note was typed into since the game was loaded, saved or begun.
+  std::vector<std::string> typed_;
   std::string saveName_;
   bool saveReplaces_ = false;  // the save named another game's files
   std::optional<Walk> walk_;
