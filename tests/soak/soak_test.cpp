@@ -52,5 +52,24 @@ TEST(Soak, KeptSeedOfATakeBackInsideALine) {
   std::filesystem::remove(work, ec);
 }
 
+// Sessions that reach what a shorter one seldom does, each kept for the fault it finds when the
+// program has it again.
+TEST(Soak, KeptSeedsOfTheRecordAndTheNotes) {
+  const auto work = std::filesystem::temp_directory_path() / ("chessrec-soak-kept-" + std::to_string(::getpid()));
+  const struct {
+    uint64_t seed;
+    const char* fault;
+  } kept[] = {
+      {24, "a line's start found by the number of its branch move, not by its link, after that move is taken back"},
+      {2, "a save after a load given up deleting the notes of the game"},
+  };
+  for (const auto& k : kept) {
+    const soak::Result r = soak::RunSession(k.seed, 2000, work, CHESSREC_SOAK_DATA_DIR);
+    EXPECT_TRUE(r.ok) << "seed " << k.seed << " (" << k.fault << "): " << r.failure << "\nreplay: " << r.script;
+  }
+  std::error_code ec;
+  std::filesystem::remove(work, ec);
+}
+
 }  // namespace
 }  // namespace chessrec
