@@ -157,8 +157,14 @@ SaveResult StageFolder(const StagedFolder& notes, const fs::path& staged) {
     struct stat st {};
     if (::lstat(source.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
     std::error_code ec;
-    for (fs::directory_iterator it(source, ec), end; !ec && it != end; it.increment(ec))
-      if (it->is_regular_file(ec) && !it->is_symlink(ec)) from[UpperAscii(it->path().filename().string())] = source;
+    for (fs::directory_iterator it(source, ec), end; !ec && it != end; it.increment(ec)) {
+      if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+      const std::string name = UpperAscii(it->path().filename().string());
+      // A notes file opened and never typed into takes the place of none that holds notes.
+      std::error_code sizeError;
+      if (it->file_size(sizeError) == 0 && !sizeError && from.contains(name)) continue;
+      from[name] = source;
+    }
     if (ec) return Failed(ec.value());
   }
   for (const auto& [name, source] : from) {

@@ -767,6 +767,19 @@ TEST(SaveAs, AGameWithoutNotesTakesAwayThoseOfTheGameItReplaces) {
 // A save never deletes notes: the game's own stay in its folder whatever gameName says (an
 // abandoned load empties it), and notes typed under another name are added, never put in place
 // of the saved game's own.
+// A notes file only opened (nothing typed) in the game's folder, then a note typed for the same
+// position under the name the notes ask for after an abandoned load: the save keeps the note.
+TEST(SaveKeepsNotes, AFileOnlyOpenedNeverTakesThePlaceOfANote) {
+  auto saved = RunScript(kOneMove + "key S\ntype KINGS\nkey enter\nwait 1\n");
+  const Contents kings = FolderContents(saved.dir);
+  const std::string openOnly = "mouse 100 100 right\nmouse 100 100\nkey ctrl-Q\n" + kPanel;
+  auto run = RunScript(kLoadKings + openOnly + "key G\nkey enter\nwait 1\n" + NoteNamed("NEW", "new note") +
+                           "key S\ntype KINGS\nkey enter\nwait 1\n",
+                       {}, AsFiles(kings));
+  EXPECT_EQ(run.Read("KINGS/TXT00001.DAT"), Stored("new note"));
+  EXPECT_EQ(run.Read("NEW/TXT00001.DAT"), Stored("new note"));
+}
+
 TEST(SaveKeepsNotes, AfterAnAbandonedLoad) {
   const Contents kings = KingsWithNotes();
   const Game e4e5 = SavedGame("E4E5", kDragE2E4 + kDragE7E5);

@@ -87,7 +87,11 @@ void NotesModel::Gather(const std::vector<std::string>& from, const std::string&
   for (const std::string& f : from) {
     const auto found = folders.find(f);
     if (found == folders.end()) continue;
-    for (const auto& [at, file] : found->second) notes[at] = file;
+    for (const auto& [at, file] : found->second) {
+      // A file opened and never typed into takes the place of none that holds notes.
+      if (file.records.size() <= 1 && notes.contains(at)) continue;
+      notes[at] = file;
+    }
   }
   if (notes.empty()) {
     folders.erase(to);
