@@ -4,6 +4,7 @@
 
 #include "files/game_checks.h"
 #include "files/line_table.h"
+#include "record/node_store.h"
 
 namespace chessrec {
 namespace {
@@ -57,23 +58,11 @@ std::optional<std::string> CheckNextChains(const NodeArray& nodes) {
   return std::nullopt;
 }
 
-// A line's first move: one of its moves that follows none of its own. The one that follows the
-// line's branch node, when known, else the lowest index, as the record's own look-up of a
-// line's first move.
+// A line's first move, -1 when it has none; without a link known, the lowest index, as the
+// record's own look-up of an older version's files.
 int16_t FirstNodeOf(const GameImage& g, int line, int branch, bool byLink) {
-  int16_t lowest = -1;
-  for (int i = 0; i < kNodeCount; ++i) {
-    const NodeRecord& n = g.nodes[i];
-    if (!NodeInUse(n) || n.lineNum != line) continue;
-    const bool first =
-        i == 0 || n.prevIndex == -1 || !NodeInUse(g.nodes[n.prevIndex]) || g.nodes[n.prevIndex].lineNum != n.lineNum;
-    if (!first) continue;
-    if (!byLink) return static_cast<int16_t>(i);
-    const bool follows = branch == -1 ? n.prevIndex == -1 || !NodeInUse(g.nodes[n.prevIndex]) : n.prevIndex == branch;
-    if (follows) return static_cast<int16_t>(i);
-    if (lowest == -1) lowest = static_cast<int16_t>(i);
-  }
-  return lowest;
+  const int16_t first = FirstMoveIn(g.nodes.data(), line, branch, byLink);
+  return first == kNoNode ? -1 : first;
 }
 
 // Without a table of line starts (a file written before there was one): the branch of a line

@@ -2,8 +2,6 @@
 
 #include <stdlib.h>
 
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
@@ -269,10 +267,7 @@ std::optional<std::string> ImportGame(const PgnGame& game, int number, const fs:
   // The name is held from the first write to the last: no other program saves, imports or
   // loads it meanwhile.
   GameLock lock;
-  if (const int e = GameLock::Take(dir, name, lock)) {
-    return e == EWOULDBLOCK ? "a game " + name + " is in use by another program"
-                            : "cannot lock the game " + name + ": " + std::strerror(e);
-  }
+  if (const SaveResult r = TakeGameLock(dir, name, lock); r.code) return "cannot import " + name + ": " + r.reason;
   // The working folder has the game's name, so a killed import's is found and removed by the next
   // import, save or load of it.
   const fs::path staging = ImportFolderName(dir, name);

@@ -239,11 +239,6 @@ Kind KindOf(const fs::path& p) {
 // The name a game's lock and pair mark go by: its files' name, as one in any case.
 std::string GameBaseOf(const fs::path& target) { return UpperAscii(target.stem().string()); }
 
-SaveResult InUse(const std::string& base, int err) {
-  if (err != EWOULDBLOCK) return Failed(err);
-  return {75, base + " is in use by another program", false, true};
-}
-
 // The part the mark names by this name, or nullopt.
 std::optional<MarkedPart> Named(const std::vector<MarkedPart>& parts, const std::string& name) {
   for (const MarkedPart& p : parts)
@@ -416,7 +411,7 @@ SaveResult SaveFiles(const fs::path& folder, const SaveRequest& request) {
   const std::string base = GameBaseOf(files[0].target);
   GameLock lock;
   if (!request.lockHeld)
-    if (int e = GameLock::Take(folder, base, lock)) return InUse(base, e);
+    if (SaveResult r = TakeGameLock(folder, base, lock); r.code) return r;
   // What a cut-off save or import of this name left is settled before anything is written.
   std::vector<fs::path> targets;
   for (const StagedFile& f : files) targets.push_back(f.target);
@@ -493,10 +488,17 @@ SaveResult SaveFiles(const fs::path& folder, const SaveRequest& request) {
   return {};
 }
 
+SaveResult TakeGameLock(const fs::path& folder, const std::string& base, GameLock& lock) {
+  const int e = GameLock::Take(folder, base, lock);
+  if (e == 0) return {};
+  if (e == EWOULDBLOCK) return {75, base + " is in use by another program", false, true};
+  return Failed(e);
+}
+
 SaveResult RemoveGame(const fs::path& folder, const std::vector<fs::path>& files, const fs::path& notesFolder) {
   GameLock lock;
   if (!files.empty())
-    if (int e = GameLock::Take(folder, GameBaseOf(files[0]), lock)) return InUse(GameBaseOf(files[0]), e);
+    if (SaveResult r = TakeGameLock(folder, GameBaseOf(files[0]), lock); r.code) return r;
   for (const fs::path& f : files)
     if (::unlink(f.c_str()) != 0 && errno != ENOENT) return Failed(errno);
   if (!notesFolder.empty()) {
@@ -513,18 +515,24 @@ SaveResult SettleInterruptedSave(const fs::path& folder, const std::vector<fs::p
   if (files.empty()) return {};
   GameLock lock;
   if (!lockHeld)
-    if (int e = GameLock::Take(folder, GameBaseOf(files[0]), lock)) return InUse(GameBaseOf(files[0]), e);
+    if (SaveResult r = TakeGameLock(folder, GameBaseOf(files[0]), lock); r.code) return r;
   return SettleLocked(folder, files, notesFolder);
+}
+
+int DosFolder::Resolve(const std::vector<std::string>& dosNames, std::vector<fs::path>& out) const {
+  out.clear();
+  for (const std::string& n : dosNames) {
+    fs::path p;
+    if (int e = Resolve(n, p)) return e;
+    out.push_back(p);
+  }
+  return 0;
 }
 
 SaveResult SettleSaveOf(const DosFolder& folder, const std::vector<std::string>& names, const std::string& notesFolder,
                         bool lockHeld) {
   std::vector<fs::path> paths;
-  for (const std::string& n : names) {
-    fs::path p;
-    if (int e = folder.Resolve(n, p)) return {e, {}};
-    paths.push_back(p);
-  }
+  if (int e = folder.Resolve(names, paths)) return {e, {}};
   fs::path notes;
   if (!notesFolder.empty() && folder.Resolve(notesFolder, notes) != 0) notes.clear();
   return SettleInterruptedSave(folder.root(), paths, notes, lockHeld);

@@ -26,6 +26,8 @@ class DosFolder {
   // 0 and the host path, or 64 for a name that is not a DOS name. An existing entry is found
   // whatever its case; a missing one is named in upper case.
   int Resolve(std::string_view dosName, std::filesystem::path& out) const;
+  // Each name in turn; the first failure's code.
+  int Resolve(const std::vector<std::string>& dosNames, std::vector<std::filesystem::path>& out) const;
 
  private:
   std::filesystem::path root_ = ".";
@@ -94,6 +96,11 @@ struct SaveRequest {
 // failure before the first is in place every staged thing is removed and the targets are as
 // they were.
 SaveResult SaveFiles(const std::filesystem::path& folder, const SaveRequest& request);
+
+// The lock of the game `base` in `folder` (GameLock::Take); busy, with the reason, while another
+// program holds it.
+class GameLock;
+SaveResult TakeGameLock(const std::filesystem::path& folder, const std::string& base, GameLock& lock);
 
 // Removes a game's files and its notes folder (a recovery game saved under another name), the
 // files first, and syncs the folder.

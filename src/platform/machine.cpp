@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <system_error>
 
@@ -164,11 +163,7 @@ SaveResult Machine::SaveFiles(const std::vector<std::pair<std::string, std::vect
 
 SaveResult Machine::RemoveGame(const std::vector<std::string>& names, const std::string& notesFolder) {
   std::vector<fs::path> paths;
-  for (const std::string& n : names) {
-    fs::path p;
-    if (int e = games_.Resolve(n, p)) return {e, {}};
-    paths.push_back(p);
-  }
+  if (int e = games_.Resolve(names, paths)) return {e, {}};
   fs::path notes;
   if (int e = games_.Resolve(notesFolder, notes)) return {e, {}};
   return chessrec::RemoveGame(games_.root(), paths, notes);
@@ -181,11 +176,7 @@ SaveResult Machine::SettleSave(const std::vector<std::string>& names, const std:
 SaveResult Machine::LockGame(const std::string& gamName, GameLock& lock) {
   fs::path gam;
   if (int e = games_.Resolve(gamName, gam)) return {e, {}};
-  const std::string base = UpperAscii(gam.stem().string());
-  const int e = GameLock::Take(games_.root(), base, lock);
-  if (e == EWOULDBLOCK) return {75, base + " is in use by another program", false, true};
-  if (e) return {75, std::strerror(e)};
-  return {};
+  return TakeGameLock(games_.root(), UpperAscii(gam.stem().string()), lock);
 }
 
 bool Machine::Exists(std::string_view name) {

@@ -41,9 +41,7 @@ int16_t BranchNodeOf(const Program& p, int line) {
   return b;
 }
 
-int16_t FirstMoveOfLine(const Program& p, int line) {
-  const NodeRecord* nodes = p.nodes.begin();
-  const int16_t branch = BranchNodeOf(p, line);
+int16_t FirstMoveIn(const NodeRecord* nodes, int line, int branch, bool byLink) {
   int16_t lowest = kNoNode;
   for (int i = 0; i < kNodeCount; ++i) {
     const NodeRecord& n = nodes[i];
@@ -51,6 +49,7 @@ int16_t FirstMoveOfLine(const Program& p, int line) {
     const int prev = n.prevIndex;
     const bool inLine = prev >= 0 && prev < kNodeCount && i != 0 && nodes[prev].lineNum == line;
     if (inLine) continue;
+    if (!byLink) return static_cast<int16_t>(i);
     // A first move from an earlier version may still name a move taken back since.
     const bool follows =
         branch == kNoBranch ? prev < 0 || prev >= kNodeCount || nodes[prev].lineNum == -1 : prev == branch;
@@ -58,6 +57,10 @@ int16_t FirstMoveOfLine(const Program& p, int line) {
     if (lowest == kNoNode) lowest = static_cast<int16_t>(i);
   }
   return lowest;
+}
+
+int16_t FirstMoveOfLine(const Program& p, int line) {
+  return FirstMoveIn(p.nodes.begin(), line, BranchNodeOf(p, line), true);
 }
 
 int16_t MoveAfterShown(const Program& p) {

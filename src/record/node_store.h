@@ -27,6 +27,11 @@ void ClearCurrentMove(Program& p, int16_t number = 0, int16_t parentLine = 0);
 // The first move of a line, or kNoNode when it has none (node 0's placeholder is no move): the
 // one that follows the line's branch node, else the lowest.
 int16_t FirstMoveOfLine(const Program& p, int line);
+// The same among nodes 0..1000 of a store: one of the line's moves that follows none of its
+// own; by link the one after `branch` (kNoBranch: after none, or after a move taken back), else
+// the lowest. kNoNode when the line has none.
+struct NodeRecord;
+int16_t FirstMoveIn(const NodeRecord* nodes, int line, int branch, bool byLink);
 // The move that follows the shown position in the shown line: the current move's successor,
 // or at a line's start the line's first move; kNoNode where the line ends.
 int16_t MoveAfterShown(const Program& p);

@@ -1,17 +1,19 @@
 # Shared by the durability tests: scripts that make an old game and save a new one over it,
 # and the check that a folder holds exactly one of the two after the next load.
-old_script='wait 3
+# 1. d4, the pointer left over the panel.
+d4_moves='wait 3
 mouse 210 162
 mouse 210 162 left
 mouse 210 137 left
 mouse 210 112 left
 mouse 210 112
 mouse 600 195
-key S
+'
+old_script="${d4_moves}key S
 type KEEP
 key enter
 wait 1
-'
+"
 # The same game with a note of its own in KEEP/, which a save over it moves aside.
 old_notes_script="${old_script}mouse 100 100 right
 mouse 100 100
@@ -78,4 +80,13 @@ need_mount_namespace() {
     echo "skipped: no mount namespace here"
     exit 77
   fi
+}
+# Usage: killed_at CALL K DIR COMMAND... -> the status of COMMAND run in DIR and killed
+# (SIGKILL, by strace) at its K-th system call CALL; 137 when it was killed there.
+killed_at() {
+  local name="$1" k="$2" dir="$3" status=0
+  shift 3
+  { (cd "$dir" && strace -qq -o /dev/null -e trace="$name" -e inject="$name":signal=KILL:when="$k" \
+    "$@" >/dev/null 2>&1) || status=$?; } 2>/dev/null
+  echo "$status"
 }

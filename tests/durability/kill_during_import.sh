@@ -39,9 +39,7 @@ for call in "${calls[@]}"; do
   dir="$work/kill-$name-$k"
   mkdir "$dir"
   cp -r "$work/old"/KEEP* "$dir/"
-  status=0
-  { (cd "$dir" && strace -qq -o /dev/null -e trace="$name" -e inject="$name":signal=KILL:when="$k" \
-    "$pgn" --import ../new.pgn KEEP --force >/dev/null 2>&1) || status=$?; } 2>/dev/null
+  status="$(killed_at "$name" "$k" "$dir" "$pgn" --import ../new.pgn KEEP --force)"
   # A call the import makes fewer times than traced (a folder listed faster) ends it unkilled.
   if [ "$status" -ne 137 ] && [ "$status" -ne 0 ]; then echo "$name #$k: the import failed ($status)"; exit 1; fi
   if ! found="$(check_pair "$dir" "$work/old" "$work/new")"; then

@@ -42,9 +42,7 @@ kill_each_call() {
     mkdir "$dir"
     cp -r "$run/old"/KEEP* "$dir/"
     printf '%s' "$new_script" > "$dir/new.script"
-    status=0
-    { (cd "$dir" && strace -qq -o /dev/null -e trace="$name" -e inject="$name":signal=KILL:when="$k" \
-      "$bin" --script new.script >/dev/null 2>&1) || status=$?; } 2>/dev/null
+    status="$(killed_at "$name" "$k" "$dir" "$bin" --script new.script)"
     if [ "$status" -ne 137 ]; then echo "$1: $name #$k: not killed (status $status)"; exit 1; fi
     if ! found="$(check_pair "$dir" "$run/old" "$run/new")"; then
       echo "$1: killed at $name #$k: $found"

@@ -6,17 +6,10 @@ bin="$(realpath "$1")"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 . "$here/common.sh"
 work="$(mktemp -d /tmp/chessrec-two-XXXXXX)"
-trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
+trap 'rm -rf "$work"' EXIT
 
 # One game of one line; the other of two lines, so their line files differ too.
-one_line='wait 3
-mouse 210 162
-mouse 210 162 left
-mouse 210 137 left
-mouse 210 112 left
-mouse 210 112
-mouse 600 195
-'
+one_line="$d4_moves"
 two_lines="${one_line}key V
 mouse 210 37
 mouse 210 37 left
@@ -84,7 +77,7 @@ for round in $(seq 1 20); do
   second=$!
   wait "$first" "$second"
   if ! whole_game "$dir"; then
-    echo "round $round: a pair that is neither program's game ($dir)"
+    echo "round $round: a pair that is neither program's game"
     exit 1
   fi
   left="$(cd "$dir" && ls -A | grep -v -x -e KEEP.GAM -e KEEP.HBD -e a.script -e b.script || true)"

@@ -141,7 +141,7 @@ TEST(ParseGame, FreshStoreLoadsWithoutLineFile) {
   EXPECT_EQ(out.highestLine, 0);
   EXPECT_TRUE(out.lines[0].recorded);
   EXPECT_FALSE(out.lines[1].recorded);
-  EXPECT_EQ(out.lines[0].firstNode, 0);
+  EXPECT_EQ(out.lines[0].firstNode, -1);  // the placeholder is no move
   for (int line = 0; line < kLineCount; ++line) EXPECT_EQ(out.lineCells[line], InitialLineCells());
 }
 

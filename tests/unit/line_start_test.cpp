@@ -2,6 +2,7 @@
 // back the first move, making a move there, a new line from any position, and loading games.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -552,8 +553,8 @@ TEST(LineStart, EmptyAndUnlinkedLinesSurviveSaveAndLoad) {
     Show(p, c.highest);
     r.Type("KEEP\rAT START\x11");
     EditPositionNotes(p);
-    const std::string notesFile =
-        "KEEP/TXT0" + std::to_string(c.highest) + "00" + std::to_string(p.currentNodeNumber()) + ".DAT";
+    std::string notesFile = NotesFileName(p.gameName, c.highest, p.currentNodeNumber());
+    std::replace(notesFile.begin(), notesFile.end(), '\\', '/');
     const std::vector<Shown> before = Walk(r);
     r.Type("KEEP\r");
     SaveGame(p);
