@@ -27,8 +27,10 @@ cp "$work/old"/KEEP.* "$work/new/"
 (cd "$work/new" && printf '%s' "$new_script" > new.script && "$bin" --script new.script && rm new.script)
 
 truncate -s 32M "$work/disk.img"
-mkfs.ext4 -q -F "$work/disk.img"
-if ! mount -o loop "$work/disk.img" "$work/disk" 2>"$work/mount.log"; then
+# Nothing writes to the disk but what the program forces there: no tables initialised in the
+# background, no journal commit by the clock while the image is copied.
+mkfs.ext4 -q -F -E lazy_itable_init=0,lazy_journal_init=0 "$work/disk.img"
+if ! mount -o loop,commit=300 "$work/disk.img" "$work/disk" 2>"$work/mount.log"; then
   echo "skipped: cannot mount a loop device ($(cat "$work/mount.log"))"
   exit 77
 fi
@@ -72,8 +74,12 @@ key ctrl-Q
 sync
 (cd "$work/disk" && "$bin" --script note.script >/dev/null)
 cut_copy
-cmp -s "$work/copy/NOTE/TXT00000.DAT" "$work/disk/NOTE/TXT00000.DAT" ||
-  { echo "after a cut right after a note: the notes file is not whole"; exit 1; }
+if ! cmp -s "$work/copy/NOTE/TXT00000.DAT" "$work/disk/NOTE/TXT00000.DAT"; then
+  echo "after a cut right after a note: the notes file is not whole"
+  ls -la "$work/copy" "$work/copy/NOTE" "$work/disk/NOTE" || true
+  cmp "$work/copy/NOTE/TXT00000.DAT" "$work/disk/NOTE/TXT00000.DAT" || true
+  exit 1
+fi
 echo "after a power cut right after a note: every byte of it"
 
 # An import with notes and tags that said it was done: the game, its notes and its tags whole.
