@@ -52,11 +52,14 @@ found="$(check_pair "$work/copy" "$work/old" "$work/new")" || { echo "after the 
 [ "$found" = new ] || { echo "after the cut the old game is back: the save did not reach the disk"; exit 1; }
 echo "after a power cut right after the save: the new game, whole"
 
-# Usage: cut_copy -> the image copied as a cut leaves it, mounted again on $work/copy.
+# Usage: cut_copy NAME -> the image copied as a cut leaves it, mounted on $work/NAME. Each copy is a
+# new file on a new loop device: a mount of a file that a loop device still holds would reuse that
+# device and show what it read before.
 cut_copy() {
-  umount "$work/copy"
-  cp --sparse=always "$work/disk.img" "$work/copy.img"
-  mount -o loop "$work/copy.img" "$work/copy" || { echo "the copy does not mount"; exit 1; }
+  cp --sparse=always "$work/disk.img" "$work/$1.img"
+  mkdir "$work/$1"
+  mount -o loop "$work/$1.img" "$work/$1" || { echo "the copy does not mount"; exit 1; }
+  mounted+=("$work/$1")
 }
 
 # A note typed into a game and left with Ctrl+Q, the program ended at once: every byte typed is
@@ -73,11 +76,11 @@ key ctrl-Q
 ' > "$work/disk/note.script"
 sync
 (cd "$work/disk" && "$bin" --script note.script >/dev/null)
-cut_copy
-if ! cmp -s "$work/copy/NOTE/TXT00000.DAT" "$work/disk/NOTE/TXT00000.DAT"; then
+cut_copy note
+if ! cmp -s "$work/note/NOTE/TXT00000.DAT" "$work/disk/NOTE/TXT00000.DAT"; then
   echo "after a cut right after a note: the notes file is not whole"
-  ls -la "$work/copy" "$work/copy/NOTE" "$work/disk/NOTE" || true
-  cmp "$work/copy/NOTE/TXT00000.DAT" "$work/disk/NOTE/TXT00000.DAT" || true
+  ls -la "$work/note" "$work/note/NOTE" "$work/disk/NOTE" || true
+  cmp "$work/note/NOTE/TXT00000.DAT" "$work/disk/NOTE/TXT00000.DAT" || true
   exit 1
 fi
 echo "after a power cut right after a note: every byte of it"
@@ -87,10 +90,10 @@ rm -rf "$work/disk"/* "$work/disk"/.[!.]* 2>/dev/null || true
 printf '[Event "Cut"]\n[White "A"]\n\n1. e4 {a note} e5 (1... c5 {another}) 2. Nf3 {a third} *\n' > "$work/disk/cut.pgn"
 sync
 (cd "$work/disk" && "$pgn" --import cut.pgn CUT >/dev/null)
-cut_copy
+cut_copy import
 for f in CUT.GAM CUT.HBD CUT/TAGS.PGN CUT/TXT00001.DAT CUT/TXT01002.DAT CUT/TXT00003.DAT; do
-  cmp -s "$work/copy/$f" "$work/disk/$f" || { echo "after a cut right after an import: $f is not whole"; exit 1; }
+  cmp -s "$work/import/$f" "$work/disk/$f" || { echo "after a cut right after an import: $f is not whole"; exit 1; }
 done
-[ -z "$(ls -A "$work/copy" | grep -v -x -e CUT.GAM -e CUT.HBD -e CUT -e cut.pgn -e lost+found)" ] ||
-  { echo "after a cut right after an import: something of it is left: $(ls -A "$work/copy")"; exit 1; }
+[ -z "$(ls -A "$work/import" | grep -v -x -e CUT.GAM -e CUT.HBD -e CUT -e cut.pgn -e lost+found)" ] ||
+  { echo "after a cut right after an import: something of it is left: $(ls -A "$work/import")"; exit 1; }
 echo "after a power cut right after an import: the game, its notes and tags, whole"
