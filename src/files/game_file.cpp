@@ -42,13 +42,13 @@ std::string FileBase(const std::string& name) {
   return dot == std::string::npos ? name + "." : name.substr(0, dot + 1);
 }
 
-int16_t Program::*FlagFor(int code) {
+int16_t ErrorFlags::*FlagFor(int code) {
   switch (code) {
-    case 53: return &Program::fileNotFoundFlag;
-    case 64: return &Program::badFileNameFlag;
-    case 68: return &Program::deviceUnavailableFlag;
-    case 75: return &Program::fileAccessFlag;
-    case 76: return &Program::pathNotFoundFlag;
+    case 53: return &ErrorFlags::fileNotFoundFlag;
+    case 64: return &ErrorFlags::badFileNameFlag;
+    case 68: return &ErrorFlags::deviceUnavailableFlag;
+    case 75: return &ErrorFlags::fileAccessFlag;
+    case 76: return &ErrorFlags::pathNotFoundFlag;
     default: return nullptr;
   }
 }

@@ -1,8 +1,19 @@
 #pragma once
 // Recording a line's start: the board it starts from, and the move it starts after.
+#include <cstdint>
+
 #include "chess/board.h"
+#include "platform/checked_array.h"
 
 namespace chessrec {
+
+// The lines of the game: where each starts, and which is shown.
+struct Lines {
+  CheckedArray<LineCells, 0, kLineCount - 1> lineStarts;
+  CheckedArray<LineInfo, 0, kLineCount - 1> lineInfo;
+  int16_t currentLine = 0;
+  int16_t highestLine = 0;
+};
 
 struct Program;
 

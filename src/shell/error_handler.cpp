@@ -20,7 +20,7 @@ struct Row {
   Tell tell;
   const char* text;
   Then then;
-  int16_t Program::*flag;
+  int16_t ErrorFlags::*flag;
   Outcome outcome;  // for "X or other key": the outcome of the other key
 };
 
@@ -33,16 +33,16 @@ const Row kRows[] = {
     {25, Tell::Message, "Device Fault...", Then::AnyKey, nullptr, Outcome::Retry},
     {27, Tell::Message, "Printer Out Of Paper.", Then::AnyKey, nullptr, Outcome::Retry},
     {52, Tell::Message, "Bad File Name", Then::Nothing, nullptr, Outcome::Continue},
-    {53, Tell::Message, "File not found", Then::Nothing, &Program::fileNotFoundFlag, Outcome::Continue},
+    {53, Tell::Message, "File not found", Then::Nothing, &ErrorFlags::fileNotFoundFlag, Outcome::Continue},
     {57, Tell::Message, "Device I/O error", Then::Wait5, nullptr, Outcome::Retry},
     {61, Tell::ExitScreen, "DISK FULL - Exiting Program.", Then::Nothing, nullptr, Outcome::End},
-    {64, Tell::Message, "Bad File Name", Then::Wait5, &Program::badFileNameFlag, Outcome::Continue},
+    {64, Tell::Message, "Bad File Name", Then::Wait5, &ErrorFlags::badFileNameFlag, Outcome::Continue},
     {68, Tell::Message, "Device Unavailable...Press 'X' to exit program", Then::XOrOther,
-     &Program::deviceUnavailableFlag, Outcome::Continue},
+     &ErrorFlags::deviceUnavailableFlag, Outcome::Continue},
     {71, Tell::Message, "Disk not ready...", Then::AnyKey, nullptr, Outcome::Retry},
     {72, Tell::Message, "DISK MEDIA ERROR - Exiting Program.", Then::Nothing, nullptr, Outcome::End},
-    {75, Tell::Nothing, "", Then::Nothing, &Program::fileAccessFlag, Outcome::Continue},
-    {76, Tell::Message, "Path Not Found...", Then::AnyKey, &Program::pathNotFoundFlag, Outcome::Continue},
+    {75, Tell::Nothing, "", Then::Nothing, &ErrorFlags::fileAccessFlag, Outcome::Continue},
+    {76, Tell::Message, "Path Not Found...", Then::AnyKey, &ErrorFlags::pathNotFoundFlag, Outcome::Continue},
 };
 
 // Clears the in-handler mark however the handler is left.

@@ -1,8 +1,10 @@
-#include "shell/program.h"
+#include "display/board_picture.h"
+
+#include <cstddef>
 
 namespace chessrec {
 
-Program::Program(Machine& machine) : m(machine) {
+BoardPicture::BoardPicture() {
   for (int i = 0; i < kPieceImageCount; ++i)
     pieceImages[static_cast<std::size_t>(i)] = ImageBuffer(PiecePicture(i).capacity);
 }

@@ -1,0 +1,33 @@
+#pragma once
+// What the panel's text was last drawn from, so an unchanged block is not drawn again.
+#include <cstdint>
+#include <utility>
+
+#include "record/node_record.h"
+
+namespace chessrec {
+
+// What a block of panel text was last drawn from and the screen it left. Drawn again from the
+// same values onto an unchanged screen, it would put back exactly what is there.
+struct DrawnText {
+  struct From {
+    int16_t debugPanel = 0, line = 0, nodeNumber = 0;
+    NodeRecord node{};
+    bool operator==(const From&) const = default;
+  };
+  bool drawn = false;
+  From from{};
+  uint64_t screenVersion = 0;
+  std::pair<int, int> cursor{1, 1};
+};
+
+struct PanelState {
+  // The node-debug form replaces the command list.
+  int16_t nodeDebugPanel = 0;
+  DrawnText panelDrawn;
+  DrawnText statusRowsDrawn;
+  int16_t savedCursorRow = 0;
+  int16_t savedCursorCol = 0;
+};
+
+}  // namespace chessrec
