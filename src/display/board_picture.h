@@ -1,6 +1,7 @@
 #pragma once
 // What the screen shows of the board: the codes drawn on each square and the images drawn.
 #include <array>
+#include <cstdint>
 
 #include "chess/board.h"
 #include "display/picture_geometry.h"
@@ -33,6 +34,8 @@ struct BoardPicture {
   // What the piece being dragged stands on: put back if the drop is refused.
   PieceCode capturedPiece{};
 
+  // While the program sets up, drawing a piece or a mark first loads its picture file.
+  int16_t settingUp = 0;
   ImageBuffer boardImage{kScreenSaveBytes};
   std::array<ImageBuffer, kPieceImageCount> pieceImages;
   ImageBuffer markImage{kMarkPicture.capacity};

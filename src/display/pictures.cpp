@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/error_handler.h"
-#include "shell/program.h"
+#include "display/board_picture.h"
+#include "display/error_handler.h"
+#include "platform/machine.h"
 
 namespace chessrec {
 
@@ -23,9 +24,9 @@ constexpr int kHeaderBytes = 7;
 // A file that is too short for its length field, or whose image would not fit the buffer.
 constexpr int kBadPictureFile = 52;
 
-int LoadOnce(Program& p, std::string_view name, ImageBuffer& buffer) {
+int LoadOnce(Machine& m, std::string_view name, ImageBuffer& buffer) {
   std::vector<uint8_t> bytes;
-  if (int e = p.m.ReadDataFile(name, bytes, kHeaderBytes + buffer.capacity() + 1)) return e;
+  if (int e = m.ReadDataFile(name, bytes, kHeaderBytes + buffer.capacity() + 1)) return e;
   if (bytes.size() < kHeaderBytes) return kBadPictureFile;
   std::size_t n = bytes[5] | (bytes[6] << 8);
   if (n > buffer.capacity() || bytes.size() < kHeaderBytes + n) return kBadPictureFile;
@@ -35,48 +36,48 @@ int LoadOnce(Program& p, std::string_view name, ImageBuffer& buffer) {
 
 }  // namespace
 
-void LoadImageFile(Program& p, std::string_view name, ImageBuffer& buffer) {
-  Attempt(p, [&] { return LoadOnce(p, name, buffer); });
+void LoadImageFile(Machine& m, ErrorFlags& errors, std::string_view name, ImageBuffer& buffer) {
+  Attempt(m, errors, [&] { return LoadOnce(m, name, buffer); });
 }
 
-void DrawImage(Program& p, int x, int y, const ImageBuffer& image) {
-  Attempt(p, [&] { return p.m.screen().DrawImageXor(x, y, image); });
+void DrawImage(Machine& m, ErrorFlags& errors, int x, int y, const ImageBuffer& image) {
+  Attempt(m, errors, [&] { return m.screen().DrawImageXor(x, y, image); });
 }
 
-void DrawBoardImage(Program& p) {
-  LoadImageFile(p, FileOf(kBoardPicture), p.boardImage);
-  DrawImage(p, 0, 0, p.boardImage);
-  for (int c = 31; c <= 68; ++c) p.board[c] = kEmpty;
-  for (int c = 0; c <= 9; ++c) p.board[c] = kOffBoard;
-  for (int c = 90; c <= 99; ++c) p.board[c] = kOffBoard;
-  for (int c = 10; c <= 80; c += 10) p.board[c] = kOffBoard;
-  for (int c = 19; c <= 89; c += 10) p.board[c] = kOffBoard;
+void DrawBoardImage(Machine& m, ErrorFlags& errors, BoardPicture& picture, Board& board) {
+  LoadImageFile(m, errors, FileOf(kBoardPicture), picture.boardImage);
+  DrawImage(m, errors, 0, 0, picture.boardImage);
+  for (int c = 31; c <= 68; ++c) board[c] = kEmpty;
+  for (int c = 0; c <= 9; ++c) board[c] = kOffBoard;
+  for (int c = 90; c <= 99; ++c) board[c] = kOffBoard;
+  for (int c = 10; c <= 80; c += 10) board[c] = kOffBoard;
+  for (int c = 19; c <= 89; c += 10) board[c] = kOffBoard;
 }
 
-void DrawPieceImage(Program& p, PieceCode code, int x, int y) {
+void DrawPieceImage(Machine& m, ErrorFlags& errors, BoardPicture& pictures, PieceCode code, int x, int y) {
   int i = PieceIndex(code);
   if (i < 0) return;
-  ImageBuffer& buffer = p.pieceImages[static_cast<std::size_t>(i)];
+  ImageBuffer& buffer = pictures.pieceImages[static_cast<std::size_t>(i)];
   const PictureGeometry& picture = PiecePicture(i);
-  if (p.settingUp) LoadImageFile(p, FileOf(picture), buffer);
-  DrawImage(p, x + picture.dx, y + picture.dy, buffer);
+  if (pictures.settingUp) LoadImageFile(m, errors, FileOf(picture), buffer);
+  DrawImage(m, errors, x + picture.dx, y + picture.dy, buffer);
 }
 
-void DrawTargetMark(Program& p, int square) {
-  if (p.settingUp) {
-    LoadImageFile(p, FileOf(kMarkPicture), p.markImage);
+void DrawTargetMark(Machine& m, ErrorFlags& errors, BoardPicture& picture, int square) {
+  if (picture.settingUp) {
+    LoadImageFile(m, errors, FileOf(kMarkPicture), picture.markImage);
     return;
   }
-  DrawImage(p, SquareX(square) + kMarkPicture.dx, SquareY(square) + kMarkPicture.dy, p.markImage);
+  DrawImage(m, errors, SquareX(square) + kMarkPicture.dx, SquareY(square) + kMarkPicture.dy, picture.markImage);
 }
 
-void DrawInitialPosition(Program& p) {
+void DrawInitialPosition(Machine& m, ErrorFlags& errors, BoardPicture& picture, Board& board) {
   // The order the pieces have always been set up in.
   static constexpr int kSetUpOrder[] = {71, 72, 73, 74, 75, 76, 77, 78, 21, 22, 23, 24, 25, 26, 27, 28,
                                         81, 88, 11, 18, 82, 87, 12, 17, 83, 86, 13, 16, 84, 14, 85, 15};
   for (int cell : kSetUpOrder) {
-    DrawPieceImage(p, InitialCode(cell), SquareX(cell), SquareY(cell));
-    p.board[cell] = InitialCode(cell);
+    DrawPieceImage(m, errors, picture, InitialCode(cell), SquareX(cell), SquareY(cell));
+    board[cell] = InitialCode(cell);
   }
 }
 

@@ -9,7 +9,7 @@ namespace chessrec {
 namespace {
 void DrawAt(Program& p, PieceCode code, int square) {
   if (!IsPiece(code)) return;
-  DrawPieceImage(p, code, SquareX(square), SquareY(square));
+  DrawPieceImage(p.m, p, p, code, SquareX(square), SquareY(square));
 }
 
 // Blanks removed, the rest right-aligned in the two characters.

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "display/panel.h"
-#include "shell/program.h"
+#include "display/waits.h"
+#include "platform/machine.h"
 
 namespace chessrec {
 
@@ -15,14 +16,7 @@ constexpr int kPanelWidth = 18;  // what a blanked panel row covers
 
 }  // namespace
 
-std::string WaitForKey(Program& p) {
-  for (;;) {
-    std::string k = p.m.ReadKey();
-    if (!k.empty()) return k;
-  }
-}
-
-void WritePanelLines(Program& p, int firstRow, int lastRow, const std::string& text) {
+void WritePanelLines(Machine& m, int firstRow, int lastRow, const std::string& text) {
   std::vector<std::string> rows(1);
   std::size_t i = 0;
   while (i < text.size()) {
@@ -44,12 +38,12 @@ void WritePanelLines(Program& p, int firstRow, int lastRow, const std::string& t
   for (std::string& row : rows) {
     if (r > lastRow) break;
     if (row.size() > static_cast<std::size_t>(kPanelWidth)) row.resize(kPanelWidth);
-    WriteAt(p, r++, kPanelCol, row);
+    WriteAt(m, r++, kPanelCol, row);
   }
 }
 
-std::string ReadFileName(Program& p, int row, int col) {
-  Surface& s = p.m.screen();
+std::string ReadFileName(Machine& m, int row, int col) {
+  Surface& s = m.screen();
   s.MoveTextCursor(row, col);
   std::string name;
   // The column of the next character. Blanks take a column but stay out of the name, so it
@@ -57,7 +51,7 @@ std::string ReadFileName(Program& p, int row, int col) {
   // more is shown, so the board is never written over.
   int at = col;
   for (;;) {
-    const std::string k = WaitForKey(p);
+    const std::string k = WaitForKey(m);
     if (k == "\r") break;
     if (k == "\b") {
       if (!name.empty()) {
@@ -80,13 +74,13 @@ std::string ReadFileName(Program& p, int row, int col) {
   return name;
 }
 
-std::string ReadLineEntry(Program& p, int row, int col) {
-  Surface& s = p.m.screen();
+std::string ReadLineEntry(Machine& m, int row, int col) {
+  Surface& s = m.screen();
   s.MoveTextCursor(row, col);
   s.SetCursorVisible(true);
   std::string text;
   for (;;) {
-    const std::string k = WaitForKey(p);
+    const std::string k = WaitForKey(m);
     if (k == "\r") break;
     if (k == "\b") {
       if (!text.empty()) {

@@ -4,15 +4,13 @@
 #include <string>
 
 namespace chessrec {
-struct Program;
+class Machine;
 
-// Waits for one key and returns it.
-std::string WaitForKey(Program& p);
 // One name typed in the panel from (row, col); Enter ends it. Blanks are shown but not kept.
-std::string ReadFileName(Program& p, int row, int col);
+std::string ReadFileName(Machine& m, int row, int col);
 // A line typed in the panel from (row, col): echoed, Backspace deletes the last character,
 // Enter ends; leading and trailing blanks dropped. The echo stays on the row.
-std::string ReadLineEntry(Program& p, int row, int col);
+std::string ReadLineEntry(Machine& m, int row, int col);
 // Text on consecutive panel rows from column 62, split at blanks to fit the 19 columns.
-void WritePanelLines(Program& p, int firstRow, int lastRow, const std::string& text);
+void WritePanelLines(Machine& m, int firstRow, int lastRow, const std::string& text);
 }  // namespace chessrec

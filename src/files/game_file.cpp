@@ -7,10 +7,12 @@
 #include <optional>
 #include <vector>
 
+#include "display/error_handler.h"
 #include "display/panel.h"
 #include "display/pictures.h"
 #include "display/piece_move.h"
 #include "display/text_entry.h"
+#include "display/waits.h"
 #include "files/game_image.h"
 #include "files/line_table.h"
 #include "files/notes.h"
@@ -21,7 +23,6 @@
 #include "record/node_record.h"
 #include "record/node_store.h"
 #include "record/stepping.h"
-#include "shell/error_handler.h"
 #include "shell/program.h"
 #include "shell/startup.h"
 
@@ -57,7 +58,7 @@ int16_t ErrorFlags::*FlagFor(int code) {
 // that the caller asks for the name again. A flag set earlier by anything else stays.
 bool OpenNodeFile(Program& p, RandomFile& file, const std::string& name, OpenMode mode, int* failed = nullptr) {
   int code = 0;
-  const bool opened = Attempt(p, [&] {
+  const bool opened = Attempt(p.m, p, [&] {
     code = p.m.OpenRandom(file, name, kNodeRecordBytes, mode);
     return code;
   });
@@ -70,12 +71,12 @@ bool OpenNodeFile(Program& p, RandomFile& file, const std::string& name, OpenMod
 
 // The panel shows why a command did nothing, for a few seconds, then the command list.
 void Notice(Program& p, const std::string& head, const std::string& why, int lastRow = 19) {
-  for (int r = 17; r <= lastRow; ++r) BlankPanelRow(p, r, kPanelWidth);
-  WriteAt(p, 17, kPanelCol, head);
-  WritePanelLines(p, 18, lastRow, why);
-  WaitSeconds(p, kNoticeSeconds);
-  BlankPanel(p);
-  DrawPanel(p);
+  for (int r = 17; r <= lastRow; ++r) BlankPanelRow(p.m, r, kPanelWidth);
+  WriteAt(p.m, 17, kPanelCol, head);
+  WritePanelLines(p.m, 18, lastRow, why);
+  WaitSeconds(p.m, kNoticeSeconds);
+  BlankPanel(p.m);
+  DrawPanel(p.m, p, p);
 }
 
 // Every record of an open file from record 1, up to maxRecords; false when a read failed and
@@ -85,7 +86,7 @@ bool ReadWholeFile(Program& p, RandomFile& file, int recordLength, long maxRecor
   std::vector<uint8_t> record(static_cast<std::size_t>(recordLength));
   for (long r = 1; r <= maxRecords; ++r) {
     int got = 0;
-    if (!Attempt(p, [&] { return p.m.ReadRecord(file, r, record.data(), &got); })) return false;
+    if (!Attempt(p.m, p, [&] { return p.m.ReadRecord(file, r, record.data(), &got); })) return false;
     out.insert(out.end(), record.begin(), record.begin() + got);
     if (got < recordLength) break;
   }
@@ -124,13 +125,13 @@ std::vector<uint8_t> LineFileToSave(Program& p, const std::string& name) {
 // "replace (Y/N) " under the name: true only for Y.
 bool ConfirmReplace(Program& p) {
   Surface& s = p.m.screen();
-  BlankPanelRow(p, 20, 17);
-  WriteAt(p, 20, kPanelCol, "replace (Y/N) ");
+  BlankPanelRow(p.m, 20, 17);
+  WriteAt(p.m, 20, kPanelCol, "replace (Y/N) ");
   s.MoveTextCursor(20, 76);
   s.SetCursorVisible(true);
-  const std::string k = WaitForKey(p);
+  const std::string k = WaitForKey(p.m);
   s.SetCursorVisible(false);
-  BlankPanelRow(p, 20, 17);
+  BlankPanelRow(p.m, 20, 17);
   return k == "Y" || k == "y";
 }
 
@@ -139,7 +140,7 @@ bool ReadLineFile(Program& p, const std::string& name, std::vector<uint8_t>& byt
   RandomFile hbd;
   bytes.clear();
   bool missing = false;
-  const bool opened = Attempt(p, [&] {
+  const bool opened = Attempt(p.m, p, [&] {
     const int code = p.m.OpenRandom(hbd, name, kLineFileRecordBytes, OpenMode::Existing);
     missing = code == 53;
     return missing ? 0 : code;
@@ -179,8 +180,8 @@ void TakeGame(Program& p, const GameImage& g, const std::string& base) {
   s.SetGraphicsMode();
   s.SetBoardWindow(0, 0, 480, 199);
   p.settingUp = -1;
-  DrawBoardImage(p);
-  DrawInitialPosition(p);
+  DrawBoardImage(p.m, p, p, p.board);
+  DrawInitialPosition(p.m, p, p, p.board);
   for (int c = 0; c <= 99; ++c) p.shadowBoard[c] = p.board[c];
   p.settingUp = 0;
   // A game set up from another position (a PGN with a FEN) starts from its own line 0.
@@ -205,8 +206,8 @@ void TakeGame(Program& p, const GameImage& g, const std::string& base) {
   p.gameName = base + "HBD";
   p.filesBase = UpperAscii(base);
   MarkSaved(p);
-  BlankPanel(p);
-  DrawPanel(p);
+  BlankPanel(p.m);
+  DrawPanel(p.m, p, p);
   p.m.MouseShow();
 }
 
@@ -222,24 +223,24 @@ bool CheckFileName(const std::string& name) {
 void SaveGame(Program& p) {
   for (;;) {
     if (!p.gameName.empty()) {
-      WriteAt(p, 15, kPanelCol, "Current File is: ");
-      WriteAt(p, 16, kPanelCol, p.gameName);
-      WriteAt(p, 17, kPanelCol, "hit <CR> to  keep");
-      WriteAt(p, 18, kPanelCol, "name or enter a  ");
-      WriteAt(p, 19, kPanelCol, "new file name");
+      WriteAt(p.m, 15, kPanelCol, "Current File is: ");
+      WriteAt(p.m, 16, kPanelCol, p.gameName);
+      WriteAt(p.m, 17, kPanelCol, "hit <CR> to  keep");
+      WriteAt(p.m, 18, kPanelCol, "name or enter a  ");
+      WriteAt(p.m, 19, kPanelCol, "new file name");
     }
-    WriteAt(p, 14, kPanelCol, "?");
-    std::string name = ReadFileName(p, 14, 64);
+    WriteAt(p.m, 14, kPanelCol, "?");
+    std::string name = ReadFileName(p.m, 14, 64);
     if (name.empty()) {
       if (p.gameName.empty()) {
-        BlankPanelRow(p, 14, 17);
+        BlankPanelRow(p.m, 14, 17);
         return;
       }
       name = p.gameName;
     }
     p.m.Bell();
     if (!CheckFileName(name)) {
-      BlankPanelRow(p, 14, 17);
+      BlankPanelRow(p.m, 14, 17);
       continue;
     }
     const std::string base = FileBase(name);
@@ -251,7 +252,7 @@ void SaveGame(Program& p) {
     const bool sameGame = p.filesBase == UpperAscii(base);
     const bool replacing = !sameGame && (p.m.Exists(base + "GAM") || p.m.Exists(base + "HBD"));
     if (replacing && !ConfirmReplace(p)) {
-      BlankPanelRow(p, 14, 17);
+      BlankPanelRow(p.m, 14, 17);
       continue;
     }
     // The name's folder gets the game's notes, wherever they were typed; a replaced game's own go.
@@ -264,12 +265,12 @@ void SaveGame(Program& p) {
     bool saved = false;
     {
       WritingScope writing(p, "game");
-      saved = Attempt(p, [&] {
+      saved = Attempt(p.m, p, [&] {
         result = p.m.SaveFiles(files, notesFrom, notesTo, opening);
         return result.code;
       });
       // A host that keeps the folder elsewhere stores it now.
-      if (saved) Attempt(p, [&] { return p.m.FilesChanged(); });
+      if (saved) Attempt(p.m, p, [&] { return p.m.FilesChanged(); });
     }
     if (!saved) {
       // The name could not be used: asked again, as for a failed opening.
@@ -289,8 +290,8 @@ void SaveGame(Program& p) {
         Notice(p, "Game not saved:", result.reason.empty() ? "the files on disk are unchanged" : result.reason);
       return;
     }
-    BlankPanel(p);
-    DrawPanel(p);
+    BlankPanel(p.m);
+    DrawPanel(p.m, p, p);
     const std::string loadedFrom = p.filesBase;
     p.gameName = base + "HBD";
     p.filesBase = UpperAscii(base);
@@ -299,7 +300,7 @@ void SaveGame(Program& p) {
     if (const std::string recovered = NotesDirectory(loadedFrom); IsRecoveryName(recovered)) {
       const SaveResult removed = p.m.RemoveGame({recovered + ".GAM", recovered + ".HBD"}, recovered);
       if (removed.code == 0)
-        Attempt(p, [&] { return p.m.FilesChanged(); });
+        Attempt(p.m, p, [&] { return p.m.FilesChanged(); });
       else
         Notice(p, "Game saved;", recovered + " not removed: " + removed.reason);
     }
@@ -311,18 +312,18 @@ void LoadGame(Program& p) {
   if (!AskSaveFirst(p, 16)) return;
   Surface& s = p.m.screen();
   for (;;) {
-    BlankPanelRow(p, 16, 17);
-    WriteAt(p, 16, kPanelCol, "?");
+    BlankPanelRow(p.m, 16, 17);
+    WriteAt(p.m, 16, kPanelCol, "?");
     s.SetCursorVisible(true);
-    const std::string name = ReadFileName(p, 16, 65);
+    const std::string name = ReadFileName(p.m, 16, 65);
     s.SetCursorVisible(false);
     if (name.empty()) {
-      BlankPanelRow(p, 16, 17);
+      BlankPanelRow(p.m, 16, 17);
       p.gameName.clear();
       return;
     }
     if (!CheckFileName(name)) {
-      BlankPanelRow(p, 16, 17);
+      BlankPanelRow(p.m, 16, 17);
       continue;
     }
     const std::string base = FileBase(name);

@@ -6,12 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "display/error_handler.h"
 #include "display/panel.h"
 #include "display/text_entry.h"
+#include "display/waits.h"
 #include "input/dispatcher.h"
 #include "platform/printer.h"
 #include "record/node_store.h"
-#include "shell/error_handler.h"
 #include "shell/program.h"
 #include "shell/startup.h"
 
@@ -34,7 +35,7 @@ int LineValue(const std::string& text) {
 bool Print(Program& p, const std::string& line) {
   WritingScope writing(p, "listing", "printed");
   int code = 0;
-  if (Attempt(p, [&] { return code = p.m.PrintLine(line); })) return true;
+  if (Attempt(p.m, p, [&] { return code = p.m.PrintLine(line); })) return true;
   return code != 61 && code != 72;
 }
 
@@ -60,24 +61,24 @@ std::string MoveText(int fromSquare, int toSquare) { return SquareText(fromSquar
 
 void ListMoves(Program& p) {
   Surface& s = p.m.screen();
-  BlankPanelRow(p, 1, 18);
-  WriteAt(p, 1, kPanelCol, "Line number: ");
-  const std::string typed = ReadLineEntry(p, 1, kPanelCol + 13);
+  BlankPanelRow(p.m, 1, 18);
+  WriteAt(p.m, 1, kPanelCol, "Line number: ");
+  const std::string typed = ReadLineEntry(p.m, 1, kPanelCol + 13);
   int start = FindNode(p, -1, LineValue(typed));
   if (start == kNoNode) start = 0;
 
   bool toPrinter = false;
   for (;;) {
-    BlankPanelRow(p, 2, 18);
-    WriteAt(p, 2, kPanelCol, "Screen or Printer");
-    BlankPanelRow(p, 3, 18);
-    WriteAt(p, 3, kPanelCol, "(S/P): ");
-    std::string answer = ReadLineEntry(p, 3, kPanelCol + 7);
+    BlankPanelRow(p.m, 2, 18);
+    WriteAt(p.m, 2, kPanelCol, "Screen or Printer");
+    BlankPanelRow(p.m, 3, 18);
+    WriteAt(p.m, 3, kPanelCol, "(S/P): ");
+    std::string answer = ReadLineEntry(p.m, 3, kPanelCol + 7);
     for (char& c : answer) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (answer == "P" && !p.m.printer().Available()) {
       // Nothing to print to: said here, and the question comes again.
-      for (int r = 4; r <= 6; ++r) BlankPanelRow(p, r, 18);
-      WritePanelLines(p, 4, 6, kNoPrinter);
+      for (int r = 4; r <= 6; ++r) BlankPanelRow(p.m, r, 18);
+      WritePanelLines(p.m, 4, 6, kNoPrinter);
       continue;
     }
     if (answer == "S" || answer == "P") {
@@ -85,14 +86,14 @@ void ListMoves(Program& p) {
       break;
     }
   }
-  BlankPanel(p);
+  BlankPanel(p.m);
   bool gaveUp = false;
   if (toPrinter) {
     gaveUp = !Print(p, "Printing line number " + typed);
   } else {
-    WriteAt(p, 1, kPanelCol, "line number " + typed);
-    WriteAt(p, 2, kPanelCol, "Press 'Q' to quit");
-    WriteAt(p, 3, kPanelCol, "other keys scroll");
+    WriteAt(p.m, 1, kPanelCol, "line number " + typed);
+    WriteAt(p.m, 2, kPanelCol, "Press 'Q' to quit");
+    WriteAt(p.m, 3, kPanelCol, "other keys scroll");
   }
   // The output row is the text cursor's row, from row 4.
   s.MoveTextCursor(4, 1);
@@ -130,7 +131,7 @@ void ListMoves(Program& p) {
       s.MoveTextCursor(row, 74);
       EndRow(s, MoveText(node.fromSquare, node.toSquare), scrolled);
     }
-    if (IsQuit(WaitForKey(p))) {
+    if (IsQuit(WaitForKey(p.m))) {
       quit = true;
       break;
     }
@@ -139,23 +140,23 @@ void ListMoves(Program& p) {
   if (!gaveUp && !pending.empty()) gaveUp = !Print(p, pending);
   if (!quit && !gaveUp) {
     EndRow(s, "", scrolled);
-    WriteAt(p, s.GetTextCursor().first, kPanelCol, "Any key continues");
-    WaitForKey(p);
+    WriteAt(p.m, s.GetTextCursor().first, kPanelCol, "Any key continues");
+    WaitForKey(p.m);
   }
-  if (toPrinter) Attempt(p, [&] { return p.m.FinishPrint(); });
-  BlankPanel(p);
+  if (toPrinter) Attempt(p.m, p, [&] { return p.m.FinishPrint(); });
+  BlankPanel(p.m);
   // Black's moves reach column 80, which the 18 blanks leave: it is cleared too, or the last
   // digit of a move would stay beside the panel.
-  for (int r = 1; r <= 24; ++r) WriteAt(p, r, 80, " ");
+  for (int r = 1; r <= 24; ++r) WriteAt(p.m, r, 80, " ");
   if (scrolled) RedrawShownBoard(p);
 }
 
 void ShowLineInfo(Program& p) {
   Surface& s = p.m.screen();
-  BlankPanel(p);
-  WriteAt(p, 1, kPanelCol, "Any key scrolls");
-  WriteAt(p, 2, kPanelCol, "Except 'Q' quits");
-  WriteAt(p, 3, kPanelCol, "      line node");
+  BlankPanel(p.m);
+  WriteAt(p.m, 1, kPanelCol, "Any key scrolls");
+  WriteAt(p.m, 2, kPanelCol, "Except 'Q' quits");
+  WriteAt(p.m, 3, kPanelCol, "      line node");
   s.MoveTextCursor(4, 1);
   bool scrolled = false;
   for (int line = 0; line < kLineCount && p.lineInfo[line].recorded == -1; ++line) {
@@ -167,14 +168,14 @@ void ShowLineInfo(Program& p) {
     s.PrintText("  ", false);
     s.PrintNumber(info.branchNodeNumber, false);
     EndRow(s, "", scrolled);
-    if (IsQuit(WaitForKey(p))) break;
+    if (IsQuit(WaitForKey(p.m))) break;
   }
-  WriteAt(p, 23, kPanelCol, "Press Any Key To");
-  WriteAt(p, 24, kPanelCol, "Exit This Screen");
-  WaitForKey(p);
-  BlankPanel(p);
+  WriteAt(p.m, 23, kPanelCol, "Press Any Key To");
+  WriteAt(p.m, 24, kPanelCol, "Exit This Screen");
+  WaitForKey(p.m);
+  BlankPanel(p.m);
   if (scrolled) RedrawShownBoard(p);
-  DrawPanel(p);
+  DrawPanel(p.m, p, p);
 }
 
 }  // namespace chessrec

@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "display/error_handler.h"
 #include "display/panel.h"
 #include "display/text_entry.h"
+#include "display/waits.h"
 #include "files/game_file.h"
 #include "platform/dos_files.h"
-#include "shell/error_handler.h"
 #include "shell/program.h"
 #include "shell/startup.h"
 
@@ -49,24 +50,24 @@ struct NotesEditor {
   const std::string& Line(int line) const { return lines[static_cast<std::size_t>(line)]; }
 
   void ShowLine(int row, int line) {
-    if (Held(line) && !Line(line).empty()) WriteAt(p, row, kPanelCol, Line(line));
+    if (Held(line) && !Line(line).empty()) WriteAt(p.m, row, kPanelCol, Line(line));
   }
 
   void ScrollForward() {
-    SaveRestoreCursor(p, false);
+    SaveRestoreCursor(p.m, p, p, false);
     p.m.screen().ScrollWindow(6, 1, 7, 0, 61, 23, 79);
     ++bottomLine;
     ShowLine(kRows, bottomLine);
-    SaveRestoreCursor(p, true);
+    SaveRestoreCursor(p.m, p, p, true);
   }
 
   void ScrollBack() {
     if (bottomLine <= kRows) return;
-    SaveRestoreCursor(p, false);
+    SaveRestoreCursor(p.m, p, p, false);
     --bottomLine;
     p.m.screen().ScrollWindow(7, 1, 7, 0, 61, 23, 79);
     ShowLine(1, bottomLine - (kRows - 1));
-    SaveRestoreCursor(p, true);
+    SaveRestoreCursor(p.m, p, p, true);
   }
 
   // The row as displayed becomes its notes line and goes to disk at once.
@@ -83,8 +84,8 @@ struct NotesEditor {
     bool written = false;
     {
       WritingScope writing(p, "note");
-      written = Attempt(p, [&] { return p.m.WriteRecord(file, line, bytes); });
-      if (written) Attempt(p, [&] { return p.m.FilesChanged(); });
+      written = Attempt(p.m, p, [&] { return p.m.WriteRecord(file, line, bytes); });
+      if (written) Attempt(p.m, p, [&] { return p.m.FilesChanged(); });
     }
     screen().MoveTextCursor(cursor.first, cursor.second);
     screen().SetCursorVisible(true);
@@ -125,7 +126,7 @@ struct NotesEditor {
   void Edit() {
     const std::string up = ExtendedKey(kScanUp), down = ExtendedKey(kScanDown);
     for (;;) {
-      const std::string k = WaitForKey(p);
+      const std::string k = WaitForKey(p.m);
       auto [row, col] = screen().GetTextCursor();
       if (k == up) {
         if (row > 1) screen().MoveTextCursor(row - 1, kPanelCol);
@@ -150,16 +151,16 @@ struct NotesEditor {
 
 void AskForGameName(Program& p) {
   while (p.gameName.empty()) {
-    WriteAt(p, 1, kPanelCol, "There is no      ");
-    WriteAt(p, 2, kPanelCol, "current game name");
-    WriteAt(p, 3, kPanelCol, "Please set one   ");
-    WriteAt(p, 4, kPanelCol, "now. ");
-    BlankPanelRow(p, 5, 17);
-    const std::string name = ReadLineEntry(p, 4, 67);
+    WriteAt(p.m, 1, kPanelCol, "There is no      ");
+    WriteAt(p.m, 2, kPanelCol, "current game name");
+    WriteAt(p.m, 3, kPanelCol, "Please set one   ");
+    WriteAt(p.m, 4, kPanelCol, "now. ");
+    BlankPanelRow(p.m, 5, 17);
+    const std::string name = ReadLineEntry(p.m, 4, 67);
     if (name.empty() || !CheckFileName(name)) {
-      WriteAt(p, 5, kPanelCol, "bad name");
-      WaitSeconds(p, 3);
-      BlankPanelRow(p, 5, 18);
+      WriteAt(p.m, 5, kPanelCol, "bad name");
+      WaitSeconds(p.m, 3);
+      BlankPanelRow(p.m, 5, 18);
       continue;
     }
     p.gameName = name;
@@ -170,11 +171,11 @@ void AskForGameName(Program& p) {
 // nothing is written.
 void ShowNotOpened(Program& p) {
   p.m.screen().ScrollWindow(6, kRows, 7, 0, 61, 23, 79);
-  WriteAt(p, 1, kPanelCol, "No notes: the");
-  WriteAt(p, 2, kPanelCol, "notes file cannot");
-  WriteAt(p, 3, kPanelCol, "be opened.");
-  WriteAt(p, 5, kPanelCol, "Any key returns");
-  WaitForKey(p);
+  WriteAt(p.m, 1, kPanelCol, "No notes: the");
+  WriteAt(p.m, 2, kPanelCol, "notes file cannot");
+  WriteAt(p.m, 3, kPanelCol, "be opened.");
+  WriteAt(p.m, 5, kPanelCol, "Any key returns");
+  WaitForKey(p.m);
 }
 
 }  // namespace
@@ -204,7 +205,7 @@ void ReadNotes(Program& p, RandomFile& file, NoteLines& lines, int& noteCount) {
     std::string& text = lines[static_cast<std::size_t>(line)];
     text = asterisks;
     if (line > records) continue;
-    if (!Attempt(p, [&] { return p.m.ReadRecord(file, line, record, &got); })) continue;
+    if (!Attempt(p.m, p, [&] { return p.m.ReadRecord(file, line, record, &got); })) continue;
     if (got == kNoteBytes && !NeverWritten(record)) text.assign(reinterpret_cast<const char*>(record), kNoteBytes);
   }
 }
@@ -221,9 +222,9 @@ void EditPositionNotes(Program& p) {
   const bool folderMade = !p.m.Exists(dir);
   {
     WritingScope writing(p, "note");
-    const bool folder = Attempt(p, [&] { return p.m.MakeDirectory(dir); });
+    const bool folder = Attempt(p.m, p, [&] { return p.m.MakeDirectory(dir); });
     const std::string name = NotesFileName(p.gameName, p.currentLine, p.currentNodeNumber());
-    opened = folder && Attempt(p, [&] { return p.m.OpenRandom(file, name, kNoteBytes, OpenMode::Create); });
+    opened = folder && Attempt(p.m, p, [&] { return p.m.OpenRandom(file, name, kNoteBytes, OpenMode::Create); });
   }
   if (!opened) {
     ShowNotOpened(p);
@@ -238,13 +239,13 @@ void EditPositionNotes(Program& p) {
     {
       // What was typed is on the disk before the board comes back.
       WritingScope writing(p, "note");
-      Attempt(p, [&] { return p.m.SyncNotes(file, dir, folderMade); });
+      Attempt(p.m, p, [&] { return p.m.SyncNotes(file, dir, folderMade); });
     }
     file.Close();
   }
   s.SetCursorVisible(false);
-  BlankPanel(p);
-  DrawPanel(p);
+  BlankPanel(p.m);
+  DrawPanel(p.m, p, p);
 }
 
 }  // namespace chessrec

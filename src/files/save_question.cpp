@@ -5,6 +5,7 @@
 
 #include "display/panel.h"
 #include "display/text_entry.h"
+#include "display/waits.h"
 #include "files/game_file.h"
 #include "files/recovery.h"
 #include "shell/program.h"
@@ -21,15 +22,15 @@ bool AskSaveFirst(Program& p, int row) {
   Surface& s = p.m.screen();
   std::string key;
   do {
-    BlankPanelRow(p, row, 17);
-    WriteAt(p, row, kPanelCol, kQuestion);
+    BlankPanelRow(p.m, row, 17);
+    WriteAt(p.m, row, kPanelCol, kQuestion);
     s.MoveTextCursor(row, kPanelCol + static_cast<int>(sizeof kQuestion) - 1);
     s.SetCursorVisible(true);
-    key = WaitForKey(p);
+    key = WaitForKey(p.m);
     s.SetCursorVisible(false);
     if (key.size() == 1) key[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
   } while (key != "Y" && key != "N" && key != kEscape);
-  BlankPanelRow(p, row, 17);
+  BlankPanelRow(p.m, row, 17);
   if (key == kEscape) return false;
   if (key == "N") return true;
   SaveGame(p);

@@ -8,6 +8,7 @@
 #include "display/pictures.h"
 #include "display/piece_move.h"
 #include "display/text_entry.h"
+#include "display/waits.h"
 #include "files/game_file.h"
 #include "files/listing.h"
 #include "files/save_question.h"
@@ -83,7 +84,7 @@ void Carry(Program& p, const std::string& key, const MouseReading& mouse) {
 }  // namespace
 
 void DispatchCommand(Program& p, const MouseReading& mouse) {
-  DrawPanel(p);
+  DrawPanel(p.m, p, p);
   int pressX = 0, pressY = 0;
   std::string key;
   if (p.m.MouseLastPress(pressX, pressY) > 0) {
@@ -110,7 +111,7 @@ void DispatchCommand(Program& p, const MouseReading& mouse) {
   }
   p.m.MouseHide();
   Carry(p, Upper(key), mouse);
-  DrawPanel(p);
+  DrawPanel(p.m, p, p);
   p.m.MouseShow();
 }
 
@@ -127,7 +128,7 @@ void RedrawBoard(Program& p, const LineCells& cells, bool modeCalls) {
     s.SetGraphicsMode();
     s.SetBoardWindow(0, 0, 480, 199);
   }
-  DrawImage(p, 0, 0, p.boardImage);
+  DrawImage(p.m, p, 0, 0, p.boardImage);
   for (int i = 11; i <= 88; ++i) {
     MovePieceImage(p, kNoPosition, kNoPosition, SquareX(i), SquareY(i), cells[i], false);
     p.board[i] = cells[i];
@@ -196,39 +197,39 @@ void LineBack(Program& p) {
 
 void JumpToLine(Program& p) {
   Surface& s = p.m.screen();
-  WriteAt(p, 6, 62, "Line Number:");
+  WriteAt(p.m, 6, 62, "Line Number:");
   s.MoveTextCursor(6, 74);
   s.SetCursorVisible(true);
-  const std::string key = WaitForKey(p);
+  const std::string key = WaitForKey(p.m);
   s.SetCursorVisible(false);
   if (!std::isdigit(static_cast<unsigned char>(key[0]))) {
-    BlankPanelRow(p, 6, 17);
+    BlankPanelRow(p.m, 6, 17);
     return;
   }
   const int n = key[0] - '0';
   if (n > p.highestLine) {
-    BlankPanelRow(p, 6, 18);
-    WriteAt(p, 6, 62, "High line is ");
+    BlankPanelRow(p.m, 6, 18);
+    WriteAt(p.m, 6, 62, "High line is ");
     s.PrintNumber(p.highestLine, true);
-    WaitSeconds(p, 5);
-    BlankPanelRow(p, 6, 17);
+    WaitSeconds(p.m, 5);
+    BlankPanelRow(p.m, 6, 17);
     SetSideFromCurrentNode(p);
     return;
   }
   p.currentLine = static_cast<int16_t>(n);
   ShowLine(p, n, false);
-  BlankPanelRow(p, 6, 17);
+  BlankPanelRow(p.m, 6, 17);
 }
 
 void LeaveGame(Program& p) {
   if (!AskSaveFirst(p, 22)) return;
   Surface& s = p.m.screen();
   p.quitGame = -1;
-  BlankPanelRow(p, 22, 17);
-  WriteAt(p, 22, 62, "another (Y/N) ");
+  BlankPanelRow(p.m, 22, 17);
+  WriteAt(p.m, 22, 62, "another (Y/N) ");
   s.MoveTextCursor(22, 75);
   s.SetCursorVisible(true);
-  const std::string key = Upper(WaitForKey(p));
+  const std::string key = Upper(WaitForKey(p.m));
   s.SetCursorVisible(false);
   if (key == "Y") {
     p.restartRequested = -1;
@@ -236,7 +237,7 @@ void LeaveGame(Program& p) {
     p.restartRequested = 0;
   } else {
     p.quitGame = 0;
-    BlankPanelRow(p, 22, 17);
+    BlankPanelRow(p.m, 22, 17);
   }
 }
 

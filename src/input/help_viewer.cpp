@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "display/error_handler.h"
 #include "display/panel.h"
 #include "display/pictures.h"
 #include "platform/checked_array.h"
 #include "platform/keyboard.h"
-#include "shell/error_handler.h"
 #include "shell/program.h"
 
 namespace chessrec {
@@ -25,7 +25,7 @@ class HelpViewer {
     s_.CaptureScreen(save);
     s_.ClearScreen();
     s_.SetTextMode();
-    if (Attempt(p_, [&] { return p_.m.OpenDataText(file_, "NOTE.HLP"); })) {
+    if (Attempt(p_.m, p_, [&] { return p_.m.OpenDataText(file_, "NOTE.HLP"); })) {
       for (int k = 1; k <= kShownRows; ++k) {
         ReadLine(k);
         Write(k, helpLines_[k], true);
@@ -47,7 +47,7 @@ class HelpViewer {
     file_.Close();
     s_.ClearScreen();
     s_.SetGraphicsMode();
-    DrawImage(p_, 0, 0, save);
+    DrawImage(p_.m, p_, 0, 0, save);
     s_.SetBoardWindow(0, 0, 480, 199);
   }
 
@@ -74,7 +74,7 @@ class HelpViewer {
     if (ended_) return false;
     std::string line;
     bool ended = false;
-    if (!Attempt(p_,
+    if (!Attempt(p_.m, p_,
                  [&] {
                    ended = false;
                    return p_.m.ReadTextLine(file_, line, ended);

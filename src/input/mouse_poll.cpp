@@ -5,6 +5,7 @@
 #include "display/panel.h"
 #include "display/pictures.h"
 #include "display/piece_move.h"
+#include "display/waits.h"
 #include "files/notes.h"
 #include "input/dispatcher.h"
 #include "record/make_move.h"
@@ -117,7 +118,7 @@ void TakeReading(Program& p, const MouseReading& mouse) {
   p.lastMouseX = static_cast<int16_t>(x);
   p.lastMouseY = static_cast<int16_t>(y);
   p.m.MouseShow();
-  WriteStatusRows(p);
+  WriteStatusRows(p.m, p, p);
 }
 
 }  // namespace
@@ -136,11 +137,11 @@ void ShowTargets(Program& p, int square) {
     for (int i = 1; i <= kMoveSlots; ++i) {
       const int t = p.moveTable[square][i];
       if (t == 0) break;
-      if (p.board[square].colour() != p.board[t].colour()) DrawTargetMark(p, t);
+      if (p.board[square].colour() != p.board[t].colour()) DrawTargetMark(p.m, p, p, t);
     }
   };
   marks();
-  WaitSeconds(p, 3);
+  WaitSeconds(p.m, 3);
   marks();
 }
 

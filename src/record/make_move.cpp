@@ -7,6 +7,7 @@
 #include "display/panel.h"
 #include "display/piece_move.h"
 #include "display/text_entry.h"
+#include "display/waits.h"
 #include "record/lines.h"
 #include "record/node_store.h"
 #include "record/stepping.h"
@@ -18,10 +19,10 @@ namespace chessrec {
 const char* const kRecordFull = "Game record full";
 
 void ShowRefusal(Program& p, const char* text) {
-  BlankPanelRow(p, 6, 17);
-  WriteAt(p, 6, 62, text);
-  WaitSeconds(p, 3);
-  BlankPanelRow(p, 6, 17);
+  BlankPanelRow(p.m, 6, 17);
+  WriteAt(p.m, 6, 62, text);
+  WaitSeconds(p.m, 3);
+  BlankPanelRow(p.m, 6, 17);
 }
 
 namespace {
@@ -268,20 +269,20 @@ PieceCode ChoosePromotion(Program& p, PieceCode pawnCode) {
 PieceCode ChoosePromotionAt(Program& p, PieceCode pawnCode, int target) {
   Surface& s = p.m.screen();
   auto clearPanel = [&] {
-    for (int r = 1; r <= 25; ++r) BlankPanelRow(p, r, 18);
+    for (int r = 1; r <= 25; ++r) BlankPanelRow(p.m, r, 18);
   };
   clearPanel();
-  WriteAt(p, 1, 62, "Promotion Pieces:");
-  WriteAt(p, 6, 62, "Rook:   (Enter R)");
-  WriteAt(p, 11, 62, "Knight: (Enter N)");
-  WriteAt(p, 16, 62, "Bishop: (Enter B)");
-  WriteAt(p, 21, 62, "Queen:  (Enter Q)");
+  WriteAt(p.m, 1, 62, "Promotion Pieces:");
+  WriteAt(p.m, 6, 62, "Rook:   (Enter R)");
+  WriteAt(p.m, 11, 62, "Knight: (Enter N)");
+  WriteAt(p.m, 16, 62, "Bishop: (Enter B)");
+  WriteAt(p.m, 21, 62, "Queen:  (Enter Q)");
   char choice = 0;
   while (!choice) {
-    WriteAt(p, 24, 62, "Make A Choice: ");
+    WriteAt(p.m, 24, 62, "Make A Choice: ");
     s.MoveTextCursor(24, 77);
     s.SetCursorVisible(true);
-    const std::string key = WaitForKey(p);
+    const std::string key = WaitForKey(p.m);
     char c = key.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(key[0]))) : 0;
     if (c == 'R' || c == 'N' || c == 'B' || c == 'Q') choice = c;
   }
@@ -290,7 +291,7 @@ PieceCode ChoosePromotionAt(Program& p, PieceCode pawnCode, int target) {
   TogglePiece(p, pawnCode, target);
   TogglePiece(p, chosen, target);
   clearPanel();
-  DrawPanel(p);
+  DrawPanel(p.m, p, p);
   return chosen;
 }
 

@@ -20,7 +20,6 @@ struct Program : Game, BoardPicture, PanelState, PointerState, Session, ErrorFla
   // The main loop.
   int16_t quitGame = 0;
   int16_t restartRequested = 0;
-  int16_t settingUp = 0;
   // The close question is on the screen.
   bool askingOnClose = false;
 };

@@ -9,6 +9,7 @@
 #include "chess/move_gen.h"
 #include "display/panel.h"
 #include "display/pictures.h"
+#include "display/waits.h"
 #include "files/recovery.h"
 #include "input/mouse_poll.h"
 #include "platform/errors.h"
@@ -52,28 +53,6 @@ double ReadCommandLineNumber(std::string_view text) {
   return std::strtod(num.c_str(), nullptr);
 }
 
-namespace {
-// Nearest whole second; a reading exactly halfway goes to the even second.
-long WholeSecond(double t) {
-  std::fesetround(FE_TONEAREST);
-  return std::lrint(t);
-}
-}  // namespace
-
-void WaitSeconds(Program& p, int seconds) {
-  if (seconds <= 0) return;
-  const long start = WholeSecond(p.m.ReadClock());
-  // The whole second reaches start + seconds half a second before that time.
-  const double end = std::fmod(static_cast<double>(start + seconds) - 0.5, 86400.0);
-  for (;;) {
-    p.m.WakeAt(end);
-    long elapsed = WholeSecond(p.m.ReadClock()) - start;
-    // The clock starts again at 0 at midnight.
-    if (elapsed < 0) elapsed += 86400;
-    if (elapsed >= seconds) return;
-  }
-}
-
 void ResetLineStarts(Program& p) {
   LineCells& line0 = p.lineStarts[0];
   for (int c = 11; c <= 88; ++c) line0[c] = p.board[c];
@@ -85,9 +64,9 @@ void ResetLineStarts(Program& p) {
 void NewGame(Program& p) {
   p.settingUp = -1;
   p.quitGame = 0;
-  DrawBoardImage(p);
-  DrawInitialPosition(p);
-  DrawTargetMark(p, 0);
+  DrawBoardImage(p.m, p, p, p.board);
+  DrawInitialPosition(p.m, p, p, p.board);
+  DrawTargetMark(p.m, p, p, 0);
   p.m.MouseShow();
   for (int c = 0; c <= 99; ++c) p.shadowBoard[c] = p.board[c];
   p.settingUp = 0;
@@ -109,7 +88,7 @@ void NewGame(Program& p) {
   p.badFileNameFlag = 0;
   p.fileAccessFlag = 0;
   p.pathNotFoundFlag = 0;
-  DrawPanel(p);
+  DrawPanel(p.m, p, p);
   p.whiteToMove = -1;
   p.movesStale = -1;
   MarkSaved(p);
@@ -145,7 +124,7 @@ void RunProgram(Program& p, std::string_view commandLine) {
                     false);
       }
     }
-    WaitSeconds(p, 2);
+    WaitSeconds(p.m, 2);
     ResetLineStarts(p);
     s.SetGraphicsMode();
     s.SetBoardWindow(0, 0, 480, 199);

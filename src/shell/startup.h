@@ -11,7 +11,6 @@ struct Program;
 // that cannot continue the number, no number at all is 0.
 double ReadCommandLineNumber(std::string_view text);
 
-void WaitSeconds(Program& p, int seconds);
 void ResetLineStarts(Program& p);
 void NewGame(Program& p);
 // One turn of the main loop.

@@ -18,6 +18,7 @@
 #include "../unit/test_rig.h"
 #include "chess/board.h"
 #include "chess/move_gen.h"
+#include "display/waits.h"
 #include "files/game_file.h"
 #include "files/recovery.h"
 #include "input/dispatcher.h"
@@ -1104,7 +1105,7 @@ Result RunSession(uint64_t seed, long steps, const fs::path& work, const fs::pat
             s.ClearScreen();
             s.MoveTextCursor(12, 20);
             s.PrintText("I N I T I A L I Z I N G   V A R I A B L E S", false);
-            WaitSeconds(*p, 2);
+            WaitSeconds(p->m, 2);
             ResetLineStarts(*p);
             s.SetGraphicsMode();
             s.SetBoardWindow(0, 0, 480, 199);

@@ -266,7 +266,7 @@ TEST_F(PictureFiles, LoadCopiesTheDataBytesAndNeverPastTheBuffer) {
     rig.host.trace.clear();
     ImageBuffer buffer(656);
     std::fill(buffer.data(), buffer.data() + 656, uint8_t{0xAA});
-    LoadImageFile(rig.prog(), "wpawn.grh", buffer);
+    LoadImageFile(rig.machine, rig.prog(), "wpawn.grh", buffer);
     std::vector<std::string> errors;
     for (const auto& t : rig.host.trace)
       if (t.rfind("error", 0) == 0) errors.push_back(t);
@@ -284,9 +284,9 @@ TEST_F(PictureFiles, MarkOnRankEightAndPieceInTheBorderAreNotDrawn) {
   Program& p = rig.prog();
   rig.host.trace.clear();
   p.settingUp = -1;
-  DrawTargetMark(p, 0);  // only loads
-  DrawPieceImage(p, PieceCode("WP"), 0, 0);
-  DrawPieceImage(p, PieceCode("WP"), 0, 0);
+  DrawTargetMark(p.m, p, p, 0);  // only loads
+  DrawPieceImage(p.m, p, p, PieceCode("WP"), 0, 0);
+  DrawPieceImage(p.m, p, p, PieceCode("WP"), 0, 0);
   p.settingUp = 0;
   ASSERT_EQ(rig.host.trace, std::vector<std::string>{});
 
@@ -295,12 +295,12 @@ TEST_F(PictureFiles, MarkOnRankEightAndPieceInTheBorderAreNotDrawn) {
     std::function<void()> draw;
     bool drawn;
   } cases[] = {
-      {"mark on h8", [&] { DrawTargetMark(p, 88); }, false},
-      {"mark on a8", [&] { DrawTargetMark(p, 81); }, false},
-      {"mark on a7", [&] { DrawTargetMark(p, 71); }, true},
-      {"mark on h1", [&] { DrawTargetMark(p, 18); }, true},
-      {"pawn in the border column", [&] { DrawPieceImage(p, PieceCode("WP"), 480, 0); }, false},
-      {"pawn on h8", [&] { DrawPieceImage(p, PieceCode("WP"), 420, 0); }, true},
+      {"mark on h8", [&] { DrawTargetMark(p.m, p, p, 88); }, false},
+      {"mark on a8", [&] { DrawTargetMark(p.m, p, p, 81); }, false},
+      {"mark on a7", [&] { DrawTargetMark(p.m, p, p, 71); }, true},
+      {"mark on h1", [&] { DrawTargetMark(p.m, p, p, 18); }, true},
+      {"pawn in the border column", [&] { DrawPieceImage(p.m, p, p, PieceCode("WP"), 480, 0); }, false},
+      {"pawn on h8", [&] { DrawPieceImage(p.m, p, p, PieceCode("WP"), 420, 0); }, true},
   };
   for (const auto& c : cases) {
     rig.host.trace.clear();

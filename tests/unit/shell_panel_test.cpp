@@ -40,7 +40,7 @@ TEST(ShellPanel, CommandListForm) {
   Program& p = rig.prog();
   p.currentLine = 5;
   p.nodeCache.nodeNum = 17;
-  DrawPanel(p);
+  DrawPanel(p.m, p, p);
   const Surface& s = rig.machine.screen();
   ExpectRows(s,
              {At({{62, "Curr Linenum:"}, {77, " 5 "}}),
@@ -82,7 +82,7 @@ TEST(ShellPanel, NodeForm) {
   p.nodeCache.nodeNum = 2;
   p.currentNode = 4;
   p.nodes[4] = NodeRecord{12, 3, 25, 45, PieceCode("MT"), PieceCode("RM"), 1000, 7};
-  DrawPanel(p);
+  DrawPanel(p.m, p, p);
   const Surface& s = rig.machine.screen();
   std::vector<std::string> rows = {At({{62, "Curr Linenum:"}, {77, " 3 "}}),
                                    kBlank,
@@ -112,12 +112,12 @@ TEST(ShellPanel, NodeForm) {
 
   // A shorter value leaves the tail of the longer one: 12 over 1000.
   p.nodes[4].nextIndex = 12;
-  DrawPanel(p);
+  DrawPanel(p.m, p, p);
   rows[14] = At({{62, "Next Index: "}, {74, " 12 0 "}});
   ExpectRows(s, rows, "node, next index 12");
 
   // After a board-side poll rows 1 and 3 show the current line and node number again.
-  WriteStatusRows(p);
+  WriteStatusRows(p.m, p, p);
   rows[0] = At({{62, "Curr Linenum:"}, {77, " 1 "}});
   rows[2] = At({{62, "Curr NodeNum:"}, {77, " 2 "}});
   ExpectRows(s, rows, "node, status rows");
@@ -139,7 +139,7 @@ TEST(ShellPanel, WideStatusNumbersStayOnTheirRow) {
     Program& p = rig.prog();
     p.currentLine = static_cast<int16_t>(c.line);
     p.nodeCache.nodeNum = static_cast<int16_t>(c.node);
-    WriteStatusRows(p);
+    WriteStatusRows(p.m, p, p);
     const Surface& s = rig.machine.screen();
     EXPECT_EQ(Panel(s, 1), c.row1) << c.node;
     EXPECT_EQ(Panel(s, 3), c.row3) << c.node;
@@ -156,8 +156,8 @@ TEST(ShellPanel, SkippedDrawingLeavesWhatAFullOneLeaves) {
     void (*change)(Program&);
   } cases[] = {
       {"nothing", [](Program&) {}},
-      {"a word over the status row", [](Program& p) { WriteAt(p, 1, 62, "xxxxxxxxxxxxxxxxxxx"); }},
-      {"a word over the command list", [](Program& p) { WriteAt(p, 13, 64, "yyy"); }},
+      {"a word over the status row", [](Program& p) { WriteAt(p.m, 1, 62, "xxxxxxxxxxxxxxxxxxx"); }},
+      {"a word over the command list", [](Program& p) { WriteAt(p.m, 13, 64, "yyy"); }},
       {"the cursor moved", [](Program& p) { p.m.screen().MoveTextCursor(10, 10); }},
       {"the node number", [](Program& p) { p.nodeCache.nodeNum = 123; }},
       {"the line", [](Program& p) { p.currentLine = 7; }},
@@ -170,7 +170,7 @@ TEST(ShellPanel, SkippedDrawingLeavesWhatAFullOneLeaves) {
        }},
   };
   for (const int form : {0, -1}) {
-    for (void (*draw)(Program&) : {&DrawPanel, &WriteStatusRows}) {
+    for (void (*draw)(Machine&, PanelState&, const Game&) : {&DrawPanel, &WriteStatusRows}) {
       for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.what) + (form ? ", move fields" : ", command list") +
                      (draw == &DrawPanel ? ", panel" : ", status rows"));
@@ -183,11 +183,11 @@ TEST(ShellPanel, SkippedDrawingLeavesWhatAFullOneLeaves) {
           p.currentNode = 4;
           p.nodes[4] = NodeRecord{9, 2, 25, 45, PieceCode("MT"), PieceCode("RM"), 5, 3};
           p.nodes[5] = NodeRecord{10, 2, 32, 43, PieceCode("MT"), PieceCode("CK"), 1000, 4};
-          DrawPanel(p);
-          draw(p);
+          DrawPanel(p.m, p, p);
+          draw(p.m, p, p);
           c.change(p);
           if (rig == &full) p.panelDrawn = p.statusRowsDrawn = DrawnText{};
-          draw(p);
+          draw(p.m, p, p);
         }
         const Surface &a = skipping.machine.screen(), &b = full.machine.screen();
         std::vector<uint32_t> pa, pb;
@@ -208,10 +208,10 @@ TEST(ShellPanel, UnchangedRowsAreNotWrittenAgain) {
   Program& p = rig.prog();
   Surface& s = rig.machine.screen();
   s.SetCursorVisible(true);
-  for (void (*draw)(Program&) : {&DrawPanel, &WriteStatusRows}) {
-    draw(p);
+  for (void (*draw)(Machine&, PanelState&, const Game&) : {&DrawPanel, &WriteStatusRows}) {
+    draw(p.m, p, p);
     const uint64_t before = s.version();
-    draw(p);
+    draw(p.m, p, p);
     EXPECT_EQ(s.version(), before + 1);
   }
   EXPECT_EQ(s.GetTextCursor(), std::make_pair(4, 1));
@@ -223,12 +223,12 @@ TEST(ShellPanel, CursorSavedAndRestored) {
   Surface& s = rig.machine.screen();
   s.MoveTextCursor(7, 70);
   // Nothing saved yet: the saved place (0, 0) is no cursor position; the cursor stays.
-  SaveRestoreCursor(p, true);
+  SaveRestoreCursor(p.m, p, p, true);
   EXPECT_EQ(s.GetTextCursor(), std::make_pair(7, 70));
   EXPECT_EQ(rig.host.trace.back(), "error 5 continue");
-  SaveRestoreCursor(p, false);
+  SaveRestoreCursor(p.m, p, p, false);
   s.MoveTextCursor(20, 1);
-  SaveRestoreCursor(p, true);
+  SaveRestoreCursor(p.m, p, p, true);
   EXPECT_EQ(s.GetTextCursor(), std::make_pair(7, 70));
   EXPECT_EQ(p.savedCursorRow, 7);
   EXPECT_EQ(p.savedCursorCol, 70);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "display/waits.h"
 #include "platform/script_host.h"
 #include "shell/startup.h"
 #include "test_rig.h"
@@ -29,14 +30,14 @@ TEST(ShellWait, EndsAtTheFirstReadingThatIsFarEnough) {
     test::Rig rig;
     rig.host.dayStartMs = c.firstReadingMs - 1;  // every reading advances the clock by 1 ms
     rig.host.keys.push_back("k");
-    WaitSeconds(rig.prog(), c.seconds);
+    WaitSeconds(rig.machine, c.seconds);
     EXPECT_EQ((rig.host.dayStartMs + rig.host.ms) % 86'400'000, c.endsAtMs) << c.firstReadingMs << " + " << c.seconds;
     // Keys typed during a pause stay in the buffer.
     EXPECT_EQ(rig.machine.keys().size(), 1);
   }
   for (int seconds : {0, -3}) {
     test::Rig rig;
-    WaitSeconds(rig.prog(), seconds);
+    WaitSeconds(rig.machine, seconds);
     EXPECT_EQ(rig.host.ms, 0) << seconds;
   }
 }
@@ -59,7 +60,7 @@ TEST(ShellWait, ScriptClockStepSetsTheTimeOfDay) {
   Machine machine(h);
   Program p(machine);
   // The first reading is 86399.5, whose nearest whole second (to even) is midnight's.
-  WaitSeconds(p, 1);
+  WaitSeconds(p.m, 1);
   EXPECT_NEAR(h.TimeOfDay(), 0.501, 1e-9);
   h.Trace("bell");
   EXPECT_EQ(trace.str(), "0.501 bell\n");

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "chess/square.h"
+#include "display/waits.h"
 #include "platform/keyboard.h"
 #include "platform/web_input.h"
 #include "shell/startup.h"
@@ -125,7 +126,7 @@ TEST(WebInput, AClickDuringATimedPauseWaitsForTheProgram) {
   page.ClickHelp();
   page.host.input.Key("q");
   // The pause reads only the clock, a thousand times over.
-  WaitSeconds(*page.p, 1);
+  WaitSeconds(page.machine, 1);
   page.Run();
   EXPECT_EQ(page.ModeChanges("text"), 1);
   EXPECT_EQ(page.machine.screen().mode(), DisplayMode::Graphics);

@@ -1,12 +1,12 @@
-#include "shell/error_handler.h"
+#include "display/error_handler.h"
 
 #include <cctype>
 #include <string>
 
+#include "display/error_flags.h"
 #include "display/panel.h"
-#include "display/text_entry.h"
-#include "shell/program.h"
-#include "shell/startup.h"
+#include "display/waits.h"
+#include "platform/machine.h"
 
 namespace chessrec {
 
@@ -47,9 +47,9 @@ const Row kRows[] = {
 
 // Clears the in-handler mark however the handler is left.
 struct HandlerScope {
-  explicit HandlerScope(Program& p) : p_(p) { p_.inErrorHandler = true; }
-  ~HandlerScope() { p_.inErrorHandler = false; }
-  Program& p_;
+  explicit HandlerScope(ErrorFlags& errors) : errors_(errors) { errors_.inErrorHandler = true; }
+  ~HandlerScope() { errors_.inErrorHandler = false; }
+  ErrorFlags& errors_;
 };
 
 constexpr char kEscape[] = "\x1b";
@@ -58,63 +58,63 @@ bool RetryRow(int code) { return code == 25 || code == 27 || code == 57 || code 
 
 // A full or failing disk while the game or a note is written loses nothing in memory: the
 // user is told and the program goes on, so that the game can be saved again.
-bool WriteNotDone(Program& p, int code) {
-  if (!p.writing || (code != 61 && code != 72)) return false;
+bool WriteNotDone(Machine& m, ErrorFlags& errors, int code) {
+  if (!errors.writing || (code != 61 && code != 72)) return false;
   const std::string what = code == 61 ? "DISK FULL - " : "DISK MEDIA ERROR - ";
-  ShowMessage(p, what + p.writing + " not " + p.writingLost + ".");
+  ShowMessage(m, errors, what + errors.writing + " not " + errors.writingLost + ".");
   return true;
 }
 
-Outcome Decide(Program& p, int code) {
-  if (WriteNotDone(p, code)) return Outcome::Continue;
+Outcome Decide(Machine& m, ErrorFlags& errors, int code) {
+  if (WriteNotDone(m, errors, code)) return Outcome::Continue;
   const Row* row = nullptr;
   for (const Row& r : kRows)
     if (r.code == code) row = &r;
   if (!row) return Outcome::Fatal;
 
   if (row->tell == Tell::Message) {
-    ShowMessage(p, row->text);
+    ShowMessage(m, errors, row->text);
   } else if (row->tell == Tell::ExitScreen) {
-    Surface& s = p.m.screen();
+    Surface& s = m.screen();
     s.ClearScreen();
     s.SetTextMode();
     s.MoveTextCursor(12, 20);
     s.PrintText(row->text, true);
-    WaitSeconds(p, 5);
+    WaitSeconds(m, 5);
   }
 
   bool pressedX = false;
   bool gaveUp = false;
   switch (row->then) {
-    case Then::AnyKey: gaveUp = WaitForKey(p) == kEscape && RetryRow(code); break;
+    case Then::AnyKey: gaveUp = WaitForKey(m) == kEscape && RetryRow(code); break;
     case Then::XOrOther: {
-      std::string k = WaitForKey(p);
+      std::string k = WaitForKey(m);
       pressedX = k.size() == 1 && std::toupper(static_cast<unsigned char>(k[0])) == 'X';
       break;
     }
     case Then::Wait5:
-      WaitSeconds(p, 5);
+      WaitSeconds(m, 5);
       // Escape typed meanwhile gives the operation up instead of trying it again.
-      if (RetryRow(code) && p.m.PeekKey() == kEscape) {
-        p.m.ReadKey();
+      if (RetryRow(code) && m.PeekKey() == kEscape) {
+        m.ReadKey();
         gaveUp = true;
       }
       break;
     case Then::Nothing: break;
   }
 
-  if (row->flag && !pressedX) p.*(row->flag) = -1;
+  if (row->flag && !pressedX) errors.*(row->flag) = -1;
   if (gaveUp) return Outcome::Continue;
   return pressedX ? Outcome::End : row->outcome;
 }
 
 }  // namespace
 
-WritingScope::WritingScope(Program& p, const char* what, const char* lost) : p_(p) {
-  p_.writing = what;
-  p_.writingLost = lost;
+WritingScope::WritingScope(ErrorFlags& errors, const char* what, const char* lost) : errors_(errors) {
+  errors_.writing = what;
+  errors_.writingLost = lost;
 }
-WritingScope::~WritingScope() { p_.writing = nullptr; }
+WritingScope::~WritingScope() { errors_.writing = nullptr; }
 
 const char* OutcomeName(Outcome o) {
   switch (o) {
@@ -126,18 +126,18 @@ const char* OutcomeName(Outcome o) {
   return "fatal";
 }
 
-Outcome HandleRunTimeError(Program& p, int code) {
+Outcome HandleRunTimeError(Machine& m, ErrorFlags& errors, int code) {
   // A failure while the handler itself runs is not handled.
-  if (p.inErrorHandler) {
-    p.m.Trace("error " + std::to_string(code) + " fatal");
+  if (errors.inErrorHandler) {
+    m.Trace("error " + std::to_string(code) + " fatal");
     return Outcome::Fatal;
   }
   Outcome o;
   {
-    HandlerScope scope(p);
-    o = Decide(p, code);
+    HandlerScope scope(errors);
+    o = Decide(m, errors, code);
   }
-  p.m.Trace("error " + std::to_string(code) + " " + OutcomeName(o));
+  m.Trace("error " + std::to_string(code) + " " + OutcomeName(o));
   return o;
 }
 

@@ -6,7 +6,8 @@
 
 namespace chessrec {
 
-struct Program;
+class Machine;
+struct ErrorFlags;
 
 enum class Outcome { Continue, Retry, End, Fatal };
 
@@ -14,7 +15,7 @@ const char* OutcomeName(Outcome o);
 
 // Tells the user what the table says for this code, waits, raises a flag, and says how the
 // failed operation's caller goes on.
-Outcome HandleRunTimeError(Program& p, int code);
+Outcome HandleRunTimeError(Machine& m, ErrorFlags& errors, int code);
 
 // Carries out an outcome that leaves the program: end in order or the fatal report.
 [[noreturn]] void LeaveProgram(Outcome o, int code);
@@ -23,23 +24,23 @@ Outcome HandleRunTimeError(Program& p, int code);
 // in memory; lost says what the message calls its loss ("DISK FULL - listing not printed.").
 class WritingScope {
  public:
-  WritingScope(Program& p, const char* what, const char* lost = "saved");
+  WritingScope(ErrorFlags& errors, const char* what, const char* lost = "saved");
   ~WritingScope();
   WritingScope(const WritingScope&) = delete;
   WritingScope& operator=(const WritingScope&) = delete;
 
  private:
-  Program& p_;
+  ErrorFlags& errors_;
 };
 
 // Runs op (returning 0 or an error code) until it succeeds, or the handler lets it be skipped.
 // True when it succeeded.
 template <class Op>
-bool Attempt(Program& p, Op&& op) {
+bool Attempt(Machine& m, ErrorFlags& errors, Op&& op) {
   for (;;) {
     int code = op();
     if (code == 0) return true;
-    Outcome o = HandleRunTimeError(p, code);
+    Outcome o = HandleRunTimeError(m, errors, code);
     if (o == Outcome::Retry) continue;
     if (o == Outcome::Continue) return false;
     LeaveProgram(o, code);
