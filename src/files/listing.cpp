@@ -11,10 +11,10 @@
 #include "display/text_entry.h"
 #include "display/waits.h"
 #include "input/dispatcher.h"
+#include "platform/number_text.h"
 #include "platform/printer.h"
 #include "record/node_store.h"
 #include "shell/program.h"
-#include "shell/startup.h"
 
 namespace chessrec {
 

@@ -11,7 +11,6 @@
 #include "files/game_file.h"
 #include "platform/dos_files.h"
 #include "shell/program.h"
-#include "shell/startup.h"
 
 namespace chessrec {
 

@@ -1,7 +1,6 @@
 #include "input/dispatcher.h"
 
 #include <cctype>
-#include <cmath>
 #include <string>
 
 #include "display/panel.h"
@@ -9,111 +8,12 @@
 #include "display/piece_move.h"
 #include "display/text_entry.h"
 #include "display/waits.h"
-#include "files/game_file.h"
-#include "files/listing.h"
-#include "files/save_question.h"
-#include "input/help_viewer.h"
-#include "platform/keyboard.h"
 #include "record/lines.h"
 #include "record/node_store.h"
 #include "record/stepping.h"
 #include "shell/program.h"
-#include "shell/startup.h"
 
 namespace chessrec {
-
-namespace {
-
-const std::string kUp = ExtendedKey(kScanUp);
-const std::string kDown = ExtendedKey(kScanDown);
-
-struct ClickRow {
-  int above, below;  // both bounds exclusive
-  std::string key;
-};
-
-const ClickRow kClickRows[] = {
-    {25, 43, "N"},   {43, 59, "?"},   {60, 74, kUp},   {74, 90, kDown}, {92, 105, "S"},
-    {107, 124, "G"}, {124, 139, "D"}, {139, 150, "I"}, {150, 169, "X"},
-};
-
-std::string ClickCommand(int x, int y) {
-  if (x <= 610) return {};
-  for (const ClickRow& r : kClickRows) {
-    if (y > r.above && y < r.below) return r.key;
-  }
-  return {};
-}
-
-// A held click repeats as a held key does on the desktop, whatever the speed of the machine.
-constexpr double kFirstRepeatSeconds = 0.5;
-constexpr double kRepeatSeconds = 0.1;
-
-// Whether a time of day has come; the clock starts again at 0 at midnight.
-bool ClockReached(double now, double when) { return std::fmod(now - when + 86400.0, 86400.0) < 43200.0; }
-
-std::string Upper(std::string k) {
-  if (k.size() == 1) k[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(k[0])));
-  return k;
-}
-
-void Carry(Program& p, const std::string& key, const MouseReading& mouse) {
-  if (key == kUp) return LineForward(p);
-  if (key == kDown) return LineBack(p);
-  if (key.size() != 1) return;
-  switch (key[0]) {
-    case 'N': JumpToLine(p); break;
-    case '?': ShowHelp(p); break;
-    case 'S': SaveGame(p); break;
-    case 'G': LoadGame(p); break;
-    case 'D': ListMoves(p); break;
-    case 'I': ShowLineInfo(p); break;
-    case 'X': LeaveGame(p); break;
-    case 'R': RedrawShownBoard(p); break;
-    case 'B': StepBack(p); break;
-    case 'F': StepForward(p); break;
-    case 'T': TakeBack(p); break;
-    case 'L': RunToEnd(p); break;
-    case 'V': RecordNewLine(p); break;
-    // Once more with the same reading: the next state is the next poll's.
-    case 'M': DispatchCommand(p, mouse); break;
-    default: break;
-  }
-}
-
-}  // namespace
-
-void DispatchCommand(Program& p, const MouseReading& mouse) {
-  DrawPanel(p.m, p, p);
-  int pressX = 0, pressY = 0;
-  std::string key;
-  if (p.m.MouseLastPress(pressX, pressY) > 0) {
-    // Counted, not sampled: the row the button went down on, even when it is up again.
-    key = ClickCommand(pressX, pressY);
-    p.heldCommand = mouse.left ? key : std::string();
-    if (!p.heldCommand.empty()) p.repeatAt = std::fmod(p.m.ReadClock() + kFirstRepeatSeconds, 86400.0);
-  } else if (mouse.left) {
-    // Only the press that ran the command repeats it, and only over its row: a press that
-    // began on the board (a drag passing over the panel) is no click.
-    const std::string row = ClickCommand(mouse.x, mouse.y);
-    if (p.heldCommand.empty() || ClickCommand(pressX, pressY) != p.heldCommand || row != p.heldCommand) return;
-    const double now = p.m.ReadClock();
-    if (!ClockReached(now, p.repeatAt)) {
-      p.m.WakeAt(p.repeatAt);
-      return;
-    }
-    key = p.heldCommand;
-    p.repeatAt = std::fmod(now + kRepeatSeconds, 86400.0);
-  } else {
-    p.heldCommand.clear();
-    key = p.m.ReadKey(Reader::MainLoop);
-    if (key.empty()) return;
-  }
-  p.m.MouseHide();
-  Carry(p, Upper(key), mouse);
-  DrawPanel(p.m, p, p);
-  p.m.MouseShow();
-}
 
 void SetSideFromCurrentNode(Program& p) {
   // The shown position's number: at a line's start with no node behind it, node 0 only stands in.
@@ -219,26 +119,6 @@ void JumpToLine(Program& p) {
   p.currentLine = static_cast<int16_t>(n);
   ShowLine(p, n, false);
   BlankPanelRow(p.m, 6, 17);
-}
-
-void LeaveGame(Program& p) {
-  if (!AskSaveFirst(p, 22)) return;
-  Surface& s = p.m.screen();
-  p.quitGame = -1;
-  BlankPanelRow(p.m, 22, 17);
-  WriteAt(p.m, 22, 62, "another (Y/N) ");
-  s.MoveTextCursor(22, 75);
-  s.SetCursorVisible(true);
-  const std::string key = Upper(WaitForKey(p.m));
-  s.SetCursorVisible(false);
-  if (key == "Y") {
-    p.restartRequested = -1;
-  } else if (key == "N") {
-    p.restartRequested = 0;
-  } else {
-    p.quitGame = 0;
-    BlankPanelRow(p.m, 22, 17);
-  }
 }
 
 }  // namespace chessrec

@@ -1,16 +1,11 @@
 #pragma once
-// Turns one key or one click on the panel into a command and carries it out.
+// The line commands: showing, recording and changing the line shown.
 
 #include "chess/board.h"
-#include "platform/mouse_driver.h"
 
 namespace chessrec {
 
 struct Program;
-
-// With the state the mouse poll has just read (a poll takes one state, never two); "M" calls it
-// again with the same reading.
-void DispatchCommand(Program& p, const MouseReading& mouse);
 
 // The line commands.
 void RedrawBoard(Program& p, const LineCells& cells, bool modeCalls);
@@ -23,7 +18,6 @@ void RecordNewLine(Program& p);
 void LineForward(Program& p);
 void LineBack(Program& p);
 void JumpToLine(Program& p);
-void LeaveGame(Program& p);
 // White to move after an even node number, Black after an odd one; the table is rebuilt.
 void SetSideFromCurrentNode(Program& p);
 

@@ -6,13 +6,9 @@
 #include "display/pictures.h"
 #include "display/piece_move.h"
 #include "display/waits.h"
-#include "files/notes.h"
-#include "input/dispatcher.h"
 #include "record/make_move.h"
-#include "record/position_checks.h"
 #include "record/stepping.h"
 #include "shell/program.h"
-#include "shell/startup.h"
 
 namespace chessrec {
 
@@ -44,11 +40,8 @@ bool DragInProgress(const Program& p, int pressSquare) {
 }
 
 // The reading's effect: notes, a panel command, or a step of a drag or its drop.
-void TakeReading(Program& p, const MouseReading& mouse) {
-  if (mouse.right) {
-    EditPositionNotes(p);
-    return;
-  }
+PollResult TakeReading(Program& p, const MouseReading& mouse) {
+  if (mouse.right) return PollResult::Notes;
   if (mouse.x > 480) {
     // Let go over the panel (or outside the window): the drag makes no move.
     if (!mouse.left) {
@@ -59,8 +52,7 @@ void TakeReading(Program& p, const MouseReading& mouse) {
         CancelDrag(p, p.shadowBoard[SquareAt(p.lastMouseX, p.lastMouseY)], pressSquare);
       }
     }
-    DispatchCommand(p, mouse);
-    return;
+    return PollResult::Command;
   }
   const int x = mouse.x, y = mouse.y;
   int pressX = 0, pressY = 0;
@@ -119,15 +111,14 @@ void TakeReading(Program& p, const MouseReading& mouse) {
   p.lastMouseY = static_cast<int16_t>(y);
   p.m.MouseShow();
   WriteStatusRows(p.m, p, p);
+  return PollResult::Done;
 }
 
 }  // namespace
 
-void PollMouse(Program& p) {
-  const MouseReading mouse = p.m.MouseRead(Reader::MainLoop);
-  TakeReading(p, mouse);
-  // With both buttons up every drop or cancel has been made in this poll: the position is at rest.
-  if (!mouse.left && !mouse.right) CheckPositionAtRest(p);
+PollResult PollMouse(Program& p, MouseReading& reading) {
+  reading = p.m.MouseRead(Reader::MainLoop);
+  return TakeReading(p, reading);
 }
 
 void ShowTargets(Program& p, int square) {

@@ -12,7 +12,6 @@
 #include "record/node_store.h"
 #include "record/stepping.h"
 #include "shell/program.h"
-#include "shell/startup.h"
 
 namespace chessrec {
 

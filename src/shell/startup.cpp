@@ -1,5 +1,7 @@
 #include "shell/startup.h"
 
+#include "platform/number_text.h"
+
 #include <cctype>
 #include <cfenv>
 #include <cmath>
@@ -10,48 +12,17 @@
 #include "display/panel.h"
 #include "display/pictures.h"
 #include "display/waits.h"
+#include "files/notes.h"
 #include "files/recovery.h"
 #include "input/mouse_poll.h"
 #include "platform/errors.h"
 #include "record/node_store.h"
+#include "record/position_checks.h"
 #include "shell/close_request.h"
+#include "shell/commands.h"
 #include "shell/program.h"
 
 namespace chessrec {
-
-double ReadCommandLineNumber(std::string_view text) {
-  std::string s;
-  for (char c : text)
-    if (c != ' ' && c != '\t') s.push_back(c);
-  std::size_t i = 0;
-  std::string num;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) num.push_back(s[i++]);
-  bool digits = false;
-  while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
-    num.push_back(s[i++]);
-    digits = true;
-  }
-  if (i < s.size() && s[i] == '.') {
-    num.push_back(s[i++]);
-    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
-      num.push_back(s[i++]);
-      digits = true;
-    }
-  }
-  if (!digits) return 0;
-  if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
-    std::size_t j = i + 1;
-    std::string e = "e";
-    if (j < s.size() && (s[j] == '+' || s[j] == '-')) e.push_back(s[j++]);
-    bool expDigits = false;
-    while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j])) && e.size() < 6) {
-      e.push_back(s[j++]);
-      expDigits = true;
-    }
-    if (expDigits) num += e;
-  }
-  return std::strtod(num.c_str(), nullptr);
-}
 
 void ResetLineStarts(Program& p) {
   LineCells& line0 = p.lineStarts[0];
@@ -96,7 +67,14 @@ void NewGame(Program& p) {
 
 void MainLoopTurn(Program& p) {
   GenerateMoves(p);
-  PollMouse(p);
+  MouseReading mouse;
+  switch (PollMouse(p, mouse)) {
+    case PollResult::Notes: EditPositionNotes(p); break;
+    case PollResult::Command: DispatchCommand(p, mouse); break;
+    case PollResult::Done: break;
+  }
+  // With both buttons up every drop or cancel has been made in this turn: the position is at rest.
+  if (!mouse.left && !mouse.right) CheckPositionAtRest(p);
 }
 
 void RunProgram(Program& p, std::string_view commandLine) {

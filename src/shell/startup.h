@@ -7,10 +7,6 @@ namespace chessrec {
 
 struct Program;
 
-// The command-line text read as a number: blanks ignored, reading stops at the first character
-// that cannot continue the number, no number at all is 0.
-double ReadCommandLineNumber(std::string_view text);
-
 void ResetLineStarts(Program& p);
 void NewGame(Program& p);
 // One turn of the main loop.

@@ -14,6 +14,7 @@
 #include "record/make_move.h"
 #include "record/node_store.h"
 #include "record/stepping.h"
+#include "shell/commands.h"
 
 namespace chessrec {
 namespace {

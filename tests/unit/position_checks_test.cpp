@@ -68,7 +68,7 @@ TEST(PositionChecksDeathTest, APollAtRestEndsTheRunOnABrokenPosition) {
       p.shadowBoard[55] = PieceCode("WQ");
       // Over the panel's empty foot, where a reading runs no command.
       rig.machine.mouse().Set(600, 195, c.left, false);
-      PollMouse(p);
+      MainLoopTurn(p);
     };
     if (c.dies) {
       EXPECT_DEATH(poll(), "position fault: board and shadowBoard differ at rest on square 55");
