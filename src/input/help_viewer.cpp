@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "display/error_flags.h"
+#include "display/picture_geometry.h"
 #include "display/error_handler.h"
 #include "display/panel.h"
 #include "display/pictures.h"
 #include "platform/checked_array.h"
 #include "platform/keyboard.h"
-#include "shell/program.h"
+#include "platform/machine.h"
 
 namespace chessrec {
 
@@ -18,14 +20,14 @@ constexpr int kShownRows = 23;
 
 class HelpViewer {
  public:
-  explicit HelpViewer(Program& p) : p_(p), s_(p.m.screen()) {}
+  HelpViewer(Machine& m, ErrorFlags& errors) : m_(m), errors_(errors), s_(m.screen()) {}
 
   void Run() {
     ImageBuffer save(kScreenSaveBytes);
     s_.CaptureScreen(save);
     s_.ClearScreen();
     s_.SetTextMode();
-    if (Attempt(p_.m, p_, [&] { return p_.m.OpenDataText(file_, "NOTE.HLP"); })) {
+    if (Attempt(m_, errors_, [&] { return m_.OpenDataText(file_, "NOTE.HLP"); })) {
       for (int k = 1; k <= kShownRows; ++k) {
         ReadLine(k);
         Write(k, helpLines_[k], true);
@@ -38,7 +40,7 @@ class HelpViewer {
       Write(3, "Press Q to go back to the board.", true);
     }
     for (;;) {
-      const std::string key = p_.m.ReadKey();
+      const std::string key = m_.ReadKey();
       if (key == "Q" || key == "q") break;
       if (!file_.isOpen()) continue;
       if (key == ExtendedKey(kScanDown)) Down();
@@ -47,7 +49,7 @@ class HelpViewer {
     file_.Close();
     s_.ClearScreen();
     s_.SetGraphicsMode();
-    DrawImage(p_.m, p_, 0, 0, save);
+    DrawImage(m_, errors_, 0, 0, save);
     s_.SetBoardWindow(0, 0, 480, 199);
   }
 
@@ -55,7 +57,7 @@ class HelpViewer {
   void Down() {
     // The table ends at line 1000; the view stops there.
     if (helpBottom_ >= kHelpLineCount) return;
-    p_.m.screen().ScrollWindow(6, 1, 7, 0, 0, 23, 79);
+    m_.screen().ScrollWindow(6, 1, 7, 0, 0, 23, 79);
     ++helpBottom_;
     if (helpBottom_ > helpRead_ && ReadLine(helpBottom_)) helpRead_ = helpBottom_;
     Write(kShownRows, helpLines_[helpBottom_], false);
@@ -63,7 +65,7 @@ class HelpViewer {
 
   void Up() {
     if (helpBottom_ - (kShownRows - 1) <= 1) return;
-    p_.m.screen().ScrollWindow(7, 1, 7, 0, 0, 23, 79);
+    m_.screen().ScrollWindow(7, 1, 7, 0, 0, 23, 79);
     --helpBottom_;
     Write(1, helpLines_[helpBottom_ - (kShownRows - 1)], false);
   }
@@ -74,10 +76,10 @@ class HelpViewer {
     if (ended_) return false;
     std::string line;
     bool ended = false;
-    if (!Attempt(p_.m, p_,
+    if (!Attempt(m_, errors_,
                  [&] {
                    ended = false;
-                   return p_.m.ReadTextLine(file_, line, ended);
+                   return m_.ReadTextLine(file_, line, ended);
                  }) ||
         ended) {
       ended_ = true;
@@ -94,7 +96,8 @@ class HelpViewer {
     s_.PrintText(text, endLine);
   }
 
-  Program& p_;
+  Machine& m_;
+  ErrorFlags& errors_;
   Surface& s_;
   TextFile file_;
   bool ended_ = false;
@@ -105,6 +108,6 @@ class HelpViewer {
 
 }  // namespace
 
-void ShowHelp(Program& p) { HelpViewer(p).Run(); }
+void ShowHelp(Machine& m, ErrorFlags& errors) { HelpViewer(m, errors).Run(); }
 
 }  // namespace chessrec

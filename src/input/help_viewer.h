@@ -2,6 +2,7 @@
 // The help text on the text screen, scrolled with the arrows, left with Q.
 
 namespace chessrec {
-struct Program;
-void ShowHelp(Program& p);
+class Machine;
+struct ErrorFlags;
+void ShowHelp(Machine& m, ErrorFlags& errors);
 }  // namespace chessrec

@@ -58,7 +58,7 @@ void CarryOutCommand(Program& p, const std::string& key, const MouseReading& mou
   if (key.size() != 1) return;
   switch (key[0]) {
     case 'N': JumpToLine(p); break;
-    case '?': ShowHelp(p); break;
+    case '?': ShowHelp(p.m, p); break;
     case 'S': SaveGame(p); break;
     case 'G': LoadGame(p); break;
     case 'D': ListMoves(p); break;

@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ImageBuffer before(kScreenSaveBytes);
   s.CaptureScreen(before);
   try {
-    ShowHelp(*p);
+    ShowHelp(machine, *p);
   } catch (const ProgramExit&) {
   }
   // Back on the board screen with every pixel and every cell as before.
