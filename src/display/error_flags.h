@@ -2,6 +2,8 @@
 // The flags the run-time error handler raises, and what is being written meanwhile.
 #include <cstdint>
 
+#include "platform/errors.h"
+
 namespace chessrec {
 
 struct ErrorFlags {
@@ -16,5 +18,17 @@ struct ErrorFlags {
   const char* writing = nullptr;
   const char* writingLost = "saved";
 };
+
+// The flag the handler raises for a code, or null.
+constexpr int16_t ErrorFlags::*RaisedFlag(int code) {
+  switch (code) {
+    case kFileNotFound: return &ErrorFlags::fileNotFoundFlag;
+    case kBadFileName: return &ErrorFlags::badFileNameFlag;
+    case kDeviceUnavailable: return &ErrorFlags::deviceUnavailableFlag;
+    case kFileAccessError: return &ErrorFlags::fileAccessFlag;
+    case kPathNotFound: return &ErrorFlags::pathNotFoundFlag;
+    default: return nullptr;
+  }
+}
 
 }  // namespace chessrec

@@ -20,29 +20,29 @@ struct Row {
   Tell tell;
   const char* text;
   Then then;
-  int16_t ErrorFlags::*flag;
   Outcome outcome;  // for "X or other key": the outcome of the other key
 };
 
 const Row kRows[] = {
-    {5, Tell::Nothing, "", Then::Nothing, nullptr, Outcome::Continue},
-    {7, Tell::ExitScreen, "You are out of memory - exiting program.", Then::Nothing, nullptr, Outcome::End},
-    {14, Tell::ExitScreen, "You are out of string space - exiting program.", Then::Nothing, nullptr, Outcome::End},
-    {24, Tell::Message, "Device Timeout - power up device, put it on line, etc.  Press 'X' to exit program",
-     Then::XOrOther, nullptr, Outcome::Retry},
-    {25, Tell::Message, "Device Fault...", Then::AnyKey, nullptr, Outcome::Retry},
-    {27, Tell::Message, "Printer Out Of Paper.", Then::AnyKey, nullptr, Outcome::Retry},
-    {52, Tell::Message, "Bad File Name", Then::Nothing, nullptr, Outcome::Continue},
-    {53, Tell::Message, "File not found", Then::Nothing, &ErrorFlags::fileNotFoundFlag, Outcome::Continue},
-    {57, Tell::Message, "Device I/O error", Then::Wait5, nullptr, Outcome::Retry},
-    {61, Tell::ExitScreen, "DISK FULL - Exiting Program.", Then::Nothing, nullptr, Outcome::End},
-    {64, Tell::Message, "Bad File Name", Then::Wait5, &ErrorFlags::badFileNameFlag, Outcome::Continue},
-    {68, Tell::Message, "Device Unavailable...Press 'X' to exit program", Then::XOrOther,
-     &ErrorFlags::deviceUnavailableFlag, Outcome::Continue},
-    {71, Tell::Message, "Disk not ready...", Then::AnyKey, nullptr, Outcome::Retry},
-    {72, Tell::Message, "DISK MEDIA ERROR - Exiting Program.", Then::Nothing, nullptr, Outcome::End},
-    {75, Tell::Nothing, "", Then::Nothing, &ErrorFlags::fileAccessFlag, Outcome::Continue},
-    {76, Tell::Message, "Path Not Found...", Then::AnyKey, &ErrorFlags::pathNotFoundFlag, Outcome::Continue},
+    {kIllegalFunctionCall, Tell::Nothing, "", Then::Nothing, Outcome::Continue},
+    {kOutOfMemory, Tell::ExitScreen, "You are out of memory - exiting program.", Then::Nothing, Outcome::End},
+    {kOutOfStringSpace, Tell::ExitScreen, "You are out of string space - exiting program.", Then::Nothing,
+     Outcome::End},
+    {kDeviceTimeout, Tell::Message, "Device Timeout - power up device, put it on line, etc.  Press 'X' to exit program",
+     Then::XOrOther, Outcome::Retry},
+    {kDeviceFault, Tell::Message, "Device Fault...", Then::AnyKey, Outcome::Retry},
+    {kOutOfPaper, Tell::Message, "Printer Out Of Paper.", Then::AnyKey, Outcome::Retry},
+    {kBadFileNumber, Tell::Message, "Bad File Name", Then::Nothing, Outcome::Continue},
+    {kFileNotFound, Tell::Message, "File not found", Then::Nothing, Outcome::Continue},
+    {kDeviceIoError, Tell::Message, "Device I/O error", Then::Wait5, Outcome::Retry},
+    {kDiskFull, Tell::ExitScreen, "DISK FULL - Exiting Program.", Then::Nothing, Outcome::End},
+    {kBadFileName, Tell::Message, "Bad File Name", Then::Wait5, Outcome::Continue},
+    {kDeviceUnavailable, Tell::Message, "Device Unavailable...Press 'X' to exit program", Then::XOrOther,
+     Outcome::Continue},
+    {kDiskNotReady, Tell::Message, "Disk not ready...", Then::AnyKey, Outcome::Retry},
+    {kDiskMediaError, Tell::Message, "DISK MEDIA ERROR - Exiting Program.", Then::Nothing, Outcome::End},
+    {kFileAccessError, Tell::Nothing, "", Then::Nothing, Outcome::Continue},
+    {kPathNotFound, Tell::Message, "Path Not Found...", Then::AnyKey, Outcome::Continue},
 };
 
 // Clears the in-handler mark however the handler is left.
@@ -54,13 +54,15 @@ struct HandlerScope {
 
 constexpr char kEscape[] = "\x1b";
 
-bool RetryRow(int code) { return code == 25 || code == 27 || code == 57 || code == 71; }
+bool RetryRow(int code) {
+  return code == kDeviceFault || code == kOutOfPaper || code == kDeviceIoError || code == kDiskNotReady;
+}
 
 // A full or failing disk while the game or a note is written loses nothing in memory: the
 // user is told and the program goes on, so that the game can be saved again.
 bool WriteNotDone(Machine& m, ErrorFlags& errors, int code) {
-  if (!errors.writing || (code != 61 && code != 72)) return false;
-  const std::string what = code == 61 ? "DISK FULL - " : "DISK MEDIA ERROR - ";
+  if (!errors.writing || !DiskGivesOut(code)) return false;
+  const std::string what = code == kDiskFull ? "DISK FULL - " : "DISK MEDIA ERROR - ";
   ShowMessage(m, errors, what + errors.writing + " not " + errors.writingLost + ".");
   return true;
 }
@@ -103,7 +105,7 @@ Outcome Decide(Machine& m, ErrorFlags& errors, int code) {
     case Then::Nothing: break;
   }
 
-  if (row->flag && !pressedX) errors.*(row->flag) = -1;
+  if (const auto flag = RaisedFlag(code); flag && !pressedX) errors.*flag = -1;
   if (gaveUp) return Outcome::Continue;
   return pressedX ? Outcome::End : row->outcome;
 }

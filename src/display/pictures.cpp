@@ -22,7 +22,7 @@ std::string FileOf(const PictureGeometry& picture) { return std::string(picture.
 
 constexpr int kHeaderBytes = 7;
 // A file that is too short for its length field, or whose image would not fit the buffer.
-constexpr int kBadPictureFile = 52;
+constexpr int kBadPictureFile = kBadFileNumber;
 
 int LoadOnce(Machine& m, std::string_view name, ImageBuffer& buffer) {
   std::vector<uint8_t> bytes;

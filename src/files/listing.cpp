@@ -36,7 +36,7 @@ bool Print(Program& p, const std::string& line) {
   WritingScope writing(p, "listing", "printed");
   int code = 0;
   if (Attempt(p.m, p, [&] { return code = p.m.PrintLine(line); })) return true;
-  return code != 61 && code != 72;
+  return !DiskGivesOut(code);
 }
 
 // The move number of a White move in columns 62..65 ("100." and up lose the blank).

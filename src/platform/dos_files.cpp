@@ -1,5 +1,6 @@
 #include "platform/dos_files.h"
 
+#include "platform/errors.h"
 #include "platform/save_guard.h"
 
 #include <algorithm>
@@ -23,29 +24,29 @@ namespace {
 // A failed open: a name in a folder that does not exist is "path not found", as on DOS.
 int OpenError(int err, const fs::path& path) {
   std::error_code ec;
-  if (err == ENOENT && path.has_parent_path() && !fs::is_directory(path.parent_path(), ec)) return 76;
+  if (err == ENOENT && path.has_parent_path() && !fs::is_directory(path.parent_path(), ec)) return kPathNotFound;
   return ErrorCodeFromErrno(err, true);
 }
 }  // namespace
 
 int ErrorCodeFromErrno(int err, bool opening) {
   switch (err) {
-    case ENOENT: return opening ? 53 : 76;
-    case ENOTDIR: return 76;
+    case ENOENT: return opening ? kFileNotFound : kPathNotFound;
+    case ENOTDIR: return kPathNotFound;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
     case EEXIST:
-    case EBUSY: return 75;
+    case EBUSY: return kFileAccessError;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return 61;
-    case EIO: return 57;
+    case EFBIG: return kDiskFull;
+    case EIO: return kDeviceIoError;
     case ENAMETOOLONG:
-    case EINVAL: return 64;
-    case ENOMEM: return 7;
-    default: return 75;
+    case EINVAL: return kBadFileName;
+    case ENOMEM: return kOutOfMemory;
+    default: return kFileAccessError;
   }
 }
 
@@ -55,7 +56,7 @@ int DosFolder::Resolve(std::string_view dosName, fs::path& out) const {
   for (;;) {
     std::size_t sep = dosName.find('\\', start);
     std::string_view part = dosName.substr(start, sep == std::string_view::npos ? sep : sep - start);
-    if (!ValidDosComponent(part)) return 64;
+    if (!ValidDosComponent(part)) return kBadFileName;
     if (auto found = FindNoCase(p, part))
       p = std::move(*found);
     else
@@ -106,14 +107,15 @@ std::string SaveReason(int err) {
   }
 }
 
-// Codes of a save: a full disk is always 61, a failing disk 72, never a retry for ever.
+// Codes of a save: a full disk is always kDiskFull, a failing disk kDiskMediaError, never a retry
+// for ever.
 int SaveCode(int err) {
   switch (err) {
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return 61;
-    case EIO: return 72;
-    default: return ErrorCodeFromErrno(err, false) == 76 ? 76 : 75;
+    case EFBIG: return kDiskFull;
+    case EIO: return kDiskMediaError;
+    default: return ErrorCodeFromErrno(err, false) == kPathNotFound ? kPathNotFound : kFileAccessError;
   }
 }
 
@@ -133,8 +135,8 @@ SaveResult CheckTarget(const fs::path& target, bool folder) {
     return Failed(errno);
   }
   const bool kindOk = folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
-  if (!kindOk) return {75, "not a plain file"};
-  if ((st.st_mode & 0222) == 0) return {75, "read-only"};
+  if (!kindOk) return {kFileAccessError, "not a plain file"};
+  if ((st.st_mode & 0222) == 0) return {kFileAccessError, "read-only"};
   return {};
 }
 
@@ -365,18 +367,18 @@ bool LinkOnTheWay(const fs::path& root, const fs::path& path, bool itself) {
 
 int OpenPlainFile(const fs::path& root, const fs::path& path, int flags, int& fd, struct stat* info) {
   fd = -1;
-  if (LinkOnTheWay(root, path, false)) return 75;
+  if (LinkOnTheWay(root, path, false)) return kFileAccessError;
   const int f = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
   if (f < 0) {
     // A link as the name itself, or a FIFO with nobody at its other end.
-    if (errno == ELOOP || errno == ENXIO) return 75;
+    if (errno == ELOOP || errno == ENXIO) return kFileAccessError;
     return OpenError(errno, path);
   }
   struct stat own {};
   struct stat& st = info ? *info : own;
   if (::fstat(f, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(f);
-    return 75;
+    return kFileAccessError;
   }
   // The flags asked for are the file's flags: set again without the one that kept the open from
   // waiting, with no call to read them back.
@@ -491,7 +493,7 @@ SaveResult SaveFiles(const fs::path& folder, const SaveRequest& request) {
 SaveResult TakeGameLock(const fs::path& folder, const std::string& base, GameLock& lock) {
   const int e = GameLock::Take(folder, base, lock);
   if (e == 0) return {};
-  if (e == EWOULDBLOCK) return {75, base + " is in use by another program", false, true};
+  if (e == EWOULDBLOCK) return {kFileAccessError, base + " is in use by another program", false, true};
   return Failed(e);
 }
 
@@ -566,7 +568,7 @@ long RandomFile::RecordCount() const {
 }
 
 int RandomFile::Read(long record, uint8_t* buffer, int* got) {
-  if (!file_ || record < 1) return 52;
+  if (!file_ || record < 1) return kBadFileNumber;
   std::memset(buffer, 0, static_cast<std::size_t>(recordLength_));
   const long at = (record - 1) * recordLength_;
   // Records read in order need no seek; a switch from writing always takes one.
@@ -578,7 +580,7 @@ int RandomFile::Read(long record, uint8_t* buffer, int* got) {
   std::size_t n = std::fread(buffer, 1, static_cast<std::size_t>(recordLength_), file_);
   if (n < static_cast<std::size_t>(recordLength_) && std::ferror(file_)) {
     std::clearerr(file_);
-    return 57;
+    return kDeviceIoError;
   }
   std::clearerr(file_);
   pos_ = n == static_cast<std::size_t>(recordLength_) ? at + recordLength_ : -1;
@@ -587,7 +589,7 @@ int RandomFile::Read(long record, uint8_t* buffer, int* got) {
 }
 
 int RandomFile::Write(long record, const uint8_t* buffer) {
-  if (!file_ || record < 1) return 52;
+  if (!file_ || record < 1) return kBadFileNumber;
   const long at = (record - 1) * recordLength_;
   if (at != pos_ || !lastWrite_) {
     pos_ = -1;
@@ -658,7 +660,7 @@ bool TextFile::ReadLine(std::string& line, int& error) {
     if (line.size() <= kLineKept) line.push_back(static_cast<char>(c));
   }
   if (std::ferror(file_)) {
-    error = 57;
+    error = kDeviceIoError;
     std::clearerr(file_);
     return false;
   }

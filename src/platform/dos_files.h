@@ -23,7 +23,7 @@ class DosFolder {
   DosFolder() = default;
   explicit DosFolder(std::filesystem::path root) : root_(std::move(root)) {}
   const std::filesystem::path& root() const { return root_; }
-  // 0 and the host path, or 64 for a name that is not a DOS name. An existing entry is found
+  // 0 and the host path, or kBadFileName for a name that is not a DOS name. An existing entry is found
   // whatever its case; a missing one is named in upper case.
   int Resolve(std::string_view dosName, std::filesystem::path& out) const;
   // Each name in turn; the first failure's code.
@@ -35,7 +35,7 @@ class DosFolder {
 
 enum class OpenMode {
   Create,    // read and written, created when missing
-  Existing,  // read only, 53 when missing
+  Existing,  // read only, kFileNotFound when missing
 };
 
 // A symbolic link among the folders between root and path (and path itself when asked): a
@@ -44,7 +44,7 @@ bool LinkOnTheWay(const std::filesystem::path& root, const std::filesystem::path
 
 // Only plain files are opened: never through a symbolic link (in the name or in a folder below
 // root), never a FIFO or a device, never blocking, never inherited by a child process. 0 and
-// the descriptor, or the error code (75 for anything that is not a plain file); info, when
+// the descriptor, or the error code (kFileAccessError for anything that is not a plain file); info, when
 // given, receives the file's status.
 int OpenPlainFile(const std::filesystem::path& root, const std::filesystem::path& path, int flags, int& fd,
                   struct stat* info = nullptr);

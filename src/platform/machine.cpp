@@ -194,7 +194,7 @@ int Machine::MakeDirectory(std::string_view name) {
   // A link is no notes folder: writes through it would leave the current folder.
   const fs::file_status st = fs::symlink_status(p, ec);
   if (fs::is_directory(st)) return 0;
-  if (fs::exists(st)) return 75;
+  if (fs::exists(st)) return kFileAccessError;
   if (!fs::create_directory(p, ec) && ec) return ErrorCodeFromErrno(ec.value(), false);
   return 0;
 }
@@ -286,7 +286,7 @@ int Machine::ReadDataFile(std::string_view name, std::vector<uint8_t>& bytes, st
   }
   ::close(fd);
   bytes.resize(n);
-  return failed ? 57 : 0;
+  return failed ? kDeviceIoError : 0;
 }
 
 int Machine::PrintLine(const std::string& line) {

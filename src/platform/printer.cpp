@@ -16,6 +16,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/errors.h"
+
 extern char** environ;
 
 namespace chessrec {
@@ -112,12 +114,12 @@ class PrintJob {
   }
 
   // Goes on from where the last run stopped, so nothing the command has taken is sent again.
-  // 0 when the command read all of the text and succeeded; 24 when it took nothing for timeout
-  // seconds; 68 when it failed or left text unread.
+  // 0 when the command read all of the text and succeeded; kDeviceTimeout when it took nothing for
+  // timeout seconds; kDeviceUnavailable when it failed or left text unread.
   int Run(double timeout, const std::function<void()>& busy) {
     double progress = Now();
     while (sent_ < text_.size()) {
-      if (Ended()) return 68;  // gone before it read everything
+      if (Ended()) return kDeviceUnavailable;  // gone before it read everything
       pollfd pfd{fd_, POLLOUT, 0};
       if (::poll(&pfd, 1, 20) > 0) {
         const ssize_t n = ::write(fd_, text_.data() + sent_, text_.size() - sent_);
@@ -125,18 +127,18 @@ class PrintJob {
           sent_ += static_cast<std::size_t>(n);
           progress = Now();
         } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
-          return 68;
+          return kDeviceUnavailable;
         }
       }
-      if (Now() - progress > timeout) return 24;
+      if (Now() - progress > timeout) return kDeviceTimeout;
       busy();
     }
     if (fd_ >= 0) {
       // Whatever the command leaves in the pipe when it ends it has not taken.
       for (std::size_t before = Unread(), now; (now = Unread()) > 0; before = now) {
-        if (Ended()) return 68;
+        if (Ended()) return kDeviceUnavailable;
         if (now != before) progress = Now();
-        if (Now() - progress > timeout) return 24;
+        if (Now() - progress > timeout) return kDeviceTimeout;
         busy();
         ::usleep(10000);
       }
@@ -145,11 +147,11 @@ class PrintJob {
       progress = Now();
     }
     while (!Ended()) {
-      if (Now() - progress > timeout) return 24;
+      if (Now() - progress > timeout) return kDeviceTimeout;
       busy();
       ::usleep(10000);
     }
-    return exitedWell_ ? 0 : 68;
+    return exitedWell_ ? 0 : kDeviceUnavailable;
   }
 
   // Nothing of the text has left the pipe yet: the job may start again from its beginning.
@@ -201,15 +203,15 @@ bool Printer::Available() const { return !destination_.empty() || OnPath("lp"); 
 int Printer::PrintLine(const std::string& line, std::vector<std::string>& taken) {
   taken.clear();
   if (destination_.empty() || destination_[0] == '|') {
-    if (destination_.empty() && !OnPath("lp")) return 68;
-    if (!destination_.empty() && SplitWords(destination_.substr(1)).empty()) return 68;
+    if (destination_.empty() && !OnPath("lp")) return kDeviceUnavailable;
+    if (!destination_.empty() && SplitWords(destination_.substr(1)).empty()) return kDeviceUnavailable;
     job_.push_back(line);
     return 0;
   }
   // Appended to a plain file or a device; never through a link planted in its place.
   const int fd =
       ::open(destination_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-  if (fd < 0) return errno == ENOSPC ? 61 : 68;
+  if (fd < 0) return errno == ENOSPC ? kDiskFull : kDeviceUnavailable;
   const std::string text = line + "\n";
   bool ok = true;
   int err = 0;
@@ -228,7 +230,7 @@ int Printer::PrintLine(const std::string& line, std::vector<std::string>& taken)
     ok = false;
     err = errno;
   }
-  if (!ok) return err == ENOSPC ? 61 : 68;
+  if (!ok) return err == ENOSPC ? kDiskFull : kDeviceUnavailable;
   taken.push_back(line);
   return 0;
 }
@@ -244,12 +246,12 @@ int Printer::Finish(const std::function<void()>& busy, std::vector<std::string>&
     auto job = std::make_unique<PrintJob>(std::move(text));
     if (argv.empty() || !job->Start(argv)) {
       job_.clear();
-      return 68;
+      return kDeviceUnavailable;
     }
     running_ = std::move(job);
   }
   const int e = running_->Run(timeoutSeconds_, busy);
-  if (e == 24) {
+  if (e == kDeviceTimeout) {
     // A retry waits for the same command, which may have taken part of the listing; one that
     // has taken none of it is started afresh.
     if (running_->TookNothing()) running_.reset();

@@ -23,7 +23,7 @@ class Printer {
   bool Available() const;
   // A job that takes nothing for this long is a device timeout.
   void SetTimeout(double seconds) { timeoutSeconds_ = seconds; }
-  // One printed line. 0, or the error code: 68 device unavailable, 61 disk full, 57 I/O error.
+  // One printed line. 0, or the error code: kDeviceUnavailable, kDiskFull, kDeviceIoError.
   // taken: the lines the destination has taken by now.
   int PrintLine(const std::string& line, std::vector<std::string>& taken);
   // The listing is over: a job for a command or the spooler goes out now; busy is called
