@@ -13,15 +13,14 @@
 #include "display/piece_move.h"
 #include "display/text_entry.h"
 #include "display/waits.h"
-#include "files/game_image.h"
-#include "files/line_table.h"
+#include "files/game_codec.h"
 #include "files/notes.h"
 #include "files/recovery.h"
 #include "files/save_question.h"
 #include "input/dispatcher.h"
 #include "platform/dos_files.h"
+#include "platform/errors.h"
 #include "record/node_record.h"
-#include "record/node_store.h"
 #include "record/stepping.h"
 #include "shell/program.h"
 
@@ -30,11 +29,7 @@ namespace chessrec {
 namespace {
 
 constexpr int kPanelWidth = 18;  // what a blanked panel row covers
-constexpr int kNoticeSeconds = 3;
-// One record past the file's proper end shows a file that is too long.
-constexpr long kGameReadRecords = kNodeCount + 1;
-constexpr long kLineFileRecords = long{kLineCount} * kLineCells;
-constexpr long kLineTableRecords = long{kLineCount} * kLineTableFields + 2;
+constexpr int kReasonSeconds = 3;
 
 // The name up to and including its first dot; a dot is added when there is none.
 std::string FileBase(const std::string& name) {
@@ -42,136 +37,98 @@ std::string FileBase(const std::string& name) {
   return dot == std::string::npos ? name + "." : name.substr(0, dot + 1);
 }
 
-int16_t ErrorFlags::*FlagFor(int code) {
-  switch (code) {
-    case 53: return &ErrorFlags::fileNotFoundFlag;
-    case 64: return &ErrorFlags::badFileNameFlag;
-    case 68: return &ErrorFlags::deviceUnavailableFlag;
-    case 75: return &ErrorFlags::fileAccessFlag;
-    case 76: return &ErrorFlags::pathNotFoundFlag;
-    default: return nullptr;
-  }
-}
-
 // Opens the node file; on a failure the handler let pass, the flag it raised is cleared so
 // that the caller asks for the name again. A flag set earlier by anything else stays.
-bool OpenNodeFile(Program& p, RandomFile& file, const std::string& name, OpenMode mode, int* failed = nullptr) {
+bool OpenNodeFile(Machine& m, ErrorFlags& errors, RandomFile& file, const std::string& name, OpenMode mode,
+                  int* failed = nullptr) {
   int code = 0;
-  const bool opened = Attempt(p.m, p, [&] {
-    code = p.m.OpenRandom(file, name, kNodeRecordBytes, mode);
+  const bool opened = Attempt(m, errors, [&] {
+    code = m.OpenRandom(file, name, kNodeRecordBytes, mode);
     return code;
   });
   if (!opened) {
-    if (auto flag = FlagFor(code)) p.*flag = 0;
+    if (auto flag = RaisedFlag(code)) errors.*flag = 0;
   }
   if (failed) *failed = opened ? 0 : code;
   return opened;
 }
 
 // The panel shows why a command did nothing, for a few seconds, then the command list.
-void Notice(Program& p, const std::string& head, const std::string& why, int lastRow = 19) {
-  for (int r = 17; r <= lastRow; ++r) BlankPanelRow(p.m, r, kPanelWidth);
-  WriteAt(p.m, 17, kPanelCol, head);
-  WritePanelLines(p.m, 18, lastRow, why);
-  WaitSeconds(p.m, kNoticeSeconds);
-  BlankPanel(p.m);
-  DrawPanel(p.m, p, p);
+void ShowReasonThenCommands(Machine& m, PanelState& panel, const Game& game, const std::string& head,
+                            const std::string& why, int lastRow = 19) {
+  for (int r = 17; r <= lastRow; ++r) BlankPanelRow(m, r, kPanelWidth);
+  WriteAt(m, 17, kPanelCol, head);
+  WritePanelLines(m, 18, lastRow, why);
+  WaitSeconds(m, kReasonSeconds);
+  BlankPanel(m);
+  DrawPanel(m, panel, game);
 }
 
 // Every record of an open file from record 1, up to maxRecords; false when a read failed and
 // the handler let it pass. The last record may be short: the file's length is kept exactly.
-bool ReadWholeFile(Program& p, RandomFile& file, int recordLength, long maxRecords, std::vector<uint8_t>& out) {
+bool ReadWholeFile(Machine& m, ErrorFlags& errors, RandomFile& file, int recordLength, long maxRecords,
+                   std::vector<uint8_t>& out) {
   out.clear();
   std::vector<uint8_t> record(static_cast<std::size_t>(recordLength));
   for (long r = 1; r <= maxRecords; ++r) {
     int got = 0;
-    if (!Attempt(p.m, p, [&] { return p.m.ReadRecord(file, r, record.data(), &got); })) return false;
+    if (!Attempt(m, errors, [&] { return m.ReadRecord(file, r, record.data(), &got); })) return false;
     out.insert(out.end(), record.begin(), record.begin() + got);
     if (got < recordLength) break;
   }
   return true;
 }
 
-// Records past the game's own lines in the line file of the name saved to stay there, as far
-// as lines go: a save never shortens the file's lines, and never grows a huge one beyond 100
-// lines. The table of line starts follows them.
-std::vector<uint8_t> LineFileToSave(Program& p, const std::string& name) {
-  std::vector<uint8_t> bytes = LineCellBytes(p);
+// The whole records of the line file a save to name replaces, none when there is none.
+std::vector<uint8_t> ReplacedLineFile(Machine& m, const std::string& name) {
   RandomFile old;
   std::filesystem::path path;
   std::vector<uint8_t> before;
-  if (p.m.games().Resolve(name, path) == 0 &&
-      old.Open(path, kLineFileRecordBytes, OpenMode::Existing, p.m.games().root()) == 0) {
-    const long have = std::min<long>(old.RecordCount(), kLineFileRecords + kLineTableRecords);
+  if (m.games().Resolve(name, path) == 0 &&
+      old.Open(path, kLineFileRecordBytes, OpenMode::Existing, m.games().root()) == 0) {
+    const long have = std::min<long>(old.RecordCount(), kLineFileMaxRecords);
     for (long r = 1; r <= have; ++r) {
       uint8_t record[kLineFileRecordBytes];
       int got = 0;
       if (old.Read(r, record, &got) != 0 || got != kLineFileRecordBytes) break;
       before.insert(before.end(), record, record + kLineFileRecordBytes);
     }
-    // Only its lines: not the table of starts an earlier save put after them.
-    std::string error;
-    if (const auto table = FindLineTable(before, error)) before.resize(before.size() - table->bytes);
-    before.resize(std::min(before.size(), static_cast<std::size_t>(kLineFileRecords) * kLineFileRecordBytes));
   }
-  if (before.size() > bytes.size())
-    bytes.insert(bytes.end(), before.begin() + static_cast<long>(bytes.size()), before.end());
-  const std::vector<uint8_t> table = LineTableBytes(p);
-  bytes.insert(bytes.end(), table.begin(), table.end());
-  return bytes;
+  return before;
 }
 
 // "replace (Y/N) " under the name: true only for Y.
-bool ConfirmReplace(Program& p) {
-  Surface& s = p.m.screen();
-  BlankPanelRow(p.m, 20, 17);
-  WriteAt(p.m, 20, kPanelCol, "replace (Y/N) ");
+bool ConfirmReplace(Machine& m) {
+  Surface& s = m.screen();
+  BlankPanelRow(m, 20, 17);
+  WriteAt(m, 20, kPanelCol, "replace (Y/N) ");
   s.MoveTextCursor(20, 76);
   s.SetCursorVisible(true);
-  const std::string k = WaitForKey(p.m);
+  const std::string k = WaitForKey(m);
   s.SetCursorVisible(false);
-  BlankPanelRow(p.m, 20, 17);
+  BlankPanelRow(m, 20, 17);
   return k == "Y" || k == "y";
 }
 
 // A missing line file is no failure: its lines start from the initial position.
-bool ReadLineFile(Program& p, const std::string& name, std::vector<uint8_t>& bytes, bool& present) {
+bool ReadLineFile(Machine& m, ErrorFlags& errors, const std::string& name, std::vector<uint8_t>& bytes, bool& present) {
   RandomFile hbd;
   bytes.clear();
   bool missing = false;
-  const bool opened = Attempt(p.m, p, [&] {
-    const int code = p.m.OpenRandom(hbd, name, kLineFileRecordBytes, OpenMode::Existing);
-    missing = code == 53;
+  const bool opened = Attempt(m, errors, [&] {
+    const int code = m.OpenRandom(hbd, name, kLineFileRecordBytes, OpenMode::Existing);
+    missing = code == kFileNotFound;
     return missing ? 0 : code;
   });
   present = opened && !missing;
   if (!present) return opened;
-  return ReadWholeFile(p, hbd, kLineFileRecordBytes, kLineFileRecords + kLineTableRecords, bytes);
+  return ReadWholeFile(m, errors, hbd, kLineFileRecordBytes, kLineFileMaxRecords, bytes);
 }
 
-// The node store as loaded: the board is set up, node 0 is carried out, the line table rebuilt.
-void TakeGame(Program& p, const GameImage& g, const std::string& base) {
-  for (int k = 0; k < kNodeCount; ++k) p.nodes[k] = g.nodes[static_cast<std::size_t>(k)];
-  p.highestLine = g.highestLine;
-  for (int line = 0; line < kLineCount; ++line) {
-    LineCells& cells = p.lineStarts[line];
-    for (int cell = 11; cell <= 88; ++cell) cells[cell] = g.Cell(line, cell);
-    const LineDerived& d = g.lines[static_cast<std::size_t>(line)];
-    LineInfo& info = p.lineInfo[line];
-    info.recorded = d.recorded ? -1 : 0;
-    info.branchNodeNumber = d.branchNodeNumber;
-    info.parentLine = d.parentLine;
-    info.branchNode = line == 0 ? kNoBranch : d.branchNode;
-    info.fullmove = d.fullmove;
-    info.halfmoveClock = d.halfmoveClock;
-    if (line == 0) {  // as a new game leaves it
-      cells[89] = PieceCode("00");
-      cells[90] = PieceCode("00");
-    } else {
-      WriteLineNodeNumber(cells, d.branchNodeNumber);
-      if (!d.recorded) cells[11] = kNotInUse;
-    }
-  }
+// The game loaded takes the place of the one in memory: its record and lines, the board set
+// up at its start with node 0 carried out, the session its files', the panel drawn.
+void SetUpLoadedGame(Program& p, const GameImage& g, const std::string& base) {
+  CopyImageIntoGame(g, p);
 
   Surface& s = p.m.screen();
   p.m.MouseHide();
@@ -204,7 +161,7 @@ void TakeGame(Program& p, const GameImage& g, const std::string& base) {
 
   p.gameName = base + "HBD";
   p.filesBase = UpperAscii(base);
-  MarkSaved(p);
+  MarkSaved(p, p);
   BlankPanel(p.m);
   DrawPanel(p.m, p, p);
   p.m.MouseShow();
@@ -244,21 +201,23 @@ void SaveGame(Program& p) {
     }
     const std::string base = FileBase(name);
     if (IsRecoveryName(base.substr(0, base.size() - 1))) {
-      Notice(p, "Game not saved:", UpperAscii(base.substr(0, base.size() - 1)) + " is kept for unsaved games");
+      ShowReasonThenCommands(
+          p.m, p, p, "Game not saved:", UpperAscii(base.substr(0, base.size() - 1)) + " is kept for unsaved games");
       return;
     }
     // Another game's files are replaced only when the user says so.
     const bool sameGame = p.filesBase == UpperAscii(base);
     const bool replacing = !sameGame && (p.m.Exists(base + "GAM") || p.m.Exists(base + "HBD"));
-    if (replacing && !ConfirmReplace(p)) {
+    if (replacing && !ConfirmReplace(p.m)) {
       BlankPanelRow(p.m, 14, 17);
       continue;
     }
     // The name's folder gets the game's notes, wherever they were typed; a replaced game's own go.
     const std::string notesTo = NotesDirectory(base);
     const std::vector<std::string> notesFrom = NotesOfTheGame(p, notesTo, !replacing);
-    const std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
-        {base + "GAM", NodeFileBytes(p)}, {base + "HBD", LineFileToSave(p, base + "HBD")}};
+    GameFileBytes bytes = EncodeGame(p, ReplacedLineFile(p.m, base + "HBD"));
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {{base + "GAM", std::move(bytes.gam)},
+                                                                             {base + "HBD", std::move(bytes.hbd)}};
     SaveResult result;
     bool opening = false;
     bool saved = false;
@@ -273,20 +232,18 @@ void SaveGame(Program& p) {
     }
     if (!saved) {
       // The name could not be used: asked again, as for a failed opening.
-      if (opening) {
-        if (auto flag = FlagFor(result.code)) p.*flag = 0;
-        continue;
-      }
-      if (auto flag = FlagFor(result.code)) p.*flag = 0;
+      if (auto flag = RaisedFlag(result.code)) p.*flag = 0;
+      if (opening) continue;
       // Half in place, the pair is neither game: the panel names what is new and what is old.
       if (result.partly) {
-        Notice(p, "Save not finished:", result.reason, 24);
+        ShowReasonThenCommands(p.m, p, p, "Save not finished:", result.reason, 24);
         return;
       }
       // A full or failing disk has had its message already; a second one would only hold the
       // board, which takes no click meanwhile, for longer.
-      if (result.code != 61 && result.code != 72)
-        Notice(p, "Game not saved:", result.reason.empty() ? "the files on disk are unchanged" : result.reason);
+      if (!DiskGivesOut(result.code))
+        ShowReasonThenCommands(
+            p.m, p, p, "Game not saved:", result.reason.empty() ? "the files on disk are unchanged" : result.reason);
       return;
     }
     BlankPanel(p.m);
@@ -294,14 +251,14 @@ void SaveGame(Program& p) {
     const std::string loadedFrom = p.filesBase;
     p.gameName = base + "HBD";
     p.filesBase = UpperAscii(base);
-    MarkSaved(p);
+    MarkSaved(p, p);
     // A recovery game the user has saved under a name of their own has done its work.
     if (const std::string recovered = NotesDirectory(loadedFrom); IsRecoveryName(recovered)) {
       const SaveResult removed = p.m.RemoveGame({recovered + ".GAM", recovered + ".HBD"}, recovered);
       if (removed.code == 0)
         Attempt(p.m, p, [&] { return p.m.FilesChanged(); });
       else
-        Notice(p, "Game saved;", recovered + " not removed: " + removed.reason);
+        ShowReasonThenCommands(p.m, p, p, "Game saved;", recovered + " not removed: " + removed.reason);
     }
     return;
   }
@@ -329,13 +286,14 @@ void LoadGame(Program& p) {
     // No other program writes the game while it is settled and read.
     GameLock lock;
     if (const SaveResult locked = p.m.LockGame(base + "GAM", lock); locked.code) {
-      Notice(p, "Game not loaded:", locked.reason);
+      ShowReasonThenCommands(p.m, p, p, "Game not loaded:", locked.reason);
       return;
     }
     // A save of this game cut off half-way is finished or undone before the pair is read.
     if (const SaveResult settled = p.m.SettleSave({base + "GAM", base + "HBD"}, NotesDirectory(base), true);
         settled.code) {
-      Notice(p, "Game not loaded:", "a save was cut off: " + (settled.reason.empty() ? "error" : settled.reason));
+      ShowReasonThenCommands(
+          p.m, p, p, "Game not loaded:", "a save was cut off: " + (settled.reason.empty() ? "error" : settled.reason));
       return;
     }
     std::vector<uint8_t> gamBytes, hbdBytes;
@@ -343,31 +301,31 @@ void LoadGame(Program& p) {
     {
       RandomFile gam;
       int failed = 0;
-      if (!OpenNodeFile(p, gam, base + "GAM", OpenMode::Existing, &failed)) {
+      if (!OpenNodeFile(p.m, p, gam, base + "GAM", OpenMode::Existing, &failed)) {
         // Refused without a word by the handler (a link, a FIFO, no permission): said here,
         // so the prompt does not just come back.
-        if (failed == 75) {
-          Notice(p, "Game not loaded:", base + "GAM: not a plain file");
+        if (failed == kFileAccessError) {
+          ShowReasonThenCommands(p.m, p, p, "Game not loaded:", base + "GAM: not a plain file");
           return;
         }
         continue;
       }
-      if (!ReadWholeFile(p, gam, kNodeRecordBytes, kGameReadRecords, gamBytes)) {
-        Notice(p, "Game not loaded:", "cannot read " + base + "GAM");
+      if (!ReadWholeFile(p.m, p, gam, kNodeRecordBytes, kNodeFileReadRecords, gamBytes)) {
+        ShowReasonThenCommands(p.m, p, p, "Game not loaded:", "cannot read " + base + "GAM");
         return;
       }
     }
-    if (!ReadLineFile(p, base + "HBD", hbdBytes, hbdPresent)) {
-      Notice(p, "Game not loaded:", "cannot read " + base + "HBD");
+    if (!ReadLineFile(p.m, p, base + "HBD", hbdBytes, hbdPresent)) {
+      ShowReasonThenCommands(p.m, p, p, "Game not loaded:", "cannot read " + base + "HBD");
       return;
     }
     // Nothing of the game in memory changes unless the whole pair is sound.
     auto image = std::make_unique<GameImage>();
-    if (auto why = ParseGame(gamBytes, hbdBytes, hbdPresent, *image)) {
-      Notice(p, "Game not loaded:", *why);
+    if (auto why = DecodeGame(gamBytes, hbdBytes, hbdPresent, *image)) {
+      ShowReasonThenCommands(p.m, p, p, "Game not loaded:", *why);
       return;
     }
-    TakeGame(p, *image, base);
+    SetUpLoadedGame(p, *image, base);
     return;
   }
 }

@@ -1,6 +1,6 @@
 #pragma once
-// A saved game as read from its node file and line file, checked before anything
-// uses it. The one reader of saved games: the load and the PGN exporter share it.
+// A saved game as read from its node file and line file, checked before anything uses it (the
+// codec, game_codec.h, reads it): the load and the PGN exporter take it.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -53,10 +53,5 @@ constexpr bool IsPlaceholderNode(const NodeArray& nodes, int index) { return ind
 
 // The special codes a recorded move may carry.
 bool IsSpecialCode(PieceCode p);
-
-// Reads a node file and a line file given as bytes. Returns a short message when
-// the game is refused (out stays untouched then), nullopt when out holds the game.
-std::optional<std::string> ParseGame(std::span<const uint8_t> gam, std::span<const uint8_t> hbd, bool hbdPresent,
-                                     GameImage& out);
 
 }  // namespace chessrec

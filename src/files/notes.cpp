@@ -181,10 +181,10 @@ void ShowNotOpened(Program& p) {
 
 std::string NotesDirectory(const std::string& gameName) { return gameName.substr(0, gameName.find('.')); }
 
-std::vector<std::string> NotesOfTheGame(const Program& p, const std::string& target, bool targetKept) {
+std::vector<std::string> NotesOfTheGame(const Session& session, const std::string& target, bool targetKept) {
   std::vector<std::string> folders;
-  if (!p.filesBase.empty()) folders.push_back(NotesDirectory(p.filesBase));
-  folders.insert(folders.end(), p.notesFolders.begin(), p.notesFolders.end());
+  if (!session.filesBase.empty()) folders.push_back(NotesDirectory(session.filesBase));
+  folders.insert(folders.end(), session.notesFolders.begin(), session.notesFolders.end());
   if (targetKept) folders.push_back(target);
   return folders;
 }

@@ -5,6 +5,7 @@
 
 namespace chessrec {
 struct Program;
+struct Session;
 class RandomFile;
 
 constexpr int kNoteBytes = 16;
@@ -22,7 +23,7 @@ std::string NotesDirectory(const std::string& gameName);
 // The folders whose notes a save into the folder target takes, the one whose file of a name
 // wins last: the game's files' own, those typed into since, and target's own unless its game
 // is replaced.
-std::vector<std::string> NotesOfTheGame(const Program& p, const std::string& target, bool targetKept);
+std::vector<std::string> NotesOfTheGame(const Session& session, const std::string& target, bool targetKept);
 // DIR\TXTllnnn.DAT, the numbers padded with zeros (a wider number is written in full).
 std::string NotesFileName(const std::string& gameName, int line, int nodeNum);
 // The notes of an open file: at least 24 lines from the file (asterisks past its end and in

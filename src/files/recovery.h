@@ -1,15 +1,13 @@
 #pragma once
-// The game as its two files hold it, whether it has changed since it was last saved or loaded,
-// and the recovery game that keeps it when the program ends without the user's choice.
+// The recovery game that keeps an unsaved game when the program ends without the user's choice.
 #include <algorithm>
-#include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace chessrec {
 class Machine;
-struct Program;
+struct Game;
+struct Session;
 
 // The names of the recovery games, RECOVER and RECOVER1 .. RECOVER9; no game the user saves is
 // given one, so an unsaved game never replaces one of the user's.
@@ -37,21 +35,8 @@ RecoveryGames FindRecoveryGames(Machine& m);
 // when it has notes, ", notes RECOVER/".
 std::string RecoveryFiles(Machine& m, const std::string& name);
 
-std::vector<uint8_t> NodeFileBytes(const Program& p);
-// Lines 0..highestLine, cells 11..88 each, then the table of their starts where the cells and
-// the node file alone would not give the lines back (a line without a move, one whose branch
-// move was taken back, a start with its own move number): else nothing more.
-std::vector<uint8_t> LineFileBytes(const Program& p);
-std::vector<uint8_t> LineCellBytes(const Program& p);
-std::vector<uint8_t> LineTableBytes(const Program& p);
-
-// The game in memory is now what its files hold (a save, a load, a new game).
-void MarkSaved(Program& p);
-// Moves or notes changed since then.
-bool Unsaved(const Program& p);
-
 // Writes an unsaved game as NAME.GAM and NAME.HBD with its notes in the folder NAME, NAME the
 // recovery game it was loaded from, else the first free recovery name, else the oldest (staged
 // like any save), and says so on standard error.
-void KeepUnsavedGame(Program& p);
+void KeepUnsavedGame(Machine& m, Session& session, const Game& game);
 }  // namespace chessrec

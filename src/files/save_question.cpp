@@ -7,7 +7,7 @@
 #include "display/text_entry.h"
 #include "display/waits.h"
 #include "files/game_file.h"
-#include "files/recovery.h"
+#include "files/session.h"
 #include "shell/program.h"
 
 namespace chessrec {
@@ -18,7 +18,7 @@ constexpr char kEscape[] = "\x1b";
 }  // namespace
 
 bool AskSaveFirst(Program& p, int row) {
-  if (!Unsaved(p)) return true;
+  if (!Unsaved(p, p)) return true;
   Surface& s = p.m.screen();
   std::string key;
   do {
@@ -34,7 +34,7 @@ bool AskSaveFirst(Program& p, int row) {
   if (key == kEscape) return false;
   if (key == "N") return true;
   SaveGame(p);
-  return !Unsaved(p);
+  return !Unsaved(p, p);
 }
 
 }  // namespace chessrec

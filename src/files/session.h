@@ -5,6 +5,8 @@
 
 namespace chessrec {
 
+struct Game;
+
 struct Session {
   std::string gameName;
   // What was last saved or loaded (the bytes of both files), and whether a note was typed
@@ -18,5 +20,10 @@ struct Session {
   // filesBase, where the game's notes are.
   std::vector<std::string> notesFolders;
 };
+
+// The game in memory is now what its files hold (a save, a load, a new game).
+void MarkSaved(Session& session, const Game& game);
+// Moves or notes changed since then.
+bool Unsaved(const Session& session, const Game& game);
 
 }  // namespace chessrec

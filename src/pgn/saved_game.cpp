@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-#include "files/game_image.h"
+#include "files/game_codec.h"
 #include "pgn/game_files.h"
 #include "pgn/importer.h"
 #include "pgn/pgn_reader.h"
@@ -96,7 +96,7 @@ std::optional<std::string> ExportSavedGame(const std::string& name, SavedGame& o
   if (hbdPresent) {
     out.hbdFile = *hbdFile;
     errno = 0;
-    auto bytes = ReadBytes(*hbdFile, static_cast<size_t>(kLineCount) * kLineCells * kLineFileRecordBytes);
+    auto bytes = ReadBytes(*hbdFile, static_cast<size_t>(kLineFileMaxRecords) * kLineFileRecordBytes);
     if (!bytes) return shown(*hbdFile) + ": cannot be read: " + Reason(errno);
     hbd = std::move(*bytes);
   } else {
@@ -105,7 +105,7 @@ std::optional<std::string> ExportSavedGame(const std::string& name, SavedGame& o
   }
 
   auto game = std::make_unique<GameImage>();
-  if (auto err = ParseGame(*gam, hbd, hbdPresent, *game)) return shown(*gamFile) + " is not a good game: " + *err;
+  if (auto err = DecodeGame(*gam, hbd, hbdPresent, *game)) return shown(*gamFile) + " is not a good game: " + *err;
 
   NotesMap notes;
   TagList tags;

@@ -34,10 +34,10 @@ bool HasCurrentMove(const Program& p) {
          n.lineNum == p.nodeCache.lineNum;
 }
 
-int16_t BranchNodeOf(const Program& p, int line) {
+int16_t BranchNodeOf(const Game& game, int line) {
   if (line <= 0 || line >= kLineCount) return kNoBranch;
-  const int16_t b = p.lineInfo[line].branchNode;
-  if (b < 0 || b >= kNodeCount - 1 || p.nodes[b].lineNum == -1 || p.nodes[b].lineNum == line) return kNoBranch;
+  const int16_t b = game.lineInfo[line].branchNode;
+  if (b < 0 || b >= kNodeCount - 1 || game.nodes[b].lineNum == -1 || game.nodes[b].lineNum == line) return kNoBranch;
   return b;
 }
 

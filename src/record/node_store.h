@@ -4,6 +4,7 @@
 
 namespace chessrec {
 
+struct Game;
 struct Program;
 
 constexpr int16_t kStoreFull = -2;
@@ -36,6 +37,6 @@ int16_t FirstMoveIn(const NodeRecord* nodes, int line, int branch, bool byLink);
 // or at a line's start the line's first move; kNoNode where the line ends.
 int16_t MoveAfterShown(const Program& p);
 // A line's branch node while it holds a move, else kNoBranch.
-int16_t BranchNodeOf(const Program& p, int line);
+int16_t BranchNodeOf(const Game& game, int line);
 
 }  // namespace chessrec

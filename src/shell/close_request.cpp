@@ -4,8 +4,8 @@
 #include <string>
 
 #include "display/panel.h"
-#include "files/recovery.h"
 #include "files/save_question.h"
+#include "files/session.h"
 #include "platform/errors.h"
 #include "shell/program.h"
 
@@ -50,7 +50,7 @@ struct Asking {
 }  // namespace
 
 void AskOnClose(Program& p) {
-  if (!Unsaved(p)) throw ProgramExit{0};
+  if (!Unsaved(p, p)) throw ProgramExit{0};
   if (p.askingOnClose) throw ProgramExit{0, true};
   Asking asking(p);
   SavedPanel panel(p.m.screen());

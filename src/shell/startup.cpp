@@ -14,6 +14,7 @@
 #include "display/waits.h"
 #include "files/notes.h"
 #include "files/recovery.h"
+#include "files/session.h"
 #include "input/mouse_poll.h"
 #include "platform/errors.h"
 #include "record/node_store.h"
@@ -62,7 +63,7 @@ void NewGame(Program& p) {
   DrawPanel(p.m, p, p);
   p.whiteToMove = -1;
   p.movesStale = -1;
-  MarkSaved(p);
+  MarkSaved(p, p);
 }
 
 void MainLoopTurn(Program& p) {

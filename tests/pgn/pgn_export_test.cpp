@@ -249,7 +249,7 @@ TEST(PgnExport, NotesThatBelongNowhereAreReported) {
   Recorder r;
   r.Move("e2", "e4");
   auto game = std::make_unique<GameImage>();
-  ASSERT_EQ(ParseGame(r.Gam(), r.Hbd(), true, *game), std::nullopt);
+  ASSERT_EQ(DecodeGame(r.Gam(), r.Hbd(), true, *game), std::nullopt);
   pgn::NotesMap notes;
   notes[{0, 1}] = {"TXT00001.DAT", "kept"};
   notes[{0, 9}] = {"TXT00009.DAT", "lost"};

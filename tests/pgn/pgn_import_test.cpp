@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "files/game_image.h"
+#include "files/game_codec.h"
 #include "pgn/note_wrap.h"
 #include "pgn/notes.h"
 #include "pgn/pgn_reader.h"
@@ -235,8 +235,8 @@ class PgnImport : public ScratchDir {
   std::unique_ptr<GameImage> Game(const std::string& name) const {
     auto game = std::make_unique<GameImage>();
     const std::string gam = ReadText(dir_ / (name + ".GAM")), hbd = ReadText(dir_ / (name + ".HBD"));
-    const auto err = ParseGame(std::span(reinterpret_cast<const uint8_t*>(gam.data()), gam.size()),
-                               std::span(reinterpret_cast<const uint8_t*>(hbd.data()), hbd.size()), true, *game);
+    const auto err = DecodeGame(std::span(reinterpret_cast<const uint8_t*>(gam.data()), gam.size()),
+                                std::span(reinterpret_cast<const uint8_t*>(hbd.data()), hbd.size()), true, *game);
     EXPECT_EQ(err, std::nullopt);
     return game;
   }

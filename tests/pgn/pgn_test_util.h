@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "files/game_image.h"
+#include "files/game_codec.h"
 #include "pgn/exporter.h"
 #include "pgn/notes.h"
 #include "recorder.h"
@@ -17,7 +17,7 @@ namespace chessrec::pgntest {
 // hbd: the line file, when not the recorder's own.
 inline pgn::ExportResult Export(const Recorder& r, const std::vector<uint8_t>* hbd = nullptr) {
   auto game = std::make_unique<GameImage>();
-  const auto err = ParseGame(r.Gam(), hbd ? *hbd : r.Hbd(), true, *game);
+  const auto err = DecodeGame(r.Gam(), hbd ? *hbd : r.Hbd(), true, *game);
   EXPECT_EQ(err, std::nullopt);
   pgn::NotesMap notes;
   for (const auto& [key, bytes] : r.notes()) {

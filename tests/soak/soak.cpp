@@ -21,6 +21,7 @@
 #include "display/waits.h"
 #include "files/game_file.h"
 #include "files/recovery.h"
+#include "files/session.h"
 #include "input/dispatcher.h"
 #include "line_model.h"
 #include "notes_model.h"
@@ -932,7 +933,7 @@ class Scratch {
   // lines walked have no move.
   long WalkSaved(const Walk& w) {
     // The copy is nobody's game: the load asks nothing about it.
-    MarkSaved(*p_);
+    MarkSaved(*p_, *p_);
     p_->gameName.clear();
     for (char c : w.name) host_.keys.emplace_back(1, c);
     host_.keys.emplace_back("\r");
@@ -1046,7 +1047,7 @@ std::string KeepGame(Program& p) {
   std::ostringstream said;
   std::streambuf* before = std::cerr.rdbuf(said.rdbuf());
   try {
-    KeepUnsavedGame(p);
+    KeepUnsavedGame(p.m, p, p);
   } catch (...) {
     std::cerr.rdbuf(before);
     throw;

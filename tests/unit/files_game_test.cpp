@@ -6,7 +6,7 @@
 #include <random>
 
 #include "files/game_file.h"
-#include "files/recovery.h"
+#include "files/session.h"
 #include "files_test_rig.h"
 #include "input/dispatcher.h"
 #include "platform/errors.h"
@@ -205,13 +205,13 @@ TEST(SaveGame, FullOrFailingDiskKeepsTheGameAndTheOldPair) {
     EXPECT_EQ(rig.Read("ABC.GAM"), gam) << c.code;
     EXPECT_EQ(rig.Read("ABC.HBD"), hbd) << c.code;
     EXPECT_EQ(rig.Listing().size(), 2u) << "nothing staged is left";
-    EXPECT_TRUE(Unsaved(p));
+    EXPECT_TRUE(Unsaved(p, p));
 
     rig.Type("\r");
     SaveGame(p);
     EXPECT_EQ(rig.Read("ABC.GAM"), changed) << "saved once there is room";
     EXPECT_EQ(rig.Read("ABC.HBD"), LineBytes(p, 2));
-    EXPECT_FALSE(Unsaved(p));
+    EXPECT_FALSE(Unsaved(p, p));
   }
 }
 

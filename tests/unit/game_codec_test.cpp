@@ -1,12 +1,15 @@
-#include "files/game_image.h"
+#include "files/game_codec.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "../pgn/recorder.h"
 #include "files/line_table.h"
+#include "record/game.h"
 
 namespace chessrec {
 namespace {
@@ -55,7 +58,7 @@ struct BadGame {
   const char* message;
 };
 
-TEST(ParseGame, RefusesBadGameFiles) {
+TEST(DecodeGame, RefusesBadGameFiles) {
   using N = NodeArray;
   using B = std::vector<uint8_t>;
   const std::vector<BadGame> cases = {
@@ -96,14 +99,14 @@ TEST(ParseGame, RefusesBadGameFiles) {
     if (c.bytes) c.bytes(bytes);
     GameImage out;
     out.highestLine = 42;  // a refused load leaves the game in memory alone
-    const auto err = ParseGame(bytes, InitialHbd(2), true, out);
+    const auto err = DecodeGame(bytes, InitialHbd(2), true, out);
     ASSERT_TRUE(err.has_value());
     EXPECT_EQ(*err, c.message);
     EXPECT_EQ(out.highestLine, 42);
   }
 }
 
-TEST(ParseGame, RefusesRandomBytesInRecordedLinesOnly) {
+TEST(DecodeGame, RefusesRandomBytesInRecordedLinesOnly) {
   const std::vector<uint8_t> gam = Encode(SmallGame());  // lines 0 and 1 recorded
   struct Case {
     const char* name;
@@ -124,7 +127,7 @@ TEST(ParseGame, RefusesRandomBytesInRecordedLinesOnly) {
     hbd[c.record * 2] = static_cast<uint8_t>(c.code[0]);
     hbd[c.record * 2 + 1] = static_cast<uint8_t>(c.code[1]);
     GameImage out;
-    const auto err = ParseGame(gam, hbd, true, out);
+    const auto err = DecodeGame(gam, hbd, true, out);
     EXPECT_EQ(err.has_value(), c.refused) << err.value_or("");
     if (!c.refused) {
       EXPECT_EQ(out.lineCells[2], InitialLineCells());
@@ -132,12 +135,12 @@ TEST(ParseGame, RefusesRandomBytesInRecordedLinesOnly) {
   }
 }
 
-TEST(ParseGame, FreshStoreLoadsWithoutLineFile) {
+TEST(DecodeGame, FreshStoreLoadsWithoutLineFile) {
   NodeArray nodes = FreshStore();
   nodes[0].material = PieceCode{'\xff', '\x00'};  // the reset leaves them as they were
   nodes[0].special = PieceCode{'?', '?'};
   GameImage out;
-  ASSERT_EQ(ParseGame(Encode(nodes), {}, false, out), std::nullopt);
+  ASSERT_EQ(DecodeGame(Encode(nodes), {}, false, out), std::nullopt);
   EXPECT_EQ(out.highestLine, 0);
   EXPECT_TRUE(out.lines[0].recorded);
   EXPECT_FALSE(out.lines[1].recorded);
@@ -147,21 +150,21 @@ TEST(ParseGame, FreshStoreLoadsWithoutLineFile) {
 
 // A save writes every recorded line: a line file without them is the old file beside a newer
 // node file (a save cut off), not this game's.
-TEST(ParseGame, LineFileShorterThanTheGameIsRefused) {
+TEST(DecodeGame, LineFileShorterThanTheGameIsRefused) {
   NodeArray nodes = SmallGame();
   std::vector<uint8_t> hbd = InitialHbd(1);
   hbd.push_back('B');  // line 1 cut off after one and a half records
   hbd.push_back('R');
   hbd.push_back('M');
   GameImage out;
-  EXPECT_EQ(ParseGame(Encode(nodes), hbd, true, out), "Line file does not fit");
+  EXPECT_EQ(DecodeGame(Encode(nodes), hbd, true, out), "Line file does not fit");
   hbd.pop_back();
-  EXPECT_EQ(ParseGame(Encode(nodes), hbd, true, out), "Line file does not fit");
+  EXPECT_EQ(DecodeGame(Encode(nodes), hbd, true, out), "Line file does not fit");
 }
 
 // The table of line starts after the cells: lines without a move come back with their branch;
 // a table that cannot be read, or that names a move not there, refuses the file.
-TEST(ParseGame, TheTableOfLineStarts) {
+TEST(DecodeGame, TheTableOfLineStarts) {
   const std::vector<LineStartEntry> three = {{-1, 0, 0, -1, 1, 0}, {0, 1, 0, 0, 1, 0}, {1, 2, 0, -1, 1, 0}};
   struct Case {
     const char* name;
@@ -199,7 +202,7 @@ TEST(ParseGame, TheTableOfLineStarts) {
     hbd.insert(hbd.end(), encoded.begin(), encoded.end());
     if (c.bytes) c.bytes(hbd);
     GameImage out;
-    const auto err = ParseGame(Encode(SmallGame()), hbd, true, out);
+    const auto err = DecodeGame(Encode(SmallGame()), hbd, true, out);
     if (c.message) {
       EXPECT_EQ(err, c.message);
       continue;
@@ -217,7 +220,7 @@ TEST(ParseGame, TheTableOfLineStarts) {
 // What a take-back leaves: a freed node keeps its squares and codes, and a
 // variation's first move may still name it; after reuse, predecessor links
 // may even run in a circle.
-TEST(ParseGame, AcceptsTakeBackLeftovers) {
+TEST(DecodeGame, AcceptsTakeBackLeftovers) {
   Recorder r;
   r.Move("e2", "e4").Move("e7", "e5");  // nodes 0, 1
   r.LineUp().Move("d2", "d4");          // line 1 after 1... e5: node 2
@@ -230,7 +233,7 @@ TEST(ParseGame, AcceptsTakeBackLeftovers) {
   nodes[2].prevIndex = 1;
   nodes[5] = NodeRecord{-7, -1, 999, -999, PieceCode("zz"), PieceCode("!!"), 4321, -321};
   GameImage out;
-  ASSERT_EQ(ParseGame(Encode(nodes), r.Hbd(), true, out), std::nullopt);
+  ASSERT_EQ(DecodeGame(Encode(nodes), r.Hbd(), true, out), std::nullopt);
   EXPECT_EQ(out.lines[1].firstNode, 2);
   EXPECT_EQ(out.lines[1].branchNode, -1);
   EXPECT_EQ(out.lines[1].branchNodeNumber, 2);  // 2. d4 follows move 2
@@ -239,10 +242,10 @@ TEST(ParseGame, AcceptsTakeBackLeftovers) {
   nodes[2].prevIndex = 3;  // predecessors in a circle: 2 -> 3 -> 2
   nodes[3] = NodeRecord{4, 1, 12, 33, kEmpty, PieceCode("RM"), kNoNext, 2};
   nodes[2].nextIndex = 3;
-  ASSERT_EQ(ParseGame(Encode(nodes), r.Hbd(), true, out), std::nullopt);
+  ASSERT_EQ(DecodeGame(Encode(nodes), r.Hbd(), true, out), std::nullopt);
 }
 
-TEST(ParseGame, RecorderSaveRoundTripsWithLines) {
+TEST(DecodeGame, RecorderSaveRoundTripsWithLines) {
   Recorder r;
   r.Move("e2", "e4").Move("e7", "e5").Move("g1", "f3").Move("b8", "c6");
   r.StepBack().LineUp().Move("d7", "d6").Move("d2", "d4");  // line 1 after 2. Nf3
@@ -251,7 +254,7 @@ TEST(ParseGame, RecorderSaveRoundTripsWithLines) {
   const std::vector<uint8_t> hbd = r.Hbd();
   ASSERT_EQ(hbd.size(), 3u * 156u);
   GameImage out;
-  ASSERT_EQ(ParseGame(gam, hbd, true, out), std::nullopt);
+  ASSERT_EQ(DecodeGame(gam, hbd, true, out), std::nullopt);
   EXPECT_EQ(Encode(out.nodes), gam);
   for (int line = 0; line <= 2; ++line) {
     for (int k = 0; k < kLineCells; ++k) {
@@ -272,6 +275,117 @@ TEST(ParseGame, RecorderSaveRoundTripsWithLines) {
     EXPECT_EQ(out.lines[e.line].parentLine, e.parent);
   }
   EXPECT_FALSE(out.lines[3].recorded);
+}
+
+// The game written, read back into a game of its own and written again: the same bytes, so a
+// save of a loaded game changes nothing. table: the line file ends in the table of starts.
+struct Played {
+  const char* name;
+  std::function<void(Recorder&)> play;
+  bool table;
+};
+
+TEST(EncodeGame, WhatIsReadBackIsWrittenAgainByteForByte) {
+  const Played cases[] = {
+      {"a new game", [](Recorder&) {}, false},
+      {"variations",
+       [](Recorder& r) {
+         r.Move("e2", "e4").Move("e7", "e5").Move("g1", "f3").Move("b8", "c6");
+         r.StepBack().LineUp().Move("d7", "d6").Move("d2", "d4");
+         r.StepBack().LineUp().Move("f1", "c4");
+       },
+       false},
+      {"a line without a move", [](Recorder& r) { r.Move("e2", "e4").LineUp(); }, true},
+      {"a line whose branch move was taken back",
+       [](Recorder& r) {
+         r.Move("e2", "e4").Move("e7", "e5");
+         r.LineUp().Move("d2", "d4");
+         r.LineDown().StepForward().StepForward().TakeBack();
+       },
+       true},
+      {"a line 0 with its own move number and clock",
+       [](Recorder& r) {
+         r.Move("e2", "e4");
+         r.prog().lineInfo[0].fullmove = 12;
+         r.prog().lineInfo[0].halfmoveClock = 3;
+       },
+       true},
+      {"a promotion, castling and en passant",
+       [](Recorder& r) {
+         r.Move("e2", "e4").Move("a7", "a6").Move("e4", "e5").Move("d7", "d5").Move("e5", "d6");
+         r.Move("a6", "a5").Move("d6", "c7").Move("a5", "a4").Move("c7", "b8", 'N');
+         r.Move("a4", "a3").Move("g1", "f3").Move("a3", "b2").Move("f1", "e2").Move("h7", "h6").Move("e1", "g1");
+       },
+       false},
+  };
+  for (const Played& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recorder r;
+    c.play(r);
+    const GameFileBytes first = EncodeGame(r.prog());
+    EXPECT_EQ(first.gam, r.Gam());
+    const std::vector<uint8_t> cells = r.Hbd();
+    ASSERT_GE(first.hbd.size(), cells.size());
+    EXPECT_TRUE(std::equal(cells.begin(), cells.end(), first.hbd.begin()));
+    const bool table = first.hbd.size() > cells.size();
+    EXPECT_EQ(table, c.table);
+    if (table) EXPECT_EQ(std::string(first.hbd.end() - 2, first.hbd.end()), "LN");
+
+    auto image = std::make_unique<GameImage>();
+    ASSERT_EQ(DecodeGame(first.gam, first.hbd, true, *image), std::nullopt);
+    auto back = std::make_unique<Game>();
+    CopyImageIntoGame(*image, *back);
+    const GameFileBytes again = EncodeGame(*back);
+    EXPECT_EQ(again.gam, first.gam);
+    EXPECT_EQ(again.hbd, first.hbd);
+  }
+}
+
+// A save keeps the lines of the file it replaces past the game's own, never its table of
+// starts, and never more than 100 lines of them.
+TEST(EncodeGame, TheReplacedLineFileKeepsItsLinesPastTheGamesOwn) {
+  Recorder r;
+  r.Move("e2", "e4").LineUp();  // lines 0 and 1, the table after them
+  const GameFileBytes own = EncodeGame(r.prog());
+  const std::size_t ownCells = 2 * kLineCells * kLineFileRecordBytes;
+  const std::vector<uint8_t> table(own.hbd.begin() + static_cast<long>(ownCells), own.hbd.end());
+  ASSERT_FALSE(table.empty());
+
+  // Lines of a marked filler, so each byte tells where it came from.
+  auto lines = [](int count) {
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(count) * kLineCells * kLineFileRecordBytes);
+    for (std::size_t k = 0; k < bytes.size(); ++k) bytes[k] = static_cast<uint8_t>('a' + k % 26);
+    return bytes;
+  };
+  const std::vector<uint8_t> three = lines(3);
+  std::vector<uint8_t> threeWithTable = three;
+  const std::vector<uint8_t> oldTable = EncodeLineTable(std::vector<LineStartEntry>(3));
+  threeWithTable.insert(threeWithTable.end(), oldTable.begin(), oldTable.end());
+  const std::vector<uint8_t> huge = lines(kLineCount + 5);
+
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> replaced;
+    std::size_t keptLines;  // lines of the game's own and the replaced file's, before the table
+  } cases[] = {
+      {"none", {}, 2},
+      {"one line", lines(1), 2},
+      {"three lines", three, 3},
+      {"three lines and their table", threeWithTable, 3},
+      {"more than 100 lines", huge, kLineCount},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const GameFileBytes saved = EncodeGame(r.prog(), c.replaced);
+    std::vector<uint8_t> expected(own.hbd.begin(), own.hbd.begin() + static_cast<long>(ownCells));
+    const std::size_t keptBytes = c.keptLines * kLineCells * kLineFileRecordBytes;
+    if (keptBytes > ownCells)
+      expected.insert(expected.end(), c.replaced.begin() + static_cast<long>(ownCells),
+                      c.replaced.begin() + static_cast<long>(keptBytes));
+    expected.insert(expected.end(), table.begin(), table.end());
+    EXPECT_EQ(saved.hbd, expected);
+    EXPECT_EQ(saved.gam, own.gam);
+  }
 }
 
 }  // namespace
