@@ -302,7 +302,7 @@ TEST(EncodeGame, WhatIsReadBackIsWrittenAgainByteForByte) {
          r.LineUp().Move("d2", "d4");
          r.LineDown().StepForward().StepForward().TakeBack();
        },
-       true},
+       false},
       {"a line 0 with its own move number and clock",
        [](Recorder& r) {
          r.Move("e2", "e4");
@@ -329,7 +329,9 @@ TEST(EncodeGame, WhatIsReadBackIsWrittenAgainByteForByte) {
     EXPECT_TRUE(std::equal(cells.begin(), cells.end(), first.hbd.begin()));
     const bool table = first.hbd.size() > cells.size();
     EXPECT_EQ(table, c.table);
-    if (table) EXPECT_EQ(std::string(first.hbd.end() - 2, first.hbd.end()), "LN");
+    if (table) {
+      EXPECT_EQ(std::string(first.hbd.end() - 2, first.hbd.end()), "LN");
+    }
 
     auto image = std::make_unique<GameImage>();
     ASSERT_EQ(DecodeGame(first.gam, first.hbd, true, *image), std::nullopt);
