@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../unit/pair_mark.h"
+#include "files/game_codec.h"
 #include "pgn_run.h"
 #include "pgn_test_util.h"
 #include "recorder.h"
@@ -354,6 +355,22 @@ TEST_F(PgnProgram, AMissingLineFileAndABadNotesDirectoryAreWarnings) {
   // Line 1 then starts from the initial position, not after 1... e5.
   EXPECT_NE(run.out.find("1. e4 e5 2. Nf3 *"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("start board is not the position after 1... e5 of line 0"), std::string::npos) << run.out;
+}
+
+// A game of 100 lines saved with its table of starts: the line file, longer than the cells of
+// 100 lines, is read whole, so line 0 keeps its own move number.
+TEST_F(PgnProgram, ALineFileOfAHundredLinesAndTheirTableIsReadWhole) {
+  Recorder r;
+  r.Move("e2", "e4");
+  r.prog().lineInfo[0].fullmove = 12;
+  while (r.prog().highestLine < kLineCount - 1) r.LineUp();
+  const GameFileBytes files = EncodeGame(r.prog());
+  ASSERT_GT(files.hbd.size(), static_cast<std::size_t>(kLineCount) * kLineCells * kLineFileRecordBytes);
+  Recorder::Write(dir_ / "MANY.GAM", files.gam);
+  Recorder::Write(dir_ / "MANY.HBD", files.hbd);
+  const RunResult run = Pgn({"MANY"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("12. e4"), std::string::npos) << run.out;
 }
 
 }  // namespace
