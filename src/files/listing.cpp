@@ -32,10 +32,10 @@ int LineValue(const std::string& text) {
 
 // False when the listing is given up: a full or failing disk has taken no more of it (the
 // handler has said so), and the program goes on.
-bool Print(Program& p, const std::string& line) {
-  WritingScope writing(p, "listing", "printed");
+bool Print(Machine& m, ErrorFlags& errors, const std::string& line) {
+  WritingScope writing(errors, "listing", "printed");
   int code = 0;
-  if (Attempt(p.m, p, [&] { return code = p.m.PrintLine(line); })) return true;
+  if (Attempt(m, errors, [&] { return code = m.PrintLine(line); })) return true;
   return !DiskGivesOut(code);
 }
 
@@ -89,7 +89,7 @@ void ListMoves(Program& p) {
   BlankPanel(p.m);
   bool gaveUp = false;
   if (toPrinter) {
-    gaveUp = !Print(p, "Printing line number " + typed);
+    gaveUp = !Print(p.m, p, "Printing line number " + typed);
   } else {
     WriteAt(p.m, 1, kPanelCol, "line number " + typed);
     WriteAt(p.m, 2, kPanelCol, "Press 'Q' to quit");
@@ -123,7 +123,7 @@ void ListMoves(Program& p) {
       pending.clear();
       PrinterTab(line, 20);
       line += SquareText(node.fromSquare) + " - " + SquareText(node.toSquare);
-      if (!Print(p, line)) {
+      if (!Print(p.m, p, line)) {
         gaveUp = true;
         break;
       }
@@ -137,7 +137,7 @@ void ListMoves(Program& p) {
     }
   }
   // A line that ends with White's move still gets it on paper.
-  if (!gaveUp && !pending.empty()) gaveUp = !Print(p, pending);
+  if (!gaveUp && !pending.empty()) gaveUp = !Print(p.m, p, pending);
   if (!quit && !gaveUp) {
     EndRow(s, "", scrolled);
     WriteAt(p.m, s.GetTextCursor().first, kPanelCol, "Any key continues");

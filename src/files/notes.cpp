@@ -4,13 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "display/error_flags.h"
 #include "display/error_handler.h"
 #include "display/panel.h"
+#include "display/panel_state.h"
 #include "display/text_entry.h"
 #include "display/waits.h"
 #include "files/game_file.h"
+#include "files/session.h"
 #include "platform/dos_files.h"
-#include "shell/program.h"
+#include "platform/machine.h"
+#include "record/game.h"
 
 namespace chessrec {
 
@@ -38,35 +42,38 @@ bool NeverWritten(const uint8_t* record) {
 }
 
 struct NotesEditor {
-  Program& p;
+  Machine& m;
+  Session& session;
+  ErrorFlags& errors;
+  PanelState& panel;
   RandomFile& file;
   NoteLines lines;
   int noteCount = 0;
   int bottomLine = kRows;
 
-  Surface& screen() { return p.m.screen(); }
+  Surface& screen() { return m.screen(); }
   bool Held(int line) const { return line >= 1 && line <= noteCount + kExtraLines; }
   const std::string& Line(int line) const { return lines[static_cast<std::size_t>(line)]; }
 
   void ShowLine(int row, int line) {
-    if (Held(line) && !Line(line).empty()) WriteAt(p.m, row, kPanelCol, Line(line));
+    if (Held(line) && !Line(line).empty()) WriteAt(m, row, kPanelCol, Line(line));
   }
 
   void ScrollForward() {
-    SaveRestoreCursor(p.m, p, p, false);
-    p.m.screen().ScrollWindow(6, 1, 7, 0, 61, 23, 79);
+    SaveRestoreCursor(m, errors, panel, false);
+    screen().ScrollWindow(6, 1, 7, 0, 61, 23, 79);
     ++bottomLine;
     ShowLine(kRows, bottomLine);
-    SaveRestoreCursor(p.m, p, p, true);
+    SaveRestoreCursor(m, errors, panel, true);
   }
 
   void ScrollBack() {
     if (bottomLine <= kRows) return;
-    SaveRestoreCursor(p.m, p, p, false);
+    SaveRestoreCursor(m, errors, panel, false);
     --bottomLine;
-    p.m.screen().ScrollWindow(7, 1, 7, 0, 61, 23, 79);
+    screen().ScrollWindow(7, 1, 7, 0, 61, 23, 79);
     ShowLine(1, bottomLine - (kRows - 1));
-    SaveRestoreCursor(p.m, p, p, true);
+    SaveRestoreCursor(m, errors, panel, true);
   }
 
   // The row as displayed becomes its notes line and goes to disk at once.
@@ -82,9 +89,9 @@ struct NotesEditor {
     const auto cursor = screen().GetTextCursor();
     bool written = false;
     {
-      WritingScope writing(p, "note");
-      written = Attempt(p.m, p, [&] { return p.m.WriteRecord(file, line, bytes); });
-      if (written) Attempt(p.m, p, [&] { return p.m.FilesChanged(); });
+      WritingScope writing(errors, "note");
+      written = Attempt(m, errors, [&] { return m.WriteRecord(file, line, bytes); });
+      if (written) Attempt(m, errors, [&] { return m.FilesChanged(); });
     }
     screen().MoveTextCursor(cursor.first, cursor.second);
     screen().SetCursorVisible(true);
@@ -92,10 +99,10 @@ struct NotesEditor {
   }
 
   void NoteTyped() {
-    p.notesChanged = true;
-    const std::string folder = UpperAscii(NotesDirectory(p.gameName));
-    if (std::find(p.notesFolders.begin(), p.notesFolders.end(), folder) == p.notesFolders.end())
-      p.notesFolders.push_back(folder);
+    session.notesChanged = true;
+    const std::string folder = UpperAscii(NotesDirectory(session.gameName));
+    if (std::find(session.notesFolders.begin(), session.notesFolders.end(), folder) == session.notesFolders.end())
+      session.notesFolders.push_back(folder);
   }
 
   void Type(char ch) {
@@ -125,7 +132,7 @@ struct NotesEditor {
   void Edit() {
     const std::string up = ExtendedKey(kScanUp), down = ExtendedKey(kScanDown);
     for (;;) {
-      const std::string k = WaitForKey(p.m);
+      const std::string k = WaitForKey(m);
       auto [row, col] = screen().GetTextCursor();
       if (k == up) {
         if (row > 1) screen().MoveTextCursor(row - 1, kPanelCol);
@@ -148,33 +155,33 @@ struct NotesEditor {
   }
 };
 
-void AskForGameName(Program& p) {
-  while (p.gameName.empty()) {
-    WriteAt(p.m, 1, kPanelCol, "There is no      ");
-    WriteAt(p.m, 2, kPanelCol, "current game name");
-    WriteAt(p.m, 3, kPanelCol, "Please set one   ");
-    WriteAt(p.m, 4, kPanelCol, "now. ");
-    BlankPanelRow(p.m, 5, 17);
-    const std::string name = ReadLineEntry(p.m, 4, 67);
+void AskForGameName(Machine& m, Session& session) {
+  while (session.gameName.empty()) {
+    WriteAt(m, 1, kPanelCol, "There is no      ");
+    WriteAt(m, 2, kPanelCol, "current game name");
+    WriteAt(m, 3, kPanelCol, "Please set one   ");
+    WriteAt(m, 4, kPanelCol, "now. ");
+    BlankPanelRow(m, 5, 17);
+    const std::string name = ReadLineEntry(m, 4, 67);
     if (name.empty() || !CheckFileName(name)) {
-      WriteAt(p.m, 5, kPanelCol, "bad name");
-      WaitSeconds(p.m, 3);
-      BlankPanelRow(p.m, 5, 18);
+      WriteAt(m, 5, kPanelCol, "bad name");
+      WaitSeconds(m, 3);
+      BlankPanelRow(m, 5, 18);
       continue;
     }
-    p.gameName = name;
+    session.gameName = name;
   }
 }
 
 // The notes file could not be opened (the handler has said why): the panel says so, and
 // nothing is written.
-void ShowNotOpened(Program& p) {
-  p.m.screen().ScrollWindow(6, kRows, 7, 0, 61, 23, 79);
-  WriteAt(p.m, 1, kPanelCol, "No notes: the");
-  WriteAt(p.m, 2, kPanelCol, "notes file cannot");
-  WriteAt(p.m, 3, kPanelCol, "be opened.");
-  WriteAt(p.m, 5, kPanelCol, "Any key returns");
-  WaitForKey(p.m);
+void ShowNotOpened(Machine& m) {
+  m.screen().ScrollWindow(6, kRows, 7, 0, 61, 23, 79);
+  WriteAt(m, 1, kPanelCol, "No notes: the");
+  WriteAt(m, 2, kPanelCol, "notes file cannot");
+  WriteAt(m, 3, kPanelCol, "be opened.");
+  WriteAt(m, 5, kPanelCol, "Any key returns");
+  WaitForKey(m);
 }
 
 }  // namespace
@@ -193,7 +200,7 @@ std::string NotesFileName(const std::string& gameName, int line, int nodeNum) {
   return NotesDirectory(gameName) + "\\TXT" + Padded(line, 2) + Padded(nodeNum, 3) + ".DAT";
 }
 
-void ReadNotes(Program& p, RandomFile& file, NoteLines& lines, int& noteCount) {
+void ReadNotes(Machine& m, ErrorFlags& errors, RandomFile& file, NoteLines& lines, int& noteCount) {
   const long records = std::min<long>(file.RecordCount(), kMaxNoteRecords);
   noteCount = static_cast<int>(std::max<long>(records, kRows));
   lines.assign(static_cast<std::size_t>(noteCount + kExtraLines + 1), std::string());
@@ -204,47 +211,47 @@ void ReadNotes(Program& p, RandomFile& file, NoteLines& lines, int& noteCount) {
     std::string& text = lines[static_cast<std::size_t>(line)];
     text = asterisks;
     if (line > records) continue;
-    if (!Attempt(p.m, p, [&] { return p.m.ReadRecord(file, line, record, &got); })) continue;
+    if (!Attempt(m, errors, [&] { return m.ReadRecord(file, line, record, &got); })) continue;
     if (got == kNoteBytes && !NeverWritten(record)) text.assign(reinterpret_cast<const char*>(record), kNoteBytes);
   }
 }
 
-void EditPositionNotes(Program& p) {
-  Surface& s = p.m.screen();
-  p.m.MouseHide();
-  AskForGameName(p);
-  const std::string dir = NotesDirectory(p.gameName);
+void EditPositionNotes(Machine& m, Session& session, ErrorFlags& errors, PanelState& panel, const Game& game) {
+  Surface& s = m.screen();
+  m.MouseHide();
+  AskForGameName(m, session);
+  const std::string dir = NotesDirectory(session.gameName);
   // No folder (read-only, a file or a link of that name): no file in it to open either. Making
   // either is a write: a full disk there says so and keeps the game.
   RandomFile file;
   bool opened = false;
-  const bool folderMade = !p.m.Exists(dir);
+  const bool folderMade = !m.Exists(dir);
   {
-    WritingScope writing(p, "note");
-    const bool folder = Attempt(p.m, p, [&] { return p.m.MakeDirectory(dir); });
-    const std::string name = NotesFileName(p.gameName, p.currentLine, p.currentNodeNumber());
-    opened = folder && Attempt(p.m, p, [&] { return p.m.OpenRandom(file, name, kNoteBytes, OpenMode::Create); });
+    WritingScope writing(errors, "note");
+    const bool folder = Attempt(m, errors, [&] { return m.MakeDirectory(dir); });
+    const std::string name = NotesFileName(session.gameName, game.currentLine, game.currentNodeNumber());
+    opened = folder && Attempt(m, errors, [&] { return m.OpenRandom(file, name, kNoteBytes, OpenMode::Create); });
   }
   if (!opened) {
-    ShowNotOpened(p);
+    ShowNotOpened(m);
   } else {
-    NotesEditor editor{p, file, {}, 0, kRows};
-    ReadNotes(p, file, editor.lines, editor.noteCount);
-    p.m.screen().ScrollWindow(6, kRows, 7, 0, 61, 23, 79);
+    NotesEditor editor{m, session, errors, panel, file, {}, 0, kRows};
+    ReadNotes(m, errors, file, editor.lines, editor.noteCount);
+    m.screen().ScrollWindow(6, kRows, 7, 0, 61, 23, 79);
     for (int row = 1; row <= kRows; ++row) editor.ShowLine(row, row);
     s.MoveTextCursor(1, kPanelCol);
     s.SetCursorVisible(true);
     editor.Edit();
     {
       // What was typed is on the disk before the board comes back.
-      WritingScope writing(p, "note");
-      Attempt(p.m, p, [&] { return p.m.SyncNotes(file, dir, folderMade); });
+      WritingScope writing(errors, "note");
+      Attempt(m, errors, [&] { return m.SyncNotes(file, dir, folderMade); });
     }
     file.Close();
   }
   s.SetCursorVisible(false);
-  BlankPanel(p.m);
-  DrawPanel(p.m, p, p);
+  BlankPanel(m);
+  DrawPanel(m, panel, game);
 }
 
 }  // namespace chessrec

@@ -4,9 +4,12 @@
 #include <vector>
 
 namespace chessrec {
-struct Program;
-struct Session;
+class Machine;
 class RandomFile;
+struct ErrorFlags;
+struct Game;
+struct PanelState;
+struct Session;
 
 constexpr int kNoteBytes = 16;
 // A notes file grows by at most 100 lines a visit; a file claiming more records than this is
@@ -16,7 +19,9 @@ constexpr long kMaxNoteRecords = 30000;
 // Lines from 1; element 0 is unused.
 using NoteLines = std::vector<std::string>;
 
-void EditPositionNotes(Program& p);
+// The notes of the shown position, typed in the panel and written at once; the panel drawn
+// again after.
+void EditPositionNotes(Machine& m, Session& session, ErrorFlags& errors, PanelState& panel, const Game& game);
 
 // The game name up to its first dot.
 std::string NotesDirectory(const std::string& gameName);
@@ -28,5 +33,5 @@ std::vector<std::string> NotesOfTheGame(const Session& session, const std::strin
 std::string NotesFileName(const std::string& gameName, int line, int nodeNum);
 // The notes of an open file: at least 24 lines from the file (asterisks past its end and in
 // records never written), then 100 blank ones. noteCount is the number of file lines.
-void ReadNotes(Program& p, RandomFile& file, NoteLines& lines, int& noteCount);
+void ReadNotes(Machine& m, ErrorFlags& errors, RandomFile& file, NoteLines& lines, int& noteCount);
 }  // namespace chessrec

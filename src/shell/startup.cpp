@@ -70,7 +70,7 @@ void MainLoopTurn(Program& p) {
   GenerateMoves(p);
   MouseReading mouse;
   switch (PollMouse(p, mouse)) {
-    case PollResult::Notes: EditPositionNotes(p); break;
+    case PollResult::Notes: EditPositionNotes(p.m, p, p, p, p); break;
     case PollResult::Command: DispatchCommand(p, mouse); break;
     case PollResult::Done: break;
   }

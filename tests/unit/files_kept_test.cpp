@@ -27,7 +27,7 @@ TEST(FilesKept, SaveAndEachNotesRecordAreStoredOnce) {
 
   rig.Type("XY");
   rig.Key("\x11");
-  EditPositionNotes(p);
+  EditPositionNotes(p.m, p, p, p, p);
   EXPECT_EQ(rig.host.filesChanged, 3) << "one for each record written";
   EXPECT_EQ(rig.Read("ABC/TXT00000.DAT").substr(0, 2), "XY");
 }

@@ -42,7 +42,7 @@ TEST(GameArchive, HoldsTheNodeFileLineFileAndNotesAsZipfileReadsThem) {
   SaveGame(p);
   rig.Type("AB");
   rig.Key("\x11");
-  EditPositionNotes(p);
+  EditPositionNotes(p.m, p, p, p, p);
 
   std::string why;
   const auto files = GameFiles(rig.dir, "kings.xyz", why);

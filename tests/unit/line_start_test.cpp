@@ -553,7 +553,7 @@ TEST(LineStart, EmptyAndUnlinkedLinesSurviveSaveAndLoad) {
     ASSERT_EQ(p.highestLine, c.highest);
     Show(p, c.highest);
     r.Type("KEEP\rAT START\x11");
-    EditPositionNotes(p);
+    EditPositionNotes(p.m, p, p, p, p);
     std::string notesFile = NotesFileName(p.gameName, c.highest, p.currentNodeNumber());
     std::replace(notesFile.begin(), notesFile.end(), '\\', '/');
     const std::vector<Shown> before = Walk(r);
@@ -581,7 +581,7 @@ TEST(LineStart, EmptyAndUnlinkedLinesSurviveSaveAndLoad) {
     Show(q, c.highest);
     loaded.ShotAtKey();
     loaded.Key("\x11");
-    EditPositionNotes(q);
+    EditPositionNotes(q.m, q, q, q, q);
     EXPECT_EQ(loaded.shot(0).Text(1, 62, 77), "AT START********");
     // Saved again, the files are the same bytes.
     loaded.Type("\r");
