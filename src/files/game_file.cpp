@@ -176,96 +176,96 @@ bool CheckFileName(const std::string& name) {
   return ValidDosComponent(name);
 }
 
-void SaveGame(Program& p) {
+void SaveGame(Machine& m, Session& session, ErrorFlags& errors, PanelState& panel, const Game& game) {
   for (;;) {
-    if (!p.gameName.empty()) {
-      WriteAt(p.m, 15, kPanelCol, "Current File is: ");
-      WriteAt(p.m, 16, kPanelCol, p.gameName);
-      WriteAt(p.m, 17, kPanelCol, "hit <CR> to  keep");
-      WriteAt(p.m, 18, kPanelCol, "name or enter a  ");
-      WriteAt(p.m, 19, kPanelCol, "new file name");
+    if (!session.gameName.empty()) {
+      WriteAt(m, 15, kPanelCol, "Current File is: ");
+      WriteAt(m, 16, kPanelCol, session.gameName);
+      WriteAt(m, 17, kPanelCol, "hit <CR> to  keep");
+      WriteAt(m, 18, kPanelCol, "name or enter a  ");
+      WriteAt(m, 19, kPanelCol, "new file name");
     }
-    WriteAt(p.m, 14, kPanelCol, "?");
-    std::string name = ReadFileName(p.m, 14, 64);
+    WriteAt(m, 14, kPanelCol, "?");
+    std::string name = ReadFileName(m, 14, 64);
     if (name.empty()) {
-      if (p.gameName.empty()) {
-        BlankPanelRow(p.m, 14, 17);
+      if (session.gameName.empty()) {
+        BlankPanelRow(m, 14, 17);
         return;
       }
-      name = p.gameName;
+      name = session.gameName;
     }
-    p.m.Bell();
+    m.Bell();
     if (!CheckFileName(name)) {
-      BlankPanelRow(p.m, 14, 17);
+      BlankPanelRow(m, 14, 17);
       continue;
     }
     const std::string base = FileBase(name);
     if (IsRecoveryName(base.substr(0, base.size() - 1))) {
-      ShowReasonThenCommands(
-          p.m, p, p, "Game not saved:", UpperAscii(base.substr(0, base.size() - 1)) + " is kept for unsaved games");
+      ShowReasonThenCommands(m, panel, game, "Game not saved:",
+                             UpperAscii(base.substr(0, base.size() - 1)) + " is kept for unsaved games");
       return;
     }
     // Another game's files are replaced only when the user says so.
-    const bool sameGame = p.filesBase == UpperAscii(base);
-    const bool replacing = !sameGame && (p.m.Exists(base + "GAM") || p.m.Exists(base + "HBD"));
-    if (replacing && !ConfirmReplace(p.m)) {
-      BlankPanelRow(p.m, 14, 17);
+    const bool sameGame = session.filesBase == UpperAscii(base);
+    const bool replacing = !sameGame && (m.Exists(base + "GAM") || m.Exists(base + "HBD"));
+    if (replacing && !ConfirmReplace(m)) {
+      BlankPanelRow(m, 14, 17);
       continue;
     }
     // The name's folder gets the game's notes, wherever they were typed; a replaced game's own go.
     const std::string notesTo = NotesDirectory(base);
-    const std::vector<std::string> notesFrom = NotesOfTheGame(p, notesTo, !replacing);
-    GameFileBytes bytes = EncodeGame(p, ReplacedLineFile(p.m, base + "HBD"));
+    const std::vector<std::string> notesFrom = NotesOfTheGame(session, notesTo, !replacing);
+    GameFileBytes bytes = EncodeGame(game, ReplacedLineFile(m, base + "HBD"));
     const std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {{base + "GAM", std::move(bytes.gam)},
                                                                              {base + "HBD", std::move(bytes.hbd)}};
     SaveResult result;
     bool opening = false;
     bool saved = false;
     {
-      WritingScope writing(p, "game");
-      saved = Attempt(p.m, p, [&] {
-        result = p.m.SaveFiles(files, notesFrom, notesTo, opening);
+      WritingScope writing(errors, "game");
+      saved = Attempt(m, errors, [&] {
+        result = m.SaveFiles(files, notesFrom, notesTo, opening);
         return result.code;
       });
       // A host that keeps the folder elsewhere stores it now.
-      if (saved) Attempt(p.m, p, [&] { return p.m.FilesChanged(); });
+      if (saved) Attempt(m, errors, [&] { return m.FilesChanged(); });
     }
     if (!saved) {
       // The name could not be used: asked again, as for a failed opening.
-      if (auto flag = RaisedFlag(result.code)) p.*flag = 0;
+      if (auto flag = RaisedFlag(result.code)) errors.*flag = 0;
       if (opening) continue;
       // Half in place, the pair is neither game: the panel names what is new and what is old.
       if (result.partly) {
-        ShowReasonThenCommands(p.m, p, p, "Save not finished:", result.reason, 24);
+        ShowReasonThenCommands(m, panel, game, "Save not finished:", result.reason, 24);
         return;
       }
       // A full or failing disk has had its message already; a second one would only hold the
       // board, which takes no click meanwhile, for longer.
       if (!DiskGivesOut(result.code))
-        ShowReasonThenCommands(
-            p.m, p, p, "Game not saved:", result.reason.empty() ? "the files on disk are unchanged" : result.reason);
+        ShowReasonThenCommands(m, panel, game, "Game not saved:",
+                               result.reason.empty() ? "the files on disk are unchanged" : result.reason);
       return;
     }
-    BlankPanel(p.m);
-    DrawPanel(p.m, p, p);
-    const std::string loadedFrom = p.filesBase;
-    p.gameName = base + "HBD";
-    p.filesBase = UpperAscii(base);
-    MarkSaved(p, p);
+    BlankPanel(m);
+    DrawPanel(m, panel, game);
+    const std::string loadedFrom = session.filesBase;
+    session.gameName = base + "HBD";
+    session.filesBase = UpperAscii(base);
+    MarkSaved(session, game);
     // A recovery game the user has saved under a name of their own has done its work.
     if (const std::string recovered = NotesDirectory(loadedFrom); IsRecoveryName(recovered)) {
-      const SaveResult removed = p.m.RemoveGame({recovered + ".GAM", recovered + ".HBD"}, recovered);
+      const SaveResult removed = m.RemoveGame({recovered + ".GAM", recovered + ".HBD"}, recovered);
       if (removed.code == 0)
-        Attempt(p.m, p, [&] { return p.m.FilesChanged(); });
+        Attempt(m, errors, [&] { return m.FilesChanged(); });
       else
-        ShowReasonThenCommands(p.m, p, p, "Game saved;", recovered + " not removed: " + removed.reason);
+        ShowReasonThenCommands(m, panel, game, "Game saved;", recovered + " not removed: " + removed.reason);
     }
     return;
   }
 }
 
 void LoadGame(Program& p) {
-  if (!AskSaveFirst(p, 16)) return;
+  if (!AskSaveFirst(p.m, p, p, p, p, 16)) return;
   Surface& s = p.m.screen();
   for (;;) {
     BlankPanelRow(p.m, 16, 17);

@@ -3,9 +3,16 @@
 #include <string>
 
 namespace chessrec {
+class Machine;
+struct ErrorFlags;
+struct Game;
+struct PanelState;
 struct Program;
+struct Session;
 
-void SaveGame(Program& p);
+// The name asked for in the panel (Enter keeps the current one), the files written, the session
+// theirs.
+void SaveGame(Machine& m, Session& session, ErrorFlags& errors, PanelState& panel, const Game& game);
 void LoadGame(Program& p);
 // The name rule of game names: a DOS name of the current directory, nothing that leads out.
 bool CheckFileName(const std::string& name);

@@ -8,7 +8,7 @@
 #include "display/waits.h"
 #include "files/game_file.h"
 #include "files/session.h"
-#include "shell/program.h"
+#include "platform/machine.h"
 
 namespace chessrec {
 
@@ -17,24 +17,24 @@ constexpr char kQuestion[] = "save game (Y/N) ";
 constexpr char kEscape[] = "\x1b";
 }  // namespace
 
-bool AskSaveFirst(Program& p, int row) {
-  if (!Unsaved(p, p)) return true;
-  Surface& s = p.m.screen();
+bool AskSaveFirst(Machine& m, Session& session, ErrorFlags& errors, PanelState& panel, const Game& game, int row) {
+  if (!Unsaved(session, game)) return true;
+  Surface& s = m.screen();
   std::string key;
   do {
-    BlankPanelRow(p.m, row, 17);
-    WriteAt(p.m, row, kPanelCol, kQuestion);
+    BlankPanelRow(m, row, 17);
+    WriteAt(m, row, kPanelCol, kQuestion);
     s.MoveTextCursor(row, kPanelCol + static_cast<int>(sizeof kQuestion) - 1);
     s.SetCursorVisible(true);
-    key = WaitForKey(p.m);
+    key = WaitForKey(m);
     s.SetCursorVisible(false);
     if (key.size() == 1) key[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
   } while (key != "Y" && key != "N" && key != kEscape);
-  BlankPanelRow(p.m, row, 17);
+  BlankPanelRow(m, row, 17);
   if (key == kEscape) return false;
   if (key == "N") return true;
-  SaveGame(p);
-  return !Unsaved(p, p);
+  SaveGame(m, session, errors, panel, game);
+  return !Unsaved(session, game);
 }
 
 }  // namespace chessrec

@@ -54,7 +54,7 @@ void AskOnClose(Program& p) {
   if (p.askingOnClose) throw ProgramExit{0, true};
   Asking asking(p);
   SavedPanel panel(p.m.screen());
-  if (AskSaveFirst(p, kRow)) throw ProgramExit{0};
+  if (AskSaveFirst(p.m, p, p, p, p, kRow)) throw ProgramExit{0};
   panel.Restore();
 }
 

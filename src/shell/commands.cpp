@@ -59,7 +59,7 @@ void CarryOutCommand(Program& p, const std::string& key, const MouseReading& mou
   switch (key[0]) {
     case 'N': JumpToLine(p); break;
     case '?': ShowHelp(p.m, p); break;
-    case 'S': SaveGame(p); break;
+    case 'S': SaveGame(p.m, p, p, p, p); break;
     case 'G': LoadGame(p); break;
     case 'D': ListMoves(p); break;
     case 'I': ShowLineInfo(p); break;
@@ -111,7 +111,7 @@ void DispatchCommand(Program& p, const MouseReading& mouse) {
 }
 
 void LeaveGame(Program& p) {
-  if (!AskSaveFirst(p, 22)) return;
+  if (!AskSaveFirst(p.m, p, p, p, p, 22)) return;
   Surface& s = p.m.screen();
   p.quitGame = -1;
   BlankPanelRow(p.m, 22, 17);

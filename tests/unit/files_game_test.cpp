@@ -19,6 +19,7 @@ namespace {
 using test::FilesRig;
 using test::GameBytes;
 using test::LineBytes;
+using test::SaveCommand;
 using test::SmallGame;
 
 TEST(CheckFileName, NameRule) {
@@ -42,7 +43,7 @@ TEST(SaveGame, WritesBothFilesAndEnterKeepsTheName) {
   Program& p = rig.prog();
   SmallGame(p);
   rig.Type("ABC\r");
-  SaveGame(p);
+  SaveCommand(p);
   EXPECT_EQ(rig.Read("ABC.GAM").size(), 16016u);
   EXPECT_EQ(rig.Read("ABC.GAM"), GameBytes(p));
   EXPECT_EQ(rig.Read("ABC.HBD").size(), 3u * 156);
@@ -54,7 +55,7 @@ TEST(SaveGame, WritesBothFilesAndEnterKeepsTheName) {
   p.nodes[2].toSquare = 33;
   rig.Shot();
   rig.Type("\r");
-  SaveGame(p);
+  SaveCommand(p);
   const auto& shot = rig.shot(0);
   EXPECT_EQ(shot.Panel(14), "?");
   EXPECT_EQ(shot.Text(15, 62, 80), "Current File is:");
@@ -70,7 +71,7 @@ TEST(SaveGame, WritesBothFilesAndEnterKeepsTheName) {
 TEST(SaveGame, LineFileOfOneLineHoldsItsCellsInOrder) {
   FilesRig rig;
   rig.Type("ONE\r");
-  SaveGame(rig.prog());
+  SaveCommand(rig.prog());
   const std::string hbd = rig.Read("ONE.HBD");
   ASSERT_EQ(hbd.size(), 156u);
   for (int c = 11; c <= 88; ++c)
@@ -88,7 +89,7 @@ TEST(SaveGame, OverLongerFilesTheNodeFileIsWholeAndTheLineFileKeepsItsTail) {
   rig.Write("ABC.GAM", std::string(16017, 'x'));
   rig.Write("ABC.HBD", std::string(10 * 156, 'y'));
   rig.Type("ABC\rY");
-  SaveGame(p);
+  SaveCommand(p);
   EXPECT_EQ(rig.Read("ABC.GAM"), GameBytes(p));
   const std::string hbd = rig.Read("ABC.HBD");
   ASSERT_EQ(hbd.size(), 10u * 156);
@@ -108,7 +109,7 @@ TEST(SaveGame, OverAHugeLineFileKeepsOnlyItsHundredLines) {
   rig.Write("ABC.HBD", std::string(100 * 156, 'y'));
   std::filesystem::resize_file(rig.dir / "ABC.HBD", std::uintmax_t{1} << 30);
   rig.Type("\r");
-  SaveGame(p);
+  SaveCommand(p);
   const std::string hbd = rig.Read("ABC.HBD");
   ASSERT_EQ(hbd.size(), 100u * 156);
   EXPECT_EQ(hbd.substr(0, 3 * 156), LineBytes(p, 2));
@@ -132,7 +133,7 @@ TEST(SaveGame, NameEntry) {
   for (const auto& c : cases) {
     FilesRig rig;
     for (const auto& k : c.keys) rig.Key(k);
-    SaveGame(rig.prog());
+    SaveCommand(rig.prog());
     EXPECT_TRUE(rig.Exists(c.file)) << c.file;
     EXPECT_EQ(rig.Listing().size(), 2u) << c.file;
     EXPECT_EQ(rig.prog().gameName, c.gameName);
@@ -145,7 +146,7 @@ TEST(SaveGame, RejectedNameBlanksThePromptAndAsksAgain) {
     rig.Type(std::string(bad) + "\r");
     rig.Shot();
     rig.Type("OK\r");
-    SaveGame(rig.prog());
+    SaveCommand(rig.prog());
     EXPECT_EQ(rig.shot(0).Panel(14), "?") << bad;  // the typed name is gone
     const std::vector<std::pair<std::string, long>> want = {{"OK.GAM", 16016}, {"OK.HBD", 156}};
     EXPECT_EQ(rig.Listing(), want) << bad;
@@ -156,7 +157,7 @@ TEST(SaveGame, RejectedNameBlanksThePromptAndAsksAgain) {
 TEST(SaveGame, EmptyNameWithoutCurrentNameWritesNothing) {
   FilesRig rig;
   rig.Type("\r");
-  SaveGame(rig.prog());
+  SaveCommand(rig.prog());
   EXPECT_TRUE(rig.Listing().empty());
   EXPECT_EQ(rig.host.Bells(), 0);
   EXPECT_EQ(rig.Screen().Text(14, 62, 78), "");
@@ -169,7 +170,7 @@ TEST(SaveGame, FailedOpeningAsksAgainAndOnlyItsFlagCounts) {
   rig.host.faults[FaultOp::Open] = {53};
   rig.Type("ABC\r");
   rig.Type("ABC\r");
-  SaveGame(p);
+  SaveCommand(p);
   EXPECT_EQ(rig.Count("error 53 continue"), 1);
   EXPECT_EQ(p.fileNotFoundFlag, 0);
   EXPECT_EQ(p.pathNotFoundFlag, -1);
@@ -189,7 +190,7 @@ TEST(SaveGame, FullOrFailingDiskKeepsTheGameAndTheOldPair) {
     Program& p = rig.prog();
     SmallGame(p);
     rig.Type("ABC\r");
-    SaveGame(p);
+    SaveCommand(p);
     const std::string gam = rig.Read("ABC.GAM"), hbd = rig.Read("ABC.HBD");
 
     p.nodes[2].toSquare = 33;
@@ -198,7 +199,7 @@ TEST(SaveGame, FullOrFailingDiskKeepsTheGameAndTheOldPair) {
     rig.host.faults[FaultOp::Write] = {c.code};
     rig.Type("\r");
     rig.Shot();
-    SaveGame(p);
+    SaveCommand(p);
     EXPECT_EQ(rig.shot(0).Text(12, 20, 80), c.message);
     EXPECT_EQ(rig.Screen().Panel(13), "Save Game:      S") << "back on the board";
     EXPECT_EQ(GameBytes(p), changed) << "the game in memory stays";
@@ -208,7 +209,7 @@ TEST(SaveGame, FullOrFailingDiskKeepsTheGameAndTheOldPair) {
     EXPECT_TRUE(Unsaved(p, p));
 
     rig.Type("\r");
-    SaveGame(p);
+    SaveCommand(p);
     EXPECT_EQ(rig.Read("ABC.GAM"), changed) << "saved once there is room";
     EXPECT_EQ(rig.Read("ABC.HBD"), LineBytes(p, 2));
     EXPECT_FALSE(Unsaved(p, p));
@@ -220,13 +221,13 @@ TEST(SaveGame, WriteTheHandlerLetsPassLeavesTheOldPairAndSaysSo) {
   Program& p = rig.prog();
   SmallGame(p);
   rig.Type("ABC\r");
-  SaveGame(p);
+  SaveCommand(p);
   const std::string gam = rig.Read("ABC.GAM");
   p.nodes[2].toSquare = 33;
   rig.host.faults[FaultOp::Write] = {75};
   rig.Type("\r");
   rig.Shot();
-  SaveGame(p);
+  SaveCommand(p);
   EXPECT_EQ(rig.shot(0).Panel(17), "Game not saved:");
   EXPECT_EQ(rig.shot(0).Panel(18) + " " + rig.shot(0).Panel(19), "the files on disk are unchanged");
   EXPECT_EQ(rig.Read("ABC.GAM"), gam);
@@ -241,12 +242,12 @@ TEST(SaveGame, SavedAgainKeepsItsMode) {
   Program& p = rig.prog();
   SmallGame(p);
   rig.Type("ABC\r");
-  SaveGame(p);
+  SaveCommand(p);
   const auto own = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
   std::filesystem::permissions(rig.dir / "ABC.GAM", own);
   p.nodes[2].toSquare = 33;
   rig.Type("\r");
-  SaveGame(p);
+  SaveCommand(p);
   EXPECT_EQ(rig.Read("ABC.GAM"), GameBytes(p));
   EXPECT_EQ(std::filesystem::status(rig.dir / "ABC.GAM").permissions(), own);
 }
@@ -285,7 +286,7 @@ TEST(SaveGame, ReadOnlyOrPlantedTargetIsRefused) {
     Program& p = rig.prog();
     SmallGame(p);
     rig.Type("ABC\r");
-    SaveGame(p);
+    SaveCommand(p);
     rig.Write("OUTSIDE", "outside");
     c.plant(rig.dir);
     auto names = [&] {
@@ -300,7 +301,7 @@ TEST(SaveGame, ReadOnlyOrPlantedTargetIsRefused) {
     p.nodes[2].toSquare = 33;
     rig.Type("\r");
     rig.Shot();
-    SaveGame(p);
+    SaveCommand(p);
     EXPECT_EQ(rig.shot(0).Panel(17), "Game not saved:");
     EXPECT_EQ(rig.shot(0).Panel(18), c.reason);
     EXPECT_EQ(names(), before);
@@ -325,7 +326,7 @@ TEST(LoadGame, SaveThenLoadGivesBackEveryRecord) {
     n.prevIndex = static_cast<int16_t>(rnd());
   }
   saved.Type("GAME\r");
-  SaveGame(saved.prog());
+  SaveCommand(saved.prog());
 
   FilesRig rig;
   Program& p = rig.prog();
@@ -348,7 +349,7 @@ TEST(LoadGame, SaveThenLoadGivesBackEveryRecord) {
 
   // Saved again, the files are the same bytes.
   rig.Type("AGAIN\r");
-  SaveGame(p);
+  SaveCommand(p);
   EXPECT_EQ(rig.Read("AGAIN.GAM"), saved.Read("GAME.GAM"));
   EXPECT_EQ(rig.Read("AGAIN.HBD"), saved.Read("GAME.HBD"));
 }
@@ -357,7 +358,7 @@ TEST(LoadGame, ShowsTheStartWithTheFirstMoveMade) {
   FilesRig saved;
   SmallGame(saved.prog());
   saved.Type("G1\r");
-  SaveGame(saved.prog());
+  SaveCommand(saved.prog());
 
   FilesRig rig;
   Program& p = rig.prog();
@@ -389,7 +390,7 @@ TEST(LoadGame, ShowsTheStartWithTheFirstMoveMade) {
 TEST(LoadGame, NewGameFileLoadsWithWhiteToMove) {
   FilesRig saved;
   saved.Type("EMPTY\r");
-  SaveGame(saved.prog());
+  SaveCommand(saved.prog());
   FilesRig rig;
   Program& p = rig.prog();
   SmallGame(p);
@@ -444,7 +445,7 @@ TEST(LoadGame, MissingLineFileStartsItsLinesFromTheInitialPosition) {
   FilesRig saved;
   SmallGame(saved.prog());
   saved.Type("G\r");
-  SaveGame(saved.prog());
+  SaveCommand(saved.prog());
   FilesRig rig;
   Program& p = rig.prog();
   rig.Write("G.GAM", saved.Read("G.GAM"));
@@ -468,7 +469,7 @@ TEST(LoadGame, BadFilesAreRefusedAndTheGameStaysAsItWas) {
   FilesRig good;
   SmallGame(good.prog());
   good.Type("G\r");
-  SaveGame(good.prog());
+  SaveCommand(good.prog());
   const std::string gam = good.Read("G.GAM"), hbd = good.Read("G.HBD");
   std::mt19937 rnd(11);
   auto random = [&](std::size_t n) {
@@ -536,7 +537,7 @@ TEST(LoadGame, BadFilesAreRefusedAndTheGameStaysAsItWas) {
 TEST(LoadGame, ReadFailureTheHandlerLetsPassLeavesTheGame) {
   FilesRig good;
   good.Type("G\r");
-  SaveGame(good.prog());
+  SaveCommand(good.prog());
   FilesRig rig;
   Program& p = rig.prog();
   SmallGame(p);
@@ -556,7 +557,7 @@ TEST(LoadGame, LoadedLinesWorkAsOnTheSavedGame) {
   FilesRig saved;
   SmallGame(saved.prog());
   saved.Type("G\r");
-  SaveGame(saved.prog());
+  SaveCommand(saved.prog());
   FilesRig rig;
   rig.Write("G.GAM", saved.Read("G.GAM"));
   rig.Write("G.HBD", saved.Read("G.HBD"));

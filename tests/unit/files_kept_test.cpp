@@ -12,6 +12,8 @@ namespace chessrec {
 namespace {
 
 using test::FilesRig;
+using test::NotesCommand;
+using test::SaveCommand;
 
 int Count(const std::vector<std::string>& trace, const std::string& line) {
   return static_cast<int>(std::count(trace.begin(), trace.end(), line));
@@ -21,13 +23,13 @@ TEST(FilesKept, SaveAndEachNotesRecordAreStoredOnce) {
   FilesRig rig;
   Program& p = rig.prog();
   rig.Type("ABC\r");
-  SaveGame(p);
+  SaveCommand(p);
   EXPECT_EQ(rig.host.filesChanged, 1);
   EXPECT_TRUE(rig.Exists("ABC.GAM"));
 
   rig.Type("XY");
   rig.Key("\x11");
-  EditPositionNotes(p.m, p, p, p, p);
+  NotesCommand(p);
   EXPECT_EQ(rig.host.filesChanged, 3) << "one for each record written";
   EXPECT_EQ(rig.Read("ABC/TXT00000.DAT").substr(0, 2), "XY");
 }
@@ -37,7 +39,7 @@ TEST(FilesKept, AFailedStoreIsAnIoErrorAndIsTriedAgain) {
   Program& p = rig.prog();
   rig.host.syncFaults = {57};
   rig.Type("ABC\r");
-  SaveGame(p);
+  SaveCommand(p);
   EXPECT_EQ(Count(rig.host.trace, "error 57 retry"), 1);
   EXPECT_EQ(rig.host.filesChanged, 2);
   EXPECT_EQ(rig.Read("ABC.GAM").size(), 16016u);
@@ -49,7 +51,7 @@ TEST(FilesKept, ASaveThatWroteNothingStoresNothing) {
   Program& p = rig.prog();
   rig.host.faults[FaultOp::Write] = {75};
   rig.Type("ABC\r");
-  SaveGame(p);
+  SaveCommand(p);
   EXPECT_EQ(rig.host.filesChanged, 0);
   EXPECT_FALSE(rig.Exists("ABC.GAM"));
 }

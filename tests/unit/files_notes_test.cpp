@@ -22,10 +22,7 @@ std::string NoteRow(const Snapshot& s, int row) { return s.rows[static_cast<std:
 struct NotesRig : FilesRig {
   NotesRig() { prog().gameName = "KINGS.HBD"; }
   std::string File() const { return Read("KINGS/TXT00000.DAT"); }
-  void Edit() {
-    Program& at = prog();
-    EditPositionNotes(at.m, at, at, at, at);
-  }
+  void Edit() { test::NotesCommand(prog()); }
 };
 
 TEST(Notes, NewFileShowsAsterisksAndTypingOneLetterWritesOneRecord) {

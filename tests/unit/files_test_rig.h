@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "chess/board.h"
+#include "files/game_file.h"
+#include "files/notes.h"
 #include "record/node_record.h"
 #include "shell/program.h"
 #include "shell/startup.h"
@@ -156,6 +158,10 @@ struct FilesRig {
   std::unique_ptr<Program> p;
   std::filesystem::path dir;
 };
+
+// The save and the notes as the program's commands call them, with the parts they take.
+inline void SaveCommand(Program& p) { SaveGame(p.m, p, p, p, p); }
+inline void NotesCommand(Program& p) { EditPositionNotes(p.m, p, p, p, p); }
 
 // The bytes of a node store as the game file holds them.
 inline std::string GameBytes(const Program& p) {

@@ -15,6 +15,8 @@ namespace chessrec {
 namespace {
 
 using test::FilesRig;
+using test::NotesCommand;
+using test::SaveCommand;
 
 // What zipfile finds: "name size crc-ok" lines, and the test of the whole archive.
 std::string ReadBack(const std::filesystem::path& zip) {
@@ -39,10 +41,10 @@ TEST(GameArchive, HoldsTheNodeFileLineFileAndNotesAsZipfileReadsThem) {
   FilesRig rig;
   Program& p = rig.prog();
   rig.Type("Kings\r");
-  SaveGame(p);
+  SaveCommand(p);
   rig.Type("AB");
   rig.Key("\x11");
-  EditPositionNotes(p.m, p, p, p, p);
+  NotesCommand(p);
 
   std::string why;
   const auto files = GameFiles(rig.dir, "kings.xyz", why);

@@ -20,6 +20,8 @@ namespace chessrec {
 namespace {
 
 using test::FilesRig;
+using test::NotesCommand;
+using test::SaveCommand;
 
 // "e2e4" -> {25, 45}.
 std::pair<int, int> Squares(const std::string& m) {
@@ -244,7 +246,7 @@ TEST(LineStart, AMoveWhereALineGoesOnStartsAVariation) {
     EXPECT_TRUE(Shown(r) == end);
     // Saved and loaded, both lines step the same way.
     r.Type("KEPT\r");
-    SaveGame(p);
+    SaveCommand(p);
     r.Type("KEPT\r");
     LoadGame(p);
     Show(p, 3);
@@ -339,7 +341,7 @@ TEST(LineStart, SavedWithAnEmptyLineZeroLoadsAtTheStart) {
   StepForward(p);
   TakeBack(p);  // line 0 empty again
   r.Type("EMPTY0\r");
-  SaveGame(p);
+  SaveCommand(p);
   const std::string gam = r.Read("EMPTY0.GAM");
   ASSERT_EQ(gam.size(), 16016u);
   // Node 0 is stored as a new game leaves it: number 0, line 0, no squares, no links.
@@ -377,7 +379,7 @@ TEST(LineStart, AGameSavedBeforeLoadsWithItsFirstMoveMadeAndStepsBackToTheStart)
   FilesRig saved;
   test::SmallGame(saved.prog());  // the records as the recorder always left them
   saved.Type("OLD\r");
-  SaveGame(saved.prog());
+  SaveCommand(saved.prog());
 
   FilesRig r;
   Program& p = r.prog();
@@ -475,7 +477,7 @@ TEST(LineStart, ANodeTakenAgainIsNoPredecessorOfAMoveThatNamedIt) {
   EXPECT_TRUE(Shown(r) == lineStart) << "nothing is recorded before the start";
   EXPECT_EQ(p.nodes[1].nextIndex, kNoNext);
   r.Type("TAKEN\r");
-  SaveGame(p);
+  SaveCommand(p);
   p.gameName.clear();
   r.Type("TAKEN\r");
   LoadGame(p);
@@ -553,12 +555,12 @@ TEST(LineStart, EmptyAndUnlinkedLinesSurviveSaveAndLoad) {
     ASSERT_EQ(p.highestLine, c.highest);
     Show(p, c.highest);
     r.Type("KEEP\rAT START\x11");
-    EditPositionNotes(p.m, p, p, p, p);
+    NotesCommand(p);
     std::string notesFile = NotesFileName(p.gameName, c.highest, p.currentNodeNumber());
     std::replace(notesFile.begin(), notesFile.end(), '\\', '/');
     const std::vector<Shown> before = Walk(r);
     r.Type("KEEP\r");
-    SaveGame(p);
+    SaveCommand(p);
     ASSERT_EQ(p.gameName, "KEEP.HBD");
     EXPECT_NE(r.Read(notesFile), "");
     FilesRig loaded;
@@ -581,11 +583,11 @@ TEST(LineStart, EmptyAndUnlinkedLinesSurviveSaveAndLoad) {
     Show(q, c.highest);
     loaded.ShotAtKey();
     loaded.Key("\x11");
-    EditPositionNotes(q.m, q, q, q, q);
+    NotesCommand(q);
     EXPECT_EQ(loaded.shot(0).Text(1, 62, 77), "AT START********");
     // Saved again, the files are the same bytes.
     loaded.Type("\r");
-    SaveGame(q);
+    SaveCommand(q);
     EXPECT_EQ(loaded.Read("KEEP.GAM"), r.Read("KEEP.GAM"));
     EXPECT_EQ(loaded.Read("KEEP.HBD"), r.Read("KEEP.HBD"));
   }
@@ -602,7 +604,7 @@ TEST(LineStart, ALineFileWithoutTheTableLoadsAsBefore) {
   Play(p, {"c7c5"});
   RecordNewLine(p);  // line 2, empty
   r.Type("OLD\r");
-  SaveGame(p);
+  SaveCommand(p);
   const std::string hbd = r.Read("OLD.HBD");
   ASSERT_GT(hbd.size(), 3u * 156) << "the empty line needs the table";
   ASSERT_EQ(hbd.substr(hbd.size() - 2), "LN");
@@ -635,7 +637,7 @@ TEST(LineStart, AnOlderGameWithAnotherLinesMoveInNodeZero) {
   old.highestLine = 1;
   old.lineInfo[1].recorded = -1;
   saved.Type("OLDER\r");
-  SaveGame(old);
+  SaveCommand(old);
 
   FilesRig r;
   Program& p = r.prog();
