@@ -147,7 +147,7 @@ void SaveRestoreCursor(Machine& m, ErrorFlags& errors, PanelState& panel, bool r
     // Nothing saved yet (0, 0) is an illegal cursor position: reported, and the cursor stays.
     Attempt(m, errors, [&] {
       const int row = panel.savedCursorRow, col = panel.savedCursorCol;
-      if (row < 1 || row > kTextRows || col < 1 || col > kTextCols) return 5;
+      if (row < 1 || row > kTextRows || col < 1 || col > kTextCols) return kIllegalFunctionCall;
       s.MoveTextCursor(row, col);
       return 0;
     });

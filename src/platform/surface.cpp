@@ -87,9 +87,9 @@ void Surface::SetBoardWindow(int x1, int y1, int x2, int y2) {
 }
 
 int Surface::DrawImageXor(int x, int y, const ImageBuffer& image) {
-  if (mode_ != DisplayMode::Graphics || !image.Consistent()) return 5;
+  if (mode_ != DisplayMode::Graphics || !image.Consistent()) return kIllegalFunctionCall;
   const int w = image.width(), h = image.height();
-  if (x < wx1_ || y < wy1_ || x + w - 1 > wx2_ || y + h - 1 > wy2_) return 5;
+  if (x < wx1_ || y < wy1_ || x + w - 1 > wx2_ || y + h - 1 > wy2_) return kIllegalFunctionCall;
   if (w == 0 || h == 0) return 0;
   const int rb = image.rowBytes();
   const uint8_t* src = image.data() + 4;

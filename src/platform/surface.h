@@ -29,7 +29,7 @@ class Surface {
   void SetTextMode();
   void ClearScreen();
   void SetBoardWindow(int x1, int y1, int x2, int y2);
-  // 0, or 5 (illegal function call) when the image does not fit the window or its buffer.
+  // 0, or kIllegalFunctionCall when the image does not fit the window or its buffer.
   int DrawImageXor(int x, int y, const ImageBuffer& image);
   void CaptureScreen(ImageBuffer& buffer) const;
 
