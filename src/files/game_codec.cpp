@@ -11,8 +11,6 @@ namespace chessrec {
 
 namespace {
 
-// ---- Writing
-
 std::vector<uint8_t> NodeFileBytes(const GameRecord& record) {
   std::vector<uint8_t> out(static_cast<std::size_t>(kGameFileBytes));
   for (int k = 0; k < kNodeCount; ++k)
@@ -75,8 +73,6 @@ std::span<const uint8_t> LinesOfLineFile(std::span<const uint8_t> hbd) {
   if (const auto table = FindLineTable(hbd, error)) hbd = hbd.first(hbd.size() - table->bytes);
   return hbd.first(std::min(hbd.size(), static_cast<std::size_t>(kLineFileCellRecords) * kLineFileRecordBytes));
 }
-
-// ---- Reading
 
 std::string NodeError(int index, const char* what) { return "Node " + std::to_string(index) + ": bad " + what; }
 
