@@ -86,7 +86,7 @@ void BM_GenerateMoves(benchmark::State& state) {
   for (auto _ : state) {
     p.movesStale = -1;
     p.whiteToMove = side;
-    GenerateMoves(p);
+    benchmark::DoNotOptimize(GenerateMoves(p, LastMove(p)));
     benchmark::DoNotOptimize(p.moveTable[11][1]);
     side = static_cast<int16_t>(~side);
   }

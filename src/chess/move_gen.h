@@ -1,24 +1,27 @@
 #pragma once
 // The table of targets for every piece of the side to move.
-#include "chess/board.h"
+#include "chess/position.h"
 
 namespace chessrec {
 
-struct Program;
+// The squares of the move that led to a position; both 0 when none did.
+struct PlayedMove {
+  Square from = 0;
+  Square to = 0;
+};
 
-// Rebuilds the table when it is stale or the side to move changed, and then beeps once.
-void GenerateMoves(Program& p);
+// Rebuilds the table when it is stale or the side to move changed; true when it did (the caller
+// beeps then).
+bool GenerateMoves(Position& pos, PlayedMove lastMove);
 // -1 when `to` is not among the targets of `from`, 0 when it is.
-int16_t TargetNotListed(const Program& p, int from, int to);
+int16_t TargetNotListed(const Position& pos, int from, int to);
 
-void AddKingSteps(Program& p, int s);
-void GenerateWhiteKingMoves(Program& p, int s);
-void GenerateBlackKingMoves(Program& p, int s);
-void GenerateWhitePawnMoves(Program& p, int s);
-void GenerateBlackPawnMoves(Program& p, int s);
-void GenerateKnightMoves(Program& p, int s);
-void GenerateBishopMoves(Program& p, int s);
-void GenerateRookMoves(Program& p, int s);
-void GenerateQueenMoves(Program& p, int s);
+// A pawn's step from `from` to `to` on `board`, just after `lastMove`, takes en passant: it goes
+// from the fifth rank to the sixth (or the fourth to the third) onto the file of a double step
+// just made by the other side's pawn, which stands beside it. The pawn's own colour is not
+// looked at.
+bool IsEnPassant(const Board& board, int from, int to, PlayedMove lastMove);
+// The square of the pawn an en passant capture from `from` to `to` takes.
+constexpr int EnPassantVictim(int from, int to) { return SquareOf(File(to), Rank(from)); }
 
 }  // namespace chessrec

@@ -1,15 +1,17 @@
 #include "display/piece_move.h"
 
 #include "chess/board.h"
+#include "display/board_picture.h"
 #include "display/pictures.h"
-#include "shell/program.h"
+#include "platform/machine.h"
+#include "record/board_edits.h"
 
 namespace chessrec {
 
 namespace {
-void DrawAt(Program& p, PieceCode code, int square) {
+void DrawAt(Machine& m, ErrorFlags& errors, BoardPicture& picture, PieceCode code, int square) {
   if (!IsPiece(code)) return;
-  DrawPieceImage(p.m, p, p, code, SquareX(square), SquareY(square));
+  DrawPieceImage(m, errors, picture, code, SquareX(square), SquareY(square));
 }
 
 // Blanks removed, the rest right-aligned in the two characters.
@@ -24,33 +26,55 @@ PieceCode Trimmed(PieceCode c) {
 }
 }  // namespace
 
-void MovePieceImage(Program& p, int fromX, int fromY, int toX, int toY, PieceCode code, bool settle) {
-  p.m.MouseHide();
+void MovePieceImage(Machine& m, ErrorFlags& errors, BoardPicture& picture, const Board& board, int fromX, int fromY,
+                    int toX, int toY, PieceCode code, bool settle) {
+  m.MouseHide();
   const bool hasFrom = !(fromX == kNoPosition && fromY == kNoPosition);
   int fromSquare = 0;
   if (hasFrom) {
     fromSquare = SquareAt(fromX, fromY);
-    p.shadowBoard[fromSquare] = p.board[fromSquare] != code ? p.board[fromSquare] : kEmpty;
+    picture.shadowBoard[fromSquare] = board[fromSquare] != code ? board[fromSquare] : kEmpty;
   }
   const int toSquare = SquareAt(toX, toY);
-  p.shadowBoard[toSquare] = code;
-  const PieceCode old = p.board[toSquare];
-  if (settle) p.capturedPiece = Trimmed(old);
+  picture.shadowBoard[toSquare] = code;
+  const PieceCode old = board[toSquare];
+  if (settle) picture.capturedPiece = Trimmed(old);
   if (!hasFrom || settle) {
-    DrawAt(p, code, toSquare);
+    DrawAt(m, errors, picture, code, toSquare);
     if (hasFrom) {
-      DrawAt(p, old, toSquare);
-      DrawAt(p, code, toSquare);
+      DrawAt(m, errors, picture, old, toSquare);
+      DrawAt(m, errors, picture, code, toSquare);
     }
   } else {
-    DrawAt(p, code, fromSquare);
-    DrawAt(p, code, toSquare);
+    DrawAt(m, errors, picture, code, fromSquare);
+    DrawAt(m, errors, picture, code, toSquare);
   }
-  p.m.MouseShow();
+  m.MouseShow();
 }
 
-void TogglePiece(Program& p, PieceCode code, int square) {
-  MovePieceImage(p, kNoPosition, kNoPosition, SquareX(square), SquareY(square), code, false);
+void TogglePiece(Machine& m, ErrorFlags& errors, BoardPicture& picture, PieceCode code, int square) {
+  // A toggle leaves nothing and settles nothing, so it reads no square of the board.
+  static const Board kUnread{};
+  MovePieceImage(m, errors, picture, kUnread, kNoPosition, kNoPosition, SquareX(square), SquareY(square), code, false);
+}
+
+void ShowBoardEdits(Machine& m, ErrorFlags& errors, BoardPicture& picture, const Board& board, const BoardEdits& e) {
+  if (e.slideFrom != 0) {
+    // The slide reads the two squares as they were before the move.
+    Board before{};
+    before[e.slideFrom] = e.slideFromWas;
+    before[e.slideTo] = e.slideToWas;
+    MovePieceImage(m, errors, picture, before, SquareX(e.slideFrom), SquareY(e.slideFrom), SquareX(e.slideTo),
+                   SquareY(e.slideTo), e.slid, false);
+    MovePieceImage(m, errors, picture, before, SquareX(e.slideTo), SquareY(e.slideTo), SquareX(e.slideTo),
+                   SquareY(e.slideTo), e.slid, true);
+  }
+  for (int i = 0; i < e.toggleCount; ++i) TogglePiece(m, errors, picture, e.toggles[i].code, e.toggles[i].square);
+  if (e.wholeBoard) {
+    for (int s = 11; s <= 88; ++s) picture.shadowBoard[s] = board[s];
+  } else {
+    for (int i = 0; i < e.count; ++i) picture.shadowBoard[e.squares[i].square] = e.squares[i].after;
+  }
 }
 
 }  // namespace chessrec

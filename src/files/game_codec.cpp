@@ -38,7 +38,8 @@ bool DerivedAlike(const Game& game, const std::vector<uint8_t>& gam, const std::
   if (DecodeGame(gam, cells, true, *image) || image->highestLine != game.highestLine) return false;
   for (int line = 1; line <= game.highestLine; ++line) {
     const LineDerived& d = image->lines[static_cast<std::size_t>(line)];
-    if (d.branchNode != BranchNodeOf(game, line) || d.branchNodeNumber != ReadLineNodeNumber(game.lineStarts[line]) ||
+    if (d.branchNode != BranchNodeOf(game, game, line) ||
+        d.branchNodeNumber != ReadLineNodeNumber(game.lineStarts[line]) ||
         d.parentLine != game.lineInfo[line].parentLine)
       return false;
   }
@@ -54,7 +55,7 @@ std::vector<uint8_t> LineStartsBytes(const Game& game, const std::vector<uint8_t
     const LineInfo& info = game.lineInfo[line];
     LineStartEntry e;
     if (line > 0) {
-      e.branchNode = BranchNodeOf(game, line);
+      e.branchNode = BranchNodeOf(game, game, line);
       e.branchNodeNumber = static_cast<int16_t>(ReadLineNodeNumber(game.lineStarts[line]));
       e.parentLine = info.parentLine;
     } else {

@@ -7,7 +7,9 @@
 #include <optional>
 #include <vector>
 
+#include "display/board_redraw.h"
 #include "display/error_handler.h"
+#include "display/move_shown.h"
 #include "display/panel.h"
 #include "display/pictures.h"
 #include "display/piece_move.h"
@@ -17,11 +19,10 @@
 #include "files/notes.h"
 #include "files/recovery.h"
 #include "files/save_question.h"
-#include "input/dispatcher.h"
 #include "platform/dos_files.h"
 #include "platform/errors.h"
+#include "record/lines.h"
 #include "record/node_record.h"
-#include "record/stepping.h"
 #include "shell/program.h"
 
 namespace chessrec {
@@ -144,7 +145,7 @@ void SetUpLoadedGame(Program& p, const GameImage& g, const std::string& base) {
   bool setUp = false;
   for (int c = 11; c <= 88; ++c) setUp = setUp || p.lineStarts[0][c] != p.board[c];
   if (setUp) {
-    RedrawBoard(p, p.lineStarts[0], false);
+    RedrawBoard(p.m, p, p, p.board, p.lineStarts[0], false);
     for (int c = 11; c <= 88; ++c) p.shadowBoard[c] = p.board[c];
   }
 
@@ -156,8 +157,8 @@ void SetUpLoadedGame(Program& p, const GameImage& g, const std::string& base) {
   p.fileAccessFlag = 0;
   p.pathNotFoundFlag = 0;
 
-  CarryOutFirstMove(p);
-  SetSideFromCurrentNode(p);
+  CarryOutFirstMove(p.m, p, p, p);
+  SetSideFromCurrentNode(p, p);
 
   p.gameName = base + "HBD";
   p.filesBase = UpperAscii(base);

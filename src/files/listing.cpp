@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "display/board_redraw.h"
 #include "display/error_handler.h"
 #include "display/panel.h"
 #include "display/text_entry.h"
 #include "display/waits.h"
-#include "input/dispatcher.h"
 #include "platform/number_text.h"
 #include "platform/printer.h"
 #include "record/node_store.h"
@@ -148,7 +148,7 @@ void ListMoves(Program& p) {
   // Black's moves reach column 80, which the 18 blanks leave: it is cleared too, or the last
   // digit of a move would stay beside the panel.
   for (int r = 1; r <= 24; ++r) WriteAt(p.m, r, 80, " ");
-  if (scrolled) RedrawShownBoard(p);
+  if (scrolled) RedrawShownBoard(p.m, p, p, p.board);
 }
 
 void ShowLineInfo(Program& p) {
@@ -174,7 +174,7 @@ void ShowLineInfo(Program& p) {
   WriteAt(p.m, 24, kPanelCol, "Exit This Screen");
   WaitForKey(p.m);
   BlankPanel(p.m);
-  if (scrolled) RedrawShownBoard(p);
+  if (scrolled) RedrawShownBoard(p.m, p, p, p.board);
   DrawPanel(p.m, p, p);
 }
 

@@ -5,13 +5,13 @@
 #include <system_error>
 
 #include "chess/board.h"
+#include "display/board_redraw.h"
+#include "display/move_shown.h"
 #include "files/game_file.h"
 #include "files/notes.h"
-#include "input/dispatcher.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
 #include "record/node_store.h"
-#include "record/stepping.h"
 #include "shell/program.h"
 #include "shell/run_main.h"
 #include "shell/startup.h"
@@ -115,7 +115,7 @@ void ProgramHand::SetStartBoard(const StoredLineCells& cells, int fullmove, int 
   Program& p = *impl_->p;
   LineCells shown;
   for (int sq = 11; sq <= 88; ++sq) shown[sq] = cells[sq - kFirstLineCell];
-  RedrawBoard(p, shown, true);
+  RedrawBoard(p.m, p, p, p.board, shown, true);
   ResetLineStarts(p);
   p.lineInfo[0].fullmove = static_cast<int16_t>(std::clamp(fullmove, 1, 9999));
   p.lineInfo[0].halfmoveClock = static_cast<int16_t>(std::clamp(halfmoveClock, 0, 9999));
@@ -149,14 +149,14 @@ bool ProgramHand::GoTo(int line, int node) {
   impl_->host.NewAction();
   if (line < 0 || line > p.highestLine) return false;
   p.currentLine = static_cast<int16_t>(line);
-  ShowLine(p, line, true);
+  ShowLine(p.m, p, p, p, line, true);
   if (node < 0) return true;
   // At a line's start node 0 only stands in as the current node: no move is shown yet.
   for (int steps = 0; !HasCurrentMove(p) || p.currentNode != node; ++steps) {
     const int before = p.currentNode;
     const bool shown = HasCurrentMove(p);
     if (steps > kNodeCount) return false;
-    StepForward(p);
+    StepForward(p.m, p, p, p);
     if (shown == HasCurrentMove(p) && p.currentNode == before) return false;
   }
   impl_->Rest();

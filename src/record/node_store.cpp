@@ -1,10 +1,8 @@
 #include "record/node_store.h"
 
-#include "shell/program.h"
-
 namespace chessrec {
 
-void ResetNodeStore(Program& p) {
+void ResetNodeStore(GameRecord& p) {
   for (int i = 1; i < kNodeCount; ++i) p.nodes[i].lineNum = -1;
   NodeRecord& n0 = p.nodes[0];
   n0.nodeNum = 0;
@@ -16,7 +14,7 @@ void ResetNodeStore(Program& p) {
   ClearCurrentMove(p);
 }
 
-void ClearCurrentMove(Program& p, int16_t number, int16_t parentLine) {
+void ClearCurrentMove(GameRecord& p, int16_t number, int16_t parentLine) {
   NodeRecord& c = p.nodeCache;
   c.nodeNum = number;
   c.lineNum = parentLine;
@@ -28,16 +26,22 @@ void ClearCurrentMove(Program& p, int16_t number, int16_t parentLine) {
   p.noMoveBehind = true;
 }
 
-bool HasCurrentMove(const Program& p) {
+bool HasCurrentMove(const GameRecord& p) {
   const NodeRecord& n = p.nodes[p.currentNode];
   return !p.noMoveBehind && p.nodeCache.nodeNum != 0 && n.lineNum != -1 && n.nodeNum == p.nodeCache.nodeNum &&
          n.lineNum == p.nodeCache.lineNum;
 }
 
-int16_t BranchNodeOf(const Game& game, int line) {
+PlayedMove LastMove(const GameRecord& r) {
+  if (!HasCurrentMove(r)) return {};
+  const NodeRecord& n = r.nodes[r.currentNode];
+  return {n.fromSquare, n.toSquare};
+}
+
+int16_t BranchNodeOf(const GameRecord& p, const Lines& lines, int line) {
   if (line <= 0 || line >= kLineCount) return kNoBranch;
-  const int16_t b = game.lineInfo[line].branchNode;
-  if (b < 0 || b >= kNodeCount - 1 || game.nodes[b].lineNum == -1 || game.nodes[b].lineNum == line) return kNoBranch;
+  const int16_t b = lines.lineInfo[line].branchNode;
+  if (b < 0 || b >= kNodeCount - 1 || p.nodes[b].lineNum == -1 || p.nodes[b].lineNum == line) return kNoBranch;
   return b;
 }
 
@@ -59,26 +63,26 @@ int16_t FirstMoveIn(const NodeRecord* nodes, int line, int branch, bool byLink) 
   return lowest;
 }
 
-int16_t FirstMoveOfLine(const Program& p, int line) {
-  return FirstMoveIn(p.nodes.begin(), line, BranchNodeOf(p, line), true);
+int16_t FirstMoveOfLine(const GameRecord& r, const Lines& lines, int line) {
+  return FirstMoveIn(r.nodes.begin(), line, BranchNodeOf(r, lines, line), true);
 }
 
-int16_t MoveAfterShown(const Program& p) {
-  if (HasCurrentMove(p) && p.nodes[p.currentNode].lineNum == p.currentLine) {
-    const int16_t next = p.nodes[p.currentNode].nextIndex;
+int16_t MoveAfterShown(const GameRecord& r, const Lines& lines) {
+  if (HasCurrentMove(r) && r.nodes[r.currentNode].lineNum == lines.currentLine) {
+    const int16_t next = r.nodes[r.currentNode].nextIndex;
     return next == kNoNext ? kNoNode : next;
   }
-  return FirstMoveOfLine(p, p.currentLine);
+  return FirstMoveOfLine(r, lines, lines.currentLine);
 }
 
-int16_t FindFreeNode(const Program& p) {
+int16_t FindFreeNode(const GameRecord& p) {
   const NodeRecord* nodes = p.nodes.begin();
   for (int i = 0; i < kNodeCount - 1; ++i)
     if (nodes[i].lineNum == -1) return static_cast<int16_t>(i);
   return kStoreFull;
 }
 
-int16_t FindNode(const Program& p, int number, int line) {
+int16_t FindNode(const GameRecord& p, int number, int line) {
   const NodeRecord* nodes = p.nodes.begin();
   for (int i = 0; i < kNodeCount; ++i) {
     const NodeRecord& n = nodes[i];
@@ -95,7 +99,7 @@ int16_t FindNode(const Program& p, int number, int line) {
   return kNoNode;
 }
 
-void CopyNodeToCache(Program& p, int index) {
+void CopyNodeToCache(GameRecord& p, int index) {
   const NodeRecord& n = p.nodes[index];
   p.nodeCache.nodeNum = n.nodeNum;
   p.nodeCache.lineNum = n.lineNum;

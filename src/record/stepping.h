@@ -1,26 +1,30 @@
 #pragma once
-// Replaying and undoing recorded moves on board, screen and record.
+// Replaying and undoing recorded moves on the board and the record; each returns what changed
+// on the board for the picture to show.
+#include <vector>
+
 #include "chess/piece_code.h"
+#include "record/board_edits.h"
 
 namespace chessrec {
 
-struct Program;
+struct Game;
+struct NodeRecord;
 
-void StepForward(Program& p);
-void StepBack(Program& p);
+[[nodiscard]] BoardEdits StepForward(Game& game);
+[[nodiscard]] BoardEdits StepBack(Game& game);
 // Takes back the last move of the shown line; a move that others follow is refused with
-// kNotLastMove on the panel and nothing changes.
-void TakeBack(Program& p);
-extern const char* const kNotLastMove;
-void RunToEnd(Program& p);
+// Refusal::kNotLastMove and nothing changes.
+[[nodiscard]] BoardEdits TakeBack(Game& game);
+// Every step forward to the line's end, each with its own edits, in order.
+[[nodiscard]] std::vector<BoardEdits> RunToEnd(Game& game);
 // Node 0's move made on the board shown at the game's start, as a load shows a game; node 0
 // becomes the current node.
-void CarryOutFirstMove(Program& p);
+[[nodiscard]] BoardEdits CarryOutFirstMove(Game& game);
 
-// The extra effect of node n's move, whose piece has just been moved on board and screen: the
+// The extra effect of node n's move, whose piece has just been moved on the board: the
 // castling rook, the promoted piece, the pawn taken en passant.
-struct NodeRecord;
-void ReplaySpecialMove(Program& p, const NodeRecord& n, PieceCode piece);
+void ReplaySpecialMove(Game& game, const NodeRecord& n, PieceCode piece, BoardEdits& edits);
 
 // The rook of a castling ("CK" or "CQ") by the king on 15 or 85: its home square and the
 // square it goes to, and its code.

@@ -4,15 +4,17 @@
 #include <cmath>
 #include <string>
 
+#include "display/board_redraw.h"
+#include "display/move_shown.h"
 #include "display/panel.h"
 #include "display/waits.h"
 #include "files/game_file.h"
 #include "files/listing.h"
 #include "files/save_question.h"
-#include "input/dispatcher.h"
 #include "input/help_viewer.h"
+#include "input/line_commands.h"
 #include "platform/keyboard.h"
-#include "record/stepping.h"
+#include "record/lines.h"
 #include "shell/program.h"
 
 namespace chessrec {
@@ -53,22 +55,22 @@ std::string Upper(std::string k) {
 }
 
 void CarryOutCommand(Program& p, const std::string& key, const MouseReading& mouse) {
-  if (key == kUp) return LineForward(p);
-  if (key == kDown) return LineBack(p);
+  if (key == kUp) return LineForward(p.m, p, p, p);
+  if (key == kDown) return LineBack(p.m, p, p, p);
   if (key.size() != 1) return;
   switch (key[0]) {
-    case 'N': JumpToLine(p); break;
+    case 'N': JumpToLine(p.m, p, p, p); break;
     case '?': ShowHelp(p.m, p); break;
     case 'S': SaveGame(p.m, p, p, p, p); break;
     case 'G': LoadGame(p); break;
     case 'D': ListMoves(p); break;
     case 'I': ShowLineInfo(p); break;
     case 'X': LeaveGame(p); break;
-    case 'R': RedrawShownBoard(p); break;
-    case 'B': StepBack(p); break;
-    case 'F': StepForward(p); break;
-    case 'T': TakeBack(p); break;
-    case 'L': RunToEnd(p); break;
+    case 'R': RedrawShownBoard(p.m, p, p, p.board); break;
+    case 'B': StepBack(p.m, p, p, p); break;
+    case 'F': StepForward(p.m, p, p, p); break;
+    case 'T': TakeBack(p.m, p, p, p); break;
+    case 'L': RunToEnd(p.m, p, p, p); break;
     case 'V': RecordNewLine(p); break;
     // Once more with the same reading: the next state is the next poll's.
     case 'M': DispatchCommand(p, mouse); break;

@@ -11,6 +11,7 @@
 #include "chess/move_gen.h"
 #include "display/panel.h"
 #include "display/pictures.h"
+#include "display/position_checks.h"
 #include "display/waits.h"
 #include "files/notes.h"
 #include "files/recovery.h"
@@ -18,7 +19,6 @@
 #include "input/mouse_poll.h"
 #include "platform/errors.h"
 #include "record/node_store.h"
-#include "record/position_checks.h"
 #include "shell/close_request.h"
 #include "shell/commands.h"
 #include "shell/program.h"
@@ -67,15 +67,15 @@ void NewGame(Program& p) {
 }
 
 void MainLoopTurn(Program& p) {
-  GenerateMoves(p);
+  if (GenerateMoves(p, LastMove(p))) p.m.Bell();
   MouseReading mouse;
-  switch (PollMouse(p, mouse)) {
+  switch (PollMouse(p.m, p, p, p, p, p, mouse)) {
     case PollResult::Notes: EditPositionNotes(p.m, p, p, p, p); break;
     case PollResult::Command: DispatchCommand(p, mouse); break;
     case PollResult::Done: break;
   }
   // With both buttons up every drop or cancel has been made in this turn: the position is at rest.
-  if (!mouse.left && !mouse.right) CheckPositionAtRest(p);
+  if (!mouse.left && !mouse.right) CheckPositionAtRest(p, p);
 }
 
 void RunProgram(Program& p, std::string_view commandLine) {

@@ -10,10 +10,12 @@
 #include <cstdint>
 #include <tuple>
 
+#include "display/board_redraw.h"
+#include "display/move_shown.h"
 #include "files/game_file.h"
 #include "files/listing.h"
 #include "fuzz_env.h"
-#include "input/dispatcher.h"
+#include "input/line_commands.h"
 #include "platform/errors.h"
 #include "record/stepping.h"
 #include "shell/startup.h"
@@ -73,12 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     s.Keys(" ", 4);
 
-    RunToEnd(p);
-    for (int i = 0; i < 4; ++i) StepBack(p);
+    RunToEnd(p.m, p, p, p);
+    for (int i = 0; i < 4; ++i) StepBack(p.m, p, p, p);
     for (int i = 0; i < 3 && p.currentLine < p.highestLine; ++i) {
-      LineForward(p);
-      StepForward(p);
-      StepForward(p);
+      LineForward(p.m, p, p, p);
+      StepForward(p.m, p, p, p);
+      StepForward(p.m, p, p, p);
     }
     s.Keys(" ", 200);
     ShowLineInfo(p);

@@ -14,8 +14,10 @@
 
 #include "../unit/test_rig.h"
 #include "chess/piece_code.h"
+#include "display/board_redraw.h"
+#include "display/move_shown.h"
 #include "files/game_image.h"
-#include "input/dispatcher.h"
+#include "input/line_commands.h"
 #include "record/make_move.h"
 #include "record/node_record.h"
 #include "record/stepping.h"
@@ -45,30 +47,30 @@ class Recorder {
     const PieceCode piece = p_->board[f];
     const bool promotes = (piece == PieceCode("WP") && t / 10 == 8) || (piece == PieceCode("BP") && t / 10 == 1);
     if (promotes) host_.keys.emplace_back(1, promotion);
-    PlayMove(*p_, f, t);
+    PlayMove(p_->m, *p_, *p_, *p_, *p_, f, t);
     host_.keys.clear();
     machine_.keys().clear();
     return *this;
   }
   Recorder& StepBack() {
-    chessrec::StepBack(*p_);
+    chessrec::StepBack(p_->m, *p_, *p_, *p_);
     return *this;
   }
   Recorder& StepForward() {
-    chessrec::StepForward(*p_);
+    chessrec::StepForward(p_->m, *p_, *p_, *p_);
     return *this;
   }
   Recorder& TakeBack() {
-    chessrec::TakeBack(*p_);
+    chessrec::TakeBack(p_->m, *p_, *p_, *p_);
     return *this;
   }
   // The up arrow: the next line is shown, or recorded from the board when it is new.
   Recorder& LineUp() {
-    LineForward(*p_);
+    LineForward(p_->m, *p_, *p_, *p_);
     return *this;
   }
   Recorder& LineDown() {
-    LineBack(*p_);
+    LineBack(p_->m, *p_, *p_, *p_);
     return *this;
   }
 

@@ -18,18 +18,20 @@
 #include "../unit/test_rig.h"
 #include "chess/board.h"
 #include "chess/move_gen.h"
+#include "display/board_redraw.h"
+#include "display/move_shown.h"
+#include "display/position_checks.h"
 #include "display/waits.h"
 #include "files/game_file.h"
 #include "files/recovery.h"
 #include "files/session.h"
-#include "input/dispatcher.h"
+#include "input/line_commands.h"
 #include "line_model.h"
 #include "notes_model.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
 #include "platform/script_host.h"
 #include "record/node_store.h"
-#include "record/position_checks.h"
 #include "record/stepping.h"
 #include "shell/close_request.h"
 #include "shell/program.h"
@@ -856,7 +858,7 @@ bool ShowsNumber(const Surface& s, int row, const std::string& label, int value)
 
 void Check(const Program& p) {
   // Release builds leave the program's own check out; the same check runs here at each rest.
-  if (auto fault = PositionFault(p)) throw Broken(*fault);
+  if (auto fault = PositionFault(p, p)) throw Broken(*fault);
   const Surface& s = p.m.screen();
   if (s.mode() != DisplayMode::Graphics) throw Broken("the board screen is not back at rest");
   if (!ShowsNumber(s, 1, "Curr Linenum:", p.currentLine))
@@ -918,7 +920,7 @@ class Scratch {
   void CheckPicture(const Program& live) {
     LineCells cells;
     for (int i = 11; i <= 88; ++i) cells[i] = live.board[i];
-    RedrawBoard(*p_, cells, true);
+    RedrawBoard(p_->m, *p_, *p_, p_->board, cells, true);
     const Surface& a = live.m.screen();
     const Surface& b = machine_.screen();
     for (int y = 0; y < Surface::kHeight; ++y)
@@ -951,7 +953,7 @@ class Scratch {
                    std::to_string(m.highest()) + " were saved");
     for (int l = 0; l <= m.highest(); ++l) {
       p_->currentLine = static_cast<int16_t>(l);
-      ShowLine(*p_, l, true);
+      ShowLine(p_->m, *p_, *p_, *p_, l, true);
       const std::vector<Board> boards = m.Positions(l);
       const std::string line = "line " + std::to_string(l) + " of " + w.name;
       for (std::size_t k = 0; k < boards.size(); ++k) {
@@ -963,7 +965,7 @@ class Scratch {
                        " was saved");
         if ((p_->whiteToMove != 0) != (number % 2 == 0)) throw Broken(at + ": the other side is to move");
         if (p_->currentLine != l) throw Broken(at + ": the line shown became " + std::to_string(p_->currentLine));
-        StepForward(*p_);
+        StepForward(p_->m, *p_, *p_, *p_);
       }
       if (p_->currentNodeNumber() != m.Line(l).number + static_cast<int>(boards.size()) - 1)
         throw Broken(line + " goes on past its " + std::to_string(boards.size() - 1) + " moves");
@@ -977,14 +979,14 @@ class Scratch {
     CopyTables(live);
     LineCells cells;
     for (int i = 11; i <= 88; ++i) cells[i] = live.board[i];
-    RedrawBoard(*p_, cells, true);
+    RedrawBoard(p_->m, *p_, *p_, p_->board, cells, true);
     p_->currentNode = live.currentNode;
     p_->nodeCache = live.nodeCache;
     p_->noMoveBehind = live.noMoveBehind;
     p_->currentLine = live.currentLine;
     p_->whiteToMove = live.whiteToMove;
-    StepBack(*p_);
-    StepForward(*p_);
+    StepBack(p_->m, *p_, *p_, *p_);
+    StepForward(p_->m, *p_, *p_, *p_);
     if (!(p_->board == live.board) || p_->currentNode != live.currentNode ||
         p_->currentNodeNumber() != live.currentNodeNumber() || p_->currentLine != live.currentLine)
       throw Broken("one step back and one forward after move " + std::to_string(live.currentNodeNumber()) +

@@ -5,10 +5,12 @@
 
 #include <random>
 
+#include "display/board_redraw.h"
+#include "display/move_shown.h"
 #include "files/game_file.h"
 #include "files/session.h"
 #include "files_test_rig.h"
-#include "input/dispatcher.h"
+#include "input/line_commands.h"
 #include "platform/errors.h"
 #include "platform/keyboard.h"
 #include "record/stepping.h"
@@ -567,9 +569,9 @@ TEST(LoadGame, LoadedLinesWorkAsOnTheSavedGame) {
   for (FilesRig* r : {&saved, &rig}) {
     Program& p = *r->p;
     p.currentLine = 0;
-    LineForward(p);
-    LineForward(p);
-    StepForward(p);
+    LineForward(p.m, p, p, p);
+    LineForward(p.m, p, p, p);
+    StepForward(p.m, p, p, p);
   }
   const Program &a = saved.prog(), &b = rig.prog();
   EXPECT_EQ(b.currentLine, 2);

@@ -25,7 +25,7 @@ void EmptyBoard(Program& p, std::initializer_list<std::pair<int, const char*>> p
 void Build(Program& p, bool white) {
   p.whiteToMove = white ? -1 : 0;
   p.movesStale = -1;
-  GenerateMoves(p);
+  EXPECT_TRUE(GenerateMoves(p, LastMove(p)));
 }
 
 TEST(MoveGen, InitialPositionRows) {
@@ -49,19 +49,16 @@ TEST(MoveGen, InitialPositionRows) {
   EXPECT_EQ(TargetNotListed(p, 72, 62), -1);
 }
 
-TEST(MoveGen, BeepsOnlyOnRebuild) {
+TEST(MoveGen, RebuildsOnlyWhenStaleOrTheSideChanged) {
   test::Rig rig;
   Program& p = rig.prog();
   for (int c = 0; c <= 99; ++c) p.board[c] = InitialCode(c);
   ResetNodeStore(p);
   Build(p, true);
-  EXPECT_EQ(rig.host.Bells(), 1);
-  GenerateMoves(p);  // nothing changed
-  GenerateMoves(p);
-  EXPECT_EQ(rig.host.Bells(), 1);
+  EXPECT_FALSE(GenerateMoves(p, LastMove(p)));  // nothing changed
+  EXPECT_FALSE(GenerateMoves(p, LastMove(p)));
   p.whiteToMove = 0;
-  GenerateMoves(p);
-  EXPECT_EQ(rig.host.Bells(), 2);
+  EXPECT_TRUE(GenerateMoves(p, LastMove(p)));
   EXPECT_EQ(Row(p, 72), (std::vector<int>{62, 52}));
   EXPECT_TRUE(Row(p, 21).empty());
 }

@@ -2,8 +2,8 @@
 
 #include <functional>
 
+#include "display/position_checks.h"
 #include "input/mouse_poll.h"
-#include "record/position_checks.h"
 #include "shell/program.h"
 #include "shell/startup.h"
 #include "test_rig.h"
@@ -39,9 +39,9 @@ TEST(PositionChecks, AFreshGameHoldsAndEachPlantedFaultIsNamed) {
     Program& p = rig.prog();
     ResetLineStarts(p);
     NewGame(p);
-    ASSERT_EQ(PositionFault(p), std::nullopt);
+    ASSERT_EQ(PositionFault(p, p), std::nullopt);
     c.plant(p);
-    const auto fault = PositionFault(p);
+    const auto fault = PositionFault(p, p);
     ASSERT_TRUE(fault) << c.fault;
     EXPECT_NE(fault->find(c.fault), std::string::npos) << *fault;
   }

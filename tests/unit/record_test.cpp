@@ -9,7 +9,9 @@
 
 #include "board_game.h"
 #include "chess/board.h"
-#include "input/dispatcher.h"
+#include "display/board_redraw.h"
+#include "display/move_shown.h"
+#include "input/line_commands.h"
 #include "record/make_move.h"
 #include "record/node_store.h"
 #include "record/stepping.h"
@@ -123,8 +125,8 @@ TEST(Stepping, TakeBackRewiresTheLinksAroundTheFreedNode) {
   // 1.e4 e5 2.d4 in line 0, then line 1 after 1...e5 with 2.Nf3 in node 3.
   auto variation = [](Game& g) {
     g.Drags({{25, 45}, {75, 55}, {24, 44}});
-    StepBack(g.prog());
-    LineForward(g.prog());
+    StepBack(g.prog().m, g.prog(), g.prog(), g.prog());
+    LineForward(g.prog().m, g.prog(), g.prog(), g.prog());
     g.Drag(17, 36);
   };
   const LinkCase cases[] = {
@@ -139,7 +141,7 @@ TEST(Stepping, TakeBackRewiresTheLinksAroundTheFreedNode) {
     c.play(g);
     ASSERT_EQ(p.currentNode, c.freed);
     const NodeRecord undone = p.nodes[c.freed];
-    TakeBack(p);
+    TakeBack(p.m, p, p, p);
     const NodeRecord& f = p.nodes[c.freed];
     EXPECT_EQ(f, Node(0, -1, undone.fromSquare, undone.toSquare, undone.material.str().c_str(),
                       undone.special.str().c_str(), 1000, -1));
@@ -170,7 +172,7 @@ TEST(Record, AMoveInsideALineKeepsItsContinuation) {
     Game g;
     Program& p = g.prog();
     g.Drags({{25, 45}, {75, 55}, {17, 36}});
-    StepBack(p);
+    StepBack(p.m, p, p, p);
     g.Drag(c.from, c.to);
     EXPECT_EQ(p.nodes[1].nextIndex, 2);
     EXPECT_EQ(p.nodes[2], Node(3, 0, 17, 36, "MT", "RM", 1000, 1));
@@ -254,28 +256,28 @@ TEST(Stepping, VariationWhoseBranchMoveWasTakenBackStartsFromItsBoard) {
   Game g;
   Program& p = g.prog();
   g.Drags({{25, 45}, {75, 55}});  // nodes 0 and 1
-  LineForward(p);                 // line 1 starts after 1...e5
+  LineForward(p.m, p, p, p);      // line 1 starts after 1...e5
   const Board start = p.board;
-  g.Drag(17, 36);  // node 2, the first move of line 1
-  LineBack(p);     // line 0's start
-  StepForward(p);
-  StepForward(p);
+  g.Drag(17, 36);          // node 2, the first move of line 1
+  LineBack(p.m, p, p, p);  // line 0's start
+  StepForward(p.m, p, p, p);
+  StepForward(p.m, p, p, p);
   ASSERT_EQ(p.currentNode, 1);
-  TakeBack(p);  // 1...e5 is gone
+  TakeBack(p.m, p, p, p);  // 1...e5 is gone
   ASSERT_EQ(p.nodes[1].lineNum, -1);
-  LineForward(p);
+  LineForward(p.m, p, p, p);
   EXPECT_EQ(p.board, start);
-  StepForward(p);
+  StepForward(p.m, p, p, p);
   ASSERT_EQ(p.currentNode, 2);
-  StepBack(p);
+  StepBack(p.m, p, p, p);
   EXPECT_EQ(p.board, start);
   EXPECT_EQ(p.currentLine, 1);
   EXPECT_EQ(p.currentNodeNumber(), 2);
   EXPECT_EQ(p.whiteToMove, -1);
-  StepBack(p);
+  StepBack(p.m, p, p, p);
   EXPECT_EQ(p.board, start) << "nothing before the line's start";
-  StepForward(p);
-  TakeBack(p);
+  StepForward(p.m, p, p, p);
+  TakeBack(p.m, p, p, p);
   EXPECT_EQ(p.nodes[2].lineNum, -1);
   EXPECT_EQ(p.board, start);
   ExpectBoardsAgree(p);

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "board_game.h"
-#include "input/dispatcher.h"
+#include "display/board_redraw.h"
+#include "display/move_shown.h"
+#include "input/line_commands.h"
 #include "program_state.h"
 #include "record/stepping.h"
 
@@ -85,7 +87,7 @@ void Carry(Game& g, int from, int to) {
 }
 
 TEST(RefusedDrop, LeavesEverythingAsBefore) {
-  auto upLine = [](Program& p) { LineForward(p); };
+  auto upLine = [](Program& p) { LineForward(p.m, p, p, p); };
   const RefusedCase cases[] = {
       // As the game's first move.
       {"first: king onto its own knight, castling-shaped", {}, nullptr, 15, 17, {}},

@@ -1,9 +1,10 @@
-#include "record/position_checks.h"
+#include "display/position_checks.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "shell/program.h"
+#include "display/board_picture.h"
+#include "record/game.h"
 
 namespace chessrec {
 
@@ -16,11 +17,11 @@ void AbortWithFault(const std::string& fault) {
 PositionFaultHandler faultHandler = &AbortWithFault;
 }  // namespace
 
-std::optional<std::string> PositionFault(const Program& p) {
+std::optional<std::string> PositionFault(const Game& p, const BoardPicture& picture) {
   for (int s = 11; s <= 88; ++s)
-    if (p.board[s] != p.shadowBoard[s])
+    if (p.board[s] != picture.shadowBoard[s])
       return "board and shadowBoard differ at rest on square " + std::to_string(s) + ": " + p.board[s].str() + " / " +
-             p.shadowBoard[s].str();
+             picture.shadowBoard[s].str();
   for (int i = 0; i < kNodeCount; ++i) {
     const NodeRecord& n = p.nodes[i];
     if (n.lineNum == -1) continue;
@@ -55,8 +56,8 @@ PositionFaultHandler SetPositionFaultHandler(PositionFaultHandler handler) {
 }
 
 #ifdef CHESSREC_POSITION_CHECKS
-void CheckPositionAtRest(const Program& p) {
-  if (auto fault = PositionFault(p)) faultHandler(*fault);
+void CheckPositionAtRest(const Game& game, const BoardPicture& picture) {
+  if (auto fault = PositionFault(game, picture)) faultHandler(*fault);
 }
 #endif
 
