@@ -30,6 +30,8 @@ struct LineInfo {
   // other lines count on from line 0.
   int16_t fullmove = 1;
   int16_t halfmoveClock = 0;
+
+  bool operator==(const LineInfo&) const = default;
 };
 
 // The initial position's code for a playing square or border cell 0..99.

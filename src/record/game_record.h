@@ -18,6 +18,8 @@ struct GameRecord {
   NodeRecord nodeCache{};
   int16_t currentNodeNumber() const { return nodeCache.nodeNum; }
   int16_t currentNodeLine() const { return nodeCache.lineNum; }
+
+  bool operator==(const GameRecord&) const = default;
 };
 
 }  // namespace chessrec

@@ -17,6 +17,8 @@ struct Lines {
   CheckedArray<LineInfo, 0, kLineCount - 1> lineInfo;
   int16_t currentLine = 0;
   int16_t highestLine = 0;
+
+  bool operator==(const Lines&) const = default;
 };
 
 // There is a line left for one more variation.

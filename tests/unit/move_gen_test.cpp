@@ -110,6 +110,8 @@ TEST(MoveGen, EnPassant) {
       {"black takes right after e2-e4", {{44, "BP"}, {45, "WP"}}, 25, 45, false, 44, {34, 35}},
       {"last move a knight to d5", {{55, "WP"}, {54, "BN"}}, 73, 54, true, 55, {65}},
       {"last move elsewhere", {{45, "BP"}, {44, "WP"}}, 24, 43, false, 45, {35}},
+      {"after a single step d6-d5", {{55, "WP"}, {54, "BP"}}, 64, 54, true, 55, {65}},
+      {"after a single step e3-e4", {{44, "BP"}, {45, "WP"}}, 35, 45, false, 44, {34}},
   };
   for (const Case& c : cases) {
     EmptyBoard(p, c.pieces);
