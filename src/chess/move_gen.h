@@ -19,9 +19,7 @@ int16_t TargetNotListed(const Position& pos, int from, int to);
 // A pawn's step from `from` to `to` on `board`, just after `lastMove`, takes en passant: it goes
 // from the fifth rank to the sixth (or the fourth to the third) onto the file of a double step
 // just made by the other side's pawn, which stands beside it. The pawn's own colour is not
-// looked at.
+// looked at. The pawn taken stands on EnPassantVictim(from, to).
 bool IsEnPassant(const Board& board, int from, int to, PlayedMove lastMove);
-// The square of the pawn an en passant capture from `from` to `to` takes.
-constexpr int EnPassantVictim(int from, int to) { return SquareOf(File(to), Rank(from)); }
 
 }  // namespace chessrec

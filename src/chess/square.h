@@ -13,6 +13,9 @@ constexpr int SquareOf(int file, int rank) { return 10 * rank + file; }
 constexpr bool IsPlayingSquare(int s) { return s >= 11 && s <= 88 && File(s) >= 1 && File(s) <= 8; }
 // Border cells 19, 20, 29, 30, ..., 79, 80 between the ranks.
 constexpr bool IsBorderCell(int s) { return File(s) == 0 || File(s) == 9; }
+// The square of the pawn an en passant capture from `from` to `to` takes: beside `from`, on
+// the file of `to`.
+constexpr int EnPassantVictim(int from, int to) { return SquareOf(File(to), Rank(from)); }
 
 // Pixel origin of a square's cell on the board picture.
 constexpr int SquareX(int s) { return 60 * (File(s) - 1); }

@@ -83,7 +83,7 @@ int KingSquare(const Mailbox& b, bool white) {
 bool SafeAfter(Mailbox& b, const ChessMove& m, bool white, int king) {
   const uint8_t side = Side(white);
   const uint8_t piece = b.at(m.from), taken = b.at(m.to);
-  const int passed = m.to + (white ? -10 : 10);
+  const int passed = EnPassantVictim(m.from, m.to);
   const uint8_t passedPawn = b.at(passed);
   const CastleLine* c = m.castling ? CastleFor(m.from, m.to) : nullptr;
   b.at(m.to) = m.promotion ? (side | Kind(m.promotion)) : piece;
@@ -259,7 +259,7 @@ Mailbox Mailbox::Of(const Position& pos) {
 void Mailbox::Moved(const Position& after, const ChessMove& m) {
   int touched[4] = {m.from, m.to, 0, 0};
   int n = 2;
-  if (m.enPassant) touched[n++] = m.to + (after.whiteToMove ? 10 : -10);  // beside the target, behind the mover
+  if (m.enPassant) touched[n++] = EnPassantVictim(m.from, m.to);
   const CastleLine* c = m.castling ? CastleFor(m.from, m.to) : nullptr;
   if (c) {
     touched[n++] = c->rookFrom;
@@ -350,7 +350,7 @@ void PieceMoves(const Position& pos, const Mailbox& b, int from, std::vector<Che
       for (int to : {one - 1, one + 1}) {
         if (b.at(to) & enemy) {
           AddPawnMove(out, from, to, white);
-        } else if (to == pos.epSquare && b.at(to) == kVoid && b.at(to - dir) == (enemy | kPawn)) {
+        } else if (to == pos.epSquare && b.at(to) == kVoid && b.at(EnPassantVictim(from, to)) == (enemy | kPawn)) {
           AddPawnMove(out, from, to, white, true);
         }
       }

@@ -127,7 +127,7 @@ std::vector<ChessMove> LegalMoves(const Position& pos) {
 
 Undo Make(Position& pos, const ChessMove& m) {
   const bool white = pos.whiteToMove;
-  const int passed = m.to + (white ? -10 : 10);
+  const int passed = EnPassantVictim(m.from, m.to);
   const CastleLine* c = m.castling ? CastleFor(m.from, m.to) : nullptr;
   Undo undo;
   undo.moved = pos.board[m.from];
@@ -172,13 +172,12 @@ Undo Make(Position& pos, const ChessMove& m) {
 // twice end as they were.
 void Unmake(Position& pos, const ChessMove& m, const Undo& undo) {
   pos.whiteToMove = !pos.whiteToMove;
-  const bool white = pos.whiteToMove;
   if (m.castling) {
     const CastleLine* c = CastleFor(m.from, m.to);
     pos.board[c->rookTo] = undo.rookTo;
     pos.board[c->rookFrom] = undo.rookFrom;
   }
-  if (m.enPassant) pos.board[m.to + (white ? -10 : 10)] = undo.passed;
+  if (m.enPassant) pos.board[EnPassantVictim(m.from, m.to)] = undo.passed;
   pos.board[m.from] = undo.moved;
   pos.board[m.to] = undo.captured;
   pos.castling = undo.castling;
