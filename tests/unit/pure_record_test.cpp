@@ -186,8 +186,6 @@ void Back(Game& g) {
   ExpectShownAsChanged(before, g.board, e);
 }
 
-void NewLine(Game& g) { RecordNewLine(g); }
-
 struct Case {
   const char* name;
   Board (*start)();
@@ -287,11 +285,11 @@ const Case kCases[] = {
      'R',
      PieceCode("PR"),
      true},
-    {"a line's first move", InitialBoard, {"e2", "e4"}, NewLine, "e7", "e5", 0, PieceCode("RM"), false},
+    {"a line's first move", InitialBoard, {"e2", "e4"}, RecordNewLine, "e7", "e5", 0, PieceCode("RM"), false},
     {"a line's first move takes en passant",
      InitialBoard,
      {"e2", "e4", "a7", "a6", "e4", "e5", "d7", "d5"},
-     NewLine,
+     RecordNewLine,
      "e5",
      "d6",
      0,
@@ -316,7 +314,7 @@ TEST(PureRecord, EverySpecialMoveTakenBackGivesBackTheGame) {
     c.then(g);
     Game expected = g;
     // Taken back, a variation's line stays, started at that position as V starts one.
-    if (c.startsVariation) NewLine(expected);
+    if (c.startsVariation) RecordNewLine(expected);
 
     MadeAndTakenBack(g, c);
     EXPECT_EQ(Difference(Snapshot(g), Snapshot(expected), true), "nothing");
@@ -327,6 +325,63 @@ TEST(PureRecord, EverySpecialMoveTakenBackGivesBackTheGame) {
     MadeAndTakenBack(g, c);
     EXPECT_EQ(Difference(Snapshot(g), again), "nothing");
     EXPECT_TRUE(Snapshot(g) == again);
+  }
+}
+
+// A refused move or take-back changes nothing and shows nothing.
+TEST(PureRecord, RefusalsChangeNothing) {
+  struct Refused {
+    const char* name;
+    void (*setUp)(Game&);
+    BoardEdits (*attempt)(Game&);
+    Refusal why;
+  };
+  const Refused cases[] = {
+      {"a take-back of a move others follow",
+       [](Game& g) {
+         Play(g, "e2", "e4");
+         Play(g, "e7", "e5");
+         Back(g);
+       },
+       [](Game& g) { return TakeBack(g); }, Refusal::kNotLastMove},
+      {"a variation with every line in use",
+       [](Game& g) {
+         Play(g, "e2", "e4");
+         Play(g, "e7", "e5");
+         Back(g);
+         g.highestLine = kLineCount - 1;
+       },
+       [](Game& g) {
+         g.board[Sq("d5")] = g.board[Sq("d7")];
+         g.board[Sq("d7")] = kEmpty;
+         return RecordMove(g, Sq("d7"), Sq("d5"), kEmpty);
+       },
+       Refusal::kLinesFull},
+      {"a move with the record full",
+       [](Game& g) {
+         Play(g, "e2", "e4");
+         for (int i = 1; i < kNodeCount - 1; ++i) g.nodes[i].lineNum = 7;
+       },
+       [](Game& g) {
+         g.board[Sq("e5")] = g.board[Sq("e7")];
+         g.board[Sq("e7")] = kEmpty;
+         return RecordMove(g, Sq("e7"), Sq("e5"), kEmpty);
+       },
+       Refusal::kRecordFull},
+  };
+  for (const Refused& c : cases) {
+    SCOPED_TRACE(c.name);
+    Game g = NewGame(InitialBoard());
+    c.setUp(g);
+    const Snapshot before(g);
+    const BoardEdits e = c.attempt(g);
+    EXPECT_EQ(e.refusal, c.why);
+    EXPECT_EQ(e.count, 0);
+    EXPECT_EQ(e.toggleCount, 0);
+    EXPECT_EQ(e.slideFrom, 0);
+    const GameRecord record = g;
+    const Lines lines = g;
+    EXPECT_TRUE(record == before.record && lines == before.lines) << Difference(Snapshot(g), before);
   }
 }
 
