@@ -86,7 +86,7 @@ void BM_GenerateMoves(benchmark::State& state) {
   for (auto _ : state) {
     p.movesStale = -1;
     p.whiteToMove = side;
-    benchmark::DoNotOptimize(GenerateMoves(p, LastMove(p)));
+    benchmark::DoNotOptimize(GenerateMoves(p.position(), LastMove(p.record())));
     benchmark::DoNotOptimize(p.moveTable[11][1]);
     side = static_cast<int16_t>(~side);
   }
@@ -124,7 +124,7 @@ void BM_FindNode(benchmark::State& state) {
   FillStore(p);
   // The last line: every look-up scans the whole store before it finds its node.
   const int number = state.range(0) ? -1 : 9 + 10;
-  for (auto _ : state) benchmark::DoNotOptimize(FindNode(p, number, 99));
+  for (auto _ : state) benchmark::DoNotOptimize(FindNode(p.record(), number, 99));
 }
 BENCHMARK(BM_FindNode)->Arg(0)->Arg(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -132,7 +132,7 @@ void BM_FindFreeNode(benchmark::State& state) {
   Bench b;
   Program& p = b.prog();
   FillStore(p);
-  for (auto _ : state) benchmark::DoNotOptimize(FindFreeNode(p));
+  for (auto _ : state) benchmark::DoNotOptimize(FindFreeNode(p.record()));
 }
 BENCHMARK(BM_FindFreeNode)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -129,7 +129,7 @@ bool ReadLineFile(Machine& m, ErrorFlags& errors, const std::string& name, std::
 // The game loaded takes the place of the one in memory: its record and lines, the board set
 // up at its start with node 0 carried out, the session its files', the panel drawn.
 void SetUpLoadedGame(Program& p, const GameImage& g, const std::string& base) {
-  CopyImageIntoGame(g, p);
+  CopyImageIntoGame(g, p.game());
 
   Surface& s = p.m.screen();
   p.m.MouseHide();
@@ -137,15 +137,15 @@ void SetUpLoadedGame(Program& p, const GameImage& g, const std::string& base) {
   s.SetGraphicsMode();
   s.SetBoardWindow(0, 0, 480, 199);
   p.settingUp = -1;
-  DrawBoardImage(p.m, p, p, p.board);
-  DrawInitialPosition(p.m, p, p, p.board);
+  DrawBoardImage(p.m, p.errors(), p.picture(), p.board);
+  DrawInitialPosition(p.m, p.errors(), p.picture(), p.board);
   for (int c = 0; c <= 99; ++c) p.shadowBoard[c] = p.board[c];
   p.settingUp = 0;
   // A game set up from another position (a PGN with a FEN) starts from its own line 0.
   bool setUp = false;
   for (int c = 11; c <= 88; ++c) setUp = setUp || p.lineStarts[0][c] != p.board[c];
   if (setUp) {
-    RedrawBoard(p.m, p, p, p.board, p.lineStarts[0], false);
+    RedrawBoard(p.m, p.errors(), p.picture(), p.board, p.lineStarts[0], false);
     for (int c = 11; c <= 88; ++c) p.shadowBoard[c] = p.board[c];
   }
 
@@ -157,14 +157,14 @@ void SetUpLoadedGame(Program& p, const GameImage& g, const std::string& base) {
   p.fileAccessFlag = 0;
   p.pathNotFoundFlag = 0;
 
-  CarryOutFirstMove(p.m, p, p, p);
-  SetSideFromCurrentNode(p, p);
+  CarryOutFirstMove(p.m, p.errors(), p.picture(), p.game());
+  SetSideFromCurrentNode(p.position(), p.record());
 
   p.gameName = base + "HBD";
   p.filesBase = UpperAscii(base);
-  MarkSaved(p, p);
+  MarkSaved(p.session(), p.game());
   BlankPanel(p.m);
-  DrawPanel(p.m, p, p);
+  DrawPanel(p.m, p.panel(), p.game());
   p.m.MouseShow();
 }
 
@@ -266,7 +266,7 @@ void SaveGame(Machine& m, Session& session, ErrorFlags& errors, PanelState& pane
 }
 
 void LoadGame(Program& p) {
-  if (!AskSaveFirst(p.m, p, p, p, p, 16)) return;
+  if (!AskSaveFirst(p.m, p.session(), p.errors(), p.panel(), p.game(), 16)) return;
   Surface& s = p.m.screen();
   for (;;) {
     BlankPanelRow(p.m, 16, 17);
@@ -287,14 +287,14 @@ void LoadGame(Program& p) {
     // No other program writes the game while it is settled and read.
     GameLock lock;
     if (const SaveResult locked = p.m.LockGame(base + "GAM", lock); locked.code) {
-      ShowReasonThenCommands(p.m, p, p, "Game not loaded:", locked.reason);
+      ShowReasonThenCommands(p.m, p.panel(), p.game(), "Game not loaded:", locked.reason);
       return;
     }
     // A save of this game cut off half-way is finished or undone before the pair is read.
     if (const SaveResult settled = p.m.SettleSave({base + "GAM", base + "HBD"}, NotesDirectory(base), true);
         settled.code) {
-      ShowReasonThenCommands(
-          p.m, p, p, "Game not loaded:", "a save was cut off: " + (settled.reason.empty() ? "error" : settled.reason));
+      ShowReasonThenCommands(p.m, p.panel(), p.game(), "Game not loaded:",
+                             "a save was cut off: " + (settled.reason.empty() ? "error" : settled.reason));
       return;
     }
     std::vector<uint8_t> gamBytes, hbdBytes;
@@ -302,28 +302,28 @@ void LoadGame(Program& p) {
     {
       RandomFile gam;
       int failed = 0;
-      if (!OpenNodeFile(p.m, p, gam, base + "GAM", OpenMode::Existing, &failed)) {
+      if (!OpenNodeFile(p.m, p.errors(), gam, base + "GAM", OpenMode::Existing, &failed)) {
         // Refused without a word by the handler (a link, a FIFO, no permission): said here,
         // so the prompt does not just come back.
         if (failed == kFileAccessError) {
-          ShowReasonThenCommands(p.m, p, p, "Game not loaded:", base + "GAM: not a plain file");
+          ShowReasonThenCommands(p.m, p.panel(), p.game(), "Game not loaded:", base + "GAM: not a plain file");
           return;
         }
         continue;
       }
-      if (!ReadWholeFile(p.m, p, gam, kNodeRecordBytes, kNodeFileReadRecords, gamBytes)) {
-        ShowReasonThenCommands(p.m, p, p, "Game not loaded:", "cannot read " + base + "GAM");
+      if (!ReadWholeFile(p.m, p.errors(), gam, kNodeRecordBytes, kNodeFileReadRecords, gamBytes)) {
+        ShowReasonThenCommands(p.m, p.panel(), p.game(), "Game not loaded:", "cannot read " + base + "GAM");
         return;
       }
     }
-    if (!ReadLineFile(p.m, p, base + "HBD", hbdBytes, hbdPresent)) {
-      ShowReasonThenCommands(p.m, p, p, "Game not loaded:", "cannot read " + base + "HBD");
+    if (!ReadLineFile(p.m, p.errors(), base + "HBD", hbdBytes, hbdPresent)) {
+      ShowReasonThenCommands(p.m, p.panel(), p.game(), "Game not loaded:", "cannot read " + base + "HBD");
       return;
     }
     // Nothing of the game in memory changes unless the whole pair is sound.
     auto image = std::make_unique<GameImage>();
     if (auto why = DecodeGame(gamBytes, hbdBytes, hbdPresent, *image)) {
-      ShowReasonThenCommands(p.m, p, p, "Game not loaded:", *why);
+      ShowReasonThenCommands(p.m, p.panel(), p.game(), "Game not loaded:", *why);
       return;
     }
     SetUpLoadedGame(p, *image, base);

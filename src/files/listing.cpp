@@ -64,7 +64,7 @@ void ListMoves(Program& p) {
   BlankPanelRow(p.m, 1, 18);
   WriteAt(p.m, 1, kPanelCol, "Line number: ");
   const std::string typed = ReadLineEntry(p.m, 1, kPanelCol + 13);
-  int start = FindNode(p, -1, LineValue(typed));
+  int start = FindNode(p.record(), -1, LineValue(typed));
   if (start == kNoNode) start = 0;
 
   bool toPrinter = false;
@@ -89,7 +89,7 @@ void ListMoves(Program& p) {
   BlankPanel(p.m);
   bool gaveUp = false;
   if (toPrinter) {
-    gaveUp = !Print(p.m, p, "Printing line number " + typed);
+    gaveUp = !Print(p.m, p.errors(), "Printing line number " + typed);
   } else {
     WriteAt(p.m, 1, kPanelCol, "line number " + typed);
     WriteAt(p.m, 2, kPanelCol, "Press 'Q' to quit");
@@ -123,7 +123,7 @@ void ListMoves(Program& p) {
       pending.clear();
       PrinterTab(line, 20);
       line += SquareText(node.fromSquare) + " - " + SquareText(node.toSquare);
-      if (!Print(p.m, p, line)) {
+      if (!Print(p.m, p.errors(), line)) {
         gaveUp = true;
         break;
       }
@@ -137,18 +137,18 @@ void ListMoves(Program& p) {
     }
   }
   // A line that ends with White's move still gets it on paper.
-  if (!gaveUp && !pending.empty()) gaveUp = !Print(p.m, p, pending);
+  if (!gaveUp && !pending.empty()) gaveUp = !Print(p.m, p.errors(), pending);
   if (!quit && !gaveUp) {
     EndRow(s, "", scrolled);
     WriteAt(p.m, s.GetTextCursor().first, kPanelCol, "Any key continues");
     WaitForKey(p.m);
   }
-  if (toPrinter) Attempt(p.m, p, [&] { return p.m.FinishPrint(); });
+  if (toPrinter) Attempt(p.m, p.errors(), [&] { return p.m.FinishPrint(); });
   BlankPanel(p.m);
   // Black's moves reach column 80, which the 18 blanks leave: it is cleared too, or the last
   // digit of a move would stay beside the panel.
   for (int r = 1; r <= 24; ++r) WriteAt(p.m, r, 80, " ");
-  if (scrolled) RedrawShownBoard(p.m, p, p, p.board);
+  if (scrolled) RedrawShownBoard(p.m, p.errors(), p.picture(), p.board);
 }
 
 void ShowLineInfo(Program& p) {
@@ -174,8 +174,8 @@ void ShowLineInfo(Program& p) {
   WriteAt(p.m, 24, kPanelCol, "Exit This Screen");
   WaitForKey(p.m);
   BlankPanel(p.m);
-  if (scrolled) RedrawShownBoard(p.m, p, p, p.board);
-  DrawPanel(p.m, p, p);
+  if (scrolled) RedrawShownBoard(p.m, p.errors(), p.picture(), p.board);
+  DrawPanel(p.m, p.panel(), p.game());
 }
 
 }  // namespace chessrec

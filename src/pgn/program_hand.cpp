@@ -115,7 +115,7 @@ void ProgramHand::SetStartBoard(const StoredLineCells& cells, int fullmove, int 
   Program& p = *impl_->p;
   LineCells shown;
   for (int sq = 11; sq <= 88; ++sq) shown[sq] = cells[sq - kFirstLineCell];
-  RedrawBoard(p.m, p, p, p.board, shown, true);
+  RedrawBoard(p.m, p.errors(), p.picture(), p.board, shown, true);
   ResetLineStarts(p);
   p.lineInfo[0].fullmove = static_cast<int16_t>(std::clamp(fullmove, 1, 9999));
   p.lineInfo[0].halfmoveClock = static_cast<int16_t>(std::clamp(halfmoveClock, 0, 9999));
@@ -149,15 +149,15 @@ bool ProgramHand::GoTo(int line, int node) {
   impl_->host.NewAction();
   if (line < 0 || line > p.highestLine) return false;
   p.currentLine = static_cast<int16_t>(line);
-  ShowLine(p.m, p, p, p, line, true);
+  ShowLine(p.m, p.errors(), p.picture(), p.game(), line, true);
   if (node < 0) return true;
   // At a line's start node 0 only stands in as the current node: no move is shown yet.
-  for (int steps = 0; !HasCurrentMove(p) || p.currentNode != node; ++steps) {
+  for (int steps = 0; !HasCurrentMove(p.record()) || p.currentNode != node; ++steps) {
     const int before = p.currentNode;
-    const bool shown = HasCurrentMove(p);
+    const bool shown = HasCurrentMove(p.record());
     if (steps > kNodeCount) return false;
-    StepForward(p.m, p, p, p);
-    if (shown == HasCurrentMove(p) && p.currentNode == before) return false;
+    StepForward(p.m, p.errors(), p.picture(), p.game());
+    if (shown == HasCurrentMove(p.record()) && p.currentNode == before) return false;
   }
   impl_->Rest();
   return true;

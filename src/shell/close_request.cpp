@@ -50,11 +50,11 @@ struct Asking {
 }  // namespace
 
 void AskOnClose(Program& p) {
-  if (!Unsaved(p, p)) throw ProgramExit{0};
+  if (!Unsaved(p.session(), p.game())) throw ProgramExit{0};
   if (p.askingOnClose) throw ProgramExit{0, true};
   Asking asking(p);
   SavedPanel panel(p.m.screen());
-  if (AskSaveFirst(p.m, p, p, p, p, kRow)) throw ProgramExit{0};
+  if (AskSaveFirst(p.m, p.session(), p.errors(), p.panel(), p.game(), kRow)) throw ProgramExit{0};
   panel.Restore();
 }
 

@@ -55,23 +55,23 @@ std::string Upper(std::string k) {
 }
 
 void CarryOutCommand(Program& p, const std::string& key, const MouseReading& mouse) {
-  if (key == kUp) return LineForward(p.m, p, p, p);
-  if (key == kDown) return LineBack(p.m, p, p, p);
+  if (key == kUp) return LineForward(p.m, p.errors(), p.picture(), p.game());
+  if (key == kDown) return LineBack(p.m, p.errors(), p.picture(), p.game());
   if (key.size() != 1) return;
   switch (key[0]) {
-    case 'N': JumpToLine(p.m, p, p, p); break;
-    case '?': ShowHelp(p.m, p); break;
-    case 'S': SaveGame(p.m, p, p, p, p); break;
+    case 'N': JumpToLine(p.m, p.errors(), p.picture(), p.game()); break;
+    case '?': ShowHelp(p.m, p.errors()); break;
+    case 'S': SaveGame(p.m, p.session(), p.errors(), p.panel(), p.game()); break;
     case 'G': LoadGame(p); break;
     case 'D': ListMoves(p); break;
     case 'I': ShowLineInfo(p); break;
     case 'X': LeaveGame(p); break;
-    case 'R': RedrawShownBoard(p.m, p, p, p.board); break;
-    case 'B': StepBack(p.m, p, p, p); break;
-    case 'F': StepForward(p.m, p, p, p); break;
-    case 'T': TakeBack(p.m, p, p, p); break;
-    case 'L': RunToEnd(p.m, p, p, p); break;
-    case 'V': RecordNewLine(p); break;
+    case 'R': RedrawShownBoard(p.m, p.errors(), p.picture(), p.board); break;
+    case 'B': StepBack(p.m, p.errors(), p.picture(), p.game()); break;
+    case 'F': StepForward(p.m, p.errors(), p.picture(), p.game()); break;
+    case 'T': TakeBack(p.m, p.errors(), p.picture(), p.game()); break;
+    case 'L': RunToEnd(p.m, p.errors(), p.picture(), p.game()); break;
+    case 'V': RecordNewLine(p.game()); break;
     // Once more with the same reading: the next state is the next poll's.
     case 'M': DispatchCommand(p, mouse); break;
     default: break;
@@ -81,7 +81,7 @@ void CarryOutCommand(Program& p, const std::string& key, const MouseReading& mou
 }  // namespace
 
 void DispatchCommand(Program& p, const MouseReading& mouse) {
-  DrawPanel(p.m, p, p);
+  DrawPanel(p.m, p.panel(), p.game());
   int pressX = 0, pressY = 0;
   std::string key;
   if (p.m.MouseLastPress(pressX, pressY) > 0) {
@@ -108,12 +108,12 @@ void DispatchCommand(Program& p, const MouseReading& mouse) {
   }
   p.m.MouseHide();
   CarryOutCommand(p, Upper(key), mouse);
-  DrawPanel(p.m, p, p);
+  DrawPanel(p.m, p.panel(), p.game());
   p.m.MouseShow();
 }
 
 void LeaveGame(Program& p) {
-  if (!AskSaveFirst(p.m, p, p, p, p, 22)) return;
+  if (!AskSaveFirst(p.m, p.session(), p.errors(), p.panel(), p.game(), 22)) return;
   Surface& s = p.m.screen();
   p.quitGame = -1;
   BlankPanelRow(p.m, 22, 17);

@@ -17,6 +17,23 @@ struct Program : Game, BoardPicture, PanelState, PointerState, Session, ErrorFla
 
   Machine& m;
 
+  // Each part by name, for the procedures that take only it.
+  Game& game() { return *this; }
+  const Game& game() const { return *this; }
+  Position& position() { return *this; }
+  const Position& position() const { return *this; }
+  GameRecord& record() { return *this; }
+  const GameRecord& record() const { return *this; }
+  Lines& lines() { return *this; }
+  const Lines& lines() const { return *this; }
+  BoardPicture& picture() { return *this; }
+  const BoardPicture& picture() const { return *this; }
+  PanelState& panel() { return *this; }
+  PointerState& pointer() { return *this; }
+  Session& session() { return *this; }
+  const Session& session() const { return *this; }
+  ErrorFlags& errors() { return *this; }
+
   // The main loop.
   int16_t quitGame = 0;
   int16_t restartRequested = 0;

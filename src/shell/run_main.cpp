@@ -33,7 +33,7 @@ void FatalReport(Machine& m, const std::string& what) {
 // Never lets a failure out: the program is ending already.
 void KeepGame(Program& p) {
   try {
-    KeepUnsavedGame(p.m, p, p);
+    KeepUnsavedGame(p.m, p.session(), p.game());
   } catch (...) {
     std::cerr << "chessrec: the unsaved game could not be kept\n";
   }

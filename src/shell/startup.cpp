@@ -36,15 +36,15 @@ void ResetLineStarts(Program& p) {
 void NewGame(Program& p) {
   p.settingUp = -1;
   p.quitGame = 0;
-  DrawBoardImage(p.m, p, p, p.board);
-  DrawInitialPosition(p.m, p, p, p.board);
-  DrawTargetMark(p.m, p, p, 0);
+  DrawBoardImage(p.m, p.errors(), p.picture(), p.board);
+  DrawInitialPosition(p.m, p.errors(), p.picture(), p.board);
+  DrawTargetMark(p.m, p.errors(), p.picture(), 0);
   p.m.MouseShow();
   for (int c = 0; c <= 99; ++c) p.shadowBoard[c] = p.board[c];
   p.settingUp = 0;
   p.currentLine = 0;
   p.highestLine = 0;
-  ResetNodeStore(p);
+  ResetNodeStore(p.record());
   for (int l = 0; l < kLineCount; ++l) p.lineStarts[l][11] = kNotInUse;
   p.lineInfo[0].recorded = -1;
   for (int l = 1; l < kLineCount; ++l) p.lineInfo[l].recorded = 0;
@@ -60,22 +60,22 @@ void NewGame(Program& p) {
   p.badFileNameFlag = 0;
   p.fileAccessFlag = 0;
   p.pathNotFoundFlag = 0;
-  DrawPanel(p.m, p, p);
+  DrawPanel(p.m, p.panel(), p.game());
   p.whiteToMove = -1;
   p.movesStale = -1;
-  MarkSaved(p, p);
+  MarkSaved(p.session(), p.game());
 }
 
 void MainLoopTurn(Program& p) {
-  if (GenerateMoves(p, LastMove(p))) p.m.Bell();
+  if (GenerateMoves(p.position(), LastMove(p))) p.m.Bell();
   MouseReading mouse;
-  switch (PollMouse(p.m, p, p, p, p, p, mouse)) {
-    case PollResult::Notes: EditPositionNotes(p.m, p, p, p, p); break;
+  switch (PollMouse(p.m, p.errors(), p.picture(), p.panel(), p.pointer(), p.game(), mouse)) {
+    case PollResult::Notes: EditPositionNotes(p.m, p.session(), p.errors(), p.panel(), p.game()); break;
     case PollResult::Command: DispatchCommand(p, mouse); break;
     case PollResult::Done: break;
   }
   // With both buttons up every drop or cancel has been made in this turn: the position is at rest.
-  if (!mouse.left && !mouse.right) CheckPositionAtRest(p, p);
+  if (!mouse.left && !mouse.right) CheckPositionAtRest(p.game(), p.picture());
 }
 
 void RunProgram(Program& p, std::string_view commandLine) {

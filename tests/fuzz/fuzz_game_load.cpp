@@ -75,12 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     s.Keys(" ", 4);
 
-    RunToEnd(p.m, p, p, p);
-    for (int i = 0; i < 4; ++i) StepBack(p.m, p, p, p);
+    RunToEnd(p.m, p.errors(), p.picture(), p.game());
+    for (int i = 0; i < 4; ++i) StepBack(p.m, p.errors(), p.picture(), p.game());
     for (int i = 0; i < 3 && p.currentLine < p.highestLine; ++i) {
-      LineForward(p.m, p, p, p);
-      StepForward(p.m, p, p, p);
-      StepForward(p.m, p, p, p);
+      LineForward(p.m, p.errors(), p.picture(), p.game());
+      StepForward(p.m, p.errors(), p.picture(), p.game());
+      StepForward(p.m, p.errors(), p.picture(), p.game());
     }
     s.Keys(" ", 200);
     ShowLineInfo(p);

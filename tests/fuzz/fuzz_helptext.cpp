@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ImageBuffer before(kScreenSaveBytes);
   s.CaptureScreen(before);
   try {
-    ShowHelp(machine, *p);
+    ShowHelp(machine, p->errors());
   } catch (const ProgramExit&) {
   }
   // Back on the board screen with every pixel and every cell as before.

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::size_t fileSize = size - keys;
   s.Write("KINGS/TXT00000.DAT", data + keys, fileSize);
   try {
-    EditPositionNotes(p.m, p, p, p, p);
+    EditPositionNotes(p.m, p.session(), p.errors(), p.panel(), p.game());
   } catch (const ProgramExit&) {
   }
   // A visit stores no line beyond the 100 blank ones after the file's own.

@@ -64,10 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ImageBuffer& buffer = *buffers[choice % 4];
   const Where at = kPlaces[(choice / 4) % 5];
   try {
-    LoadImageFile(machine, *p, "wqueen.grh", buffer);
-    DrawImage(machine, *p, at.x, at.y, buffer);
+    LoadImageFile(machine, p->errors(), "wqueen.grh", buffer);
+    DrawImage(machine, p->errors(), at.x, at.y, buffer);
     // Drawn twice, exclusive-or leaves the screen as it was.
-    DrawImage(machine, *p, at.x, at.y, buffer);
+    DrawImage(machine, p->errors(), at.x, at.y, buffer);
     ImageBuffer shown(Surface::kCaptureBytes);
     machine.screen().CaptureScreen(shown);
     for (std::size_t i = 4; i < Surface::kCaptureBytes; ++i)

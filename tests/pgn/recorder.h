@@ -47,30 +47,30 @@ class Recorder {
     const PieceCode piece = p_->board[f];
     const bool promotes = (piece == PieceCode("WP") && t / 10 == 8) || (piece == PieceCode("BP") && t / 10 == 1);
     if (promotes) host_.keys.emplace_back(1, promotion);
-    PlayMove(p_->m, *p_, *p_, *p_, *p_, f, t);
+    PlayMove(p_->m, p_->errors(), p_->picture(), p_->panel(), p_->game(), f, t);
     host_.keys.clear();
     machine_.keys().clear();
     return *this;
   }
   Recorder& StepBack() {
-    chessrec::StepBack(p_->m, *p_, *p_, *p_);
+    chessrec::StepBack(p_->m, p_->errors(), p_->picture(), p_->game());
     return *this;
   }
   Recorder& StepForward() {
-    chessrec::StepForward(p_->m, *p_, *p_, *p_);
+    chessrec::StepForward(p_->m, p_->errors(), p_->picture(), p_->game());
     return *this;
   }
   Recorder& TakeBack() {
-    chessrec::TakeBack(p_->m, *p_, *p_, *p_);
+    chessrec::TakeBack(p_->m, p_->errors(), p_->picture(), p_->game());
     return *this;
   }
   // The up arrow: the next line is shown, or recorded from the board when it is new.
   Recorder& LineUp() {
-    LineForward(p_->m, *p_, *p_, *p_);
+    LineForward(p_->m, p_->errors(), p_->picture(), p_->game());
     return *this;
   }
   Recorder& LineDown() {
-    LineBack(p_->m, *p_, *p_, *p_);
+    LineBack(p_->m, p_->errors(), p_->picture(), p_->game());
     return *this;
   }
 

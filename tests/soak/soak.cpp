@@ -858,7 +858,7 @@ bool ShowsNumber(const Surface& s, int row, const std::string& label, int value)
 
 void Check(const Program& p) {
   // Release builds leave the program's own check out; the same check runs here at each rest.
-  if (auto fault = PositionFault(p, p)) throw Broken(*fault);
+  if (auto fault = PositionFault(p.game(), p.picture())) throw Broken(*fault);
   const Surface& s = p.m.screen();
   if (s.mode() != DisplayMode::Graphics) throw Broken("the board screen is not back at rest");
   if (!ShowsNumber(s, 1, "Curr Linenum:", p.currentLine))
@@ -920,7 +920,7 @@ class Scratch {
   void CheckPicture(const Program& live) {
     LineCells cells;
     for (int i = 11; i <= 88; ++i) cells[i] = live.board[i];
-    RedrawBoard(p_->m, *p_, *p_, p_->board, cells, true);
+    RedrawBoard(p_->m, p_->errors(), p_->picture(), p_->board, cells, true);
     const Surface& a = live.m.screen();
     const Surface& b = machine_.screen();
     for (int y = 0; y < Surface::kHeight; ++y)
@@ -935,7 +935,7 @@ class Scratch {
   // lines walked have no move.
   long WalkSaved(const Walk& w) {
     // The copy is nobody's game: the load asks nothing about it.
-    MarkSaved(*p_, *p_);
+    MarkSaved(p_->session(), p_->game());
     p_->gameName.clear();
     for (char c : w.name) host_.keys.emplace_back(1, c);
     host_.keys.emplace_back("\r");
@@ -953,7 +953,7 @@ class Scratch {
                    std::to_string(m.highest()) + " were saved");
     for (int l = 0; l <= m.highest(); ++l) {
       p_->currentLine = static_cast<int16_t>(l);
-      ShowLine(p_->m, *p_, *p_, *p_, l, true);
+      ShowLine(p_->m, p_->errors(), p_->picture(), p_->game(), l, true);
       const std::vector<Board> boards = m.Positions(l);
       const std::string line = "line " + std::to_string(l) + " of " + w.name;
       for (std::size_t k = 0; k < boards.size(); ++k) {
@@ -965,7 +965,7 @@ class Scratch {
                        " was saved");
         if ((p_->whiteToMove != 0) != (number % 2 == 0)) throw Broken(at + ": the other side is to move");
         if (p_->currentLine != l) throw Broken(at + ": the line shown became " + std::to_string(p_->currentLine));
-        StepForward(p_->m, *p_, *p_, *p_);
+        StepForward(p_->m, p_->errors(), p_->picture(), p_->game());
       }
       if (p_->currentNodeNumber() != m.Line(l).number + static_cast<int>(boards.size()) - 1)
         throw Broken(line + " goes on past its " + std::to_string(boards.size() - 1) + " moves");
@@ -979,14 +979,14 @@ class Scratch {
     CopyTables(live);
     LineCells cells;
     for (int i = 11; i <= 88; ++i) cells[i] = live.board[i];
-    RedrawBoard(p_->m, *p_, *p_, p_->board, cells, true);
+    RedrawBoard(p_->m, p_->errors(), p_->picture(), p_->board, cells, true);
     p_->currentNode = live.currentNode;
     p_->nodeCache = live.nodeCache;
     p_->noMoveBehind = live.noMoveBehind;
     p_->currentLine = live.currentLine;
     p_->whiteToMove = live.whiteToMove;
-    StepBack(p_->m, *p_, *p_, *p_);
-    StepForward(p_->m, *p_, *p_, *p_);
+    StepBack(p_->m, p_->errors(), p_->picture(), p_->game());
+    StepForward(p_->m, p_->errors(), p_->picture(), p_->game());
     if (!(p_->board == live.board) || p_->currentNode != live.currentNode ||
         p_->currentNodeNumber() != live.currentNodeNumber() || p_->currentLine != live.currentLine)
       throw Broken("one step back and one forward after move " + std::to_string(live.currentNodeNumber()) +
@@ -1049,7 +1049,7 @@ std::string KeepGame(Program& p) {
   std::ostringstream said;
   std::streambuf* before = std::cerr.rdbuf(said.rdbuf());
   try {
-    KeepUnsavedGame(p.m, p, p);
+    KeepUnsavedGame(p.m, p.session(), p.game());
   } catch (...) {
     std::cerr.rdbuf(before);
     throw;

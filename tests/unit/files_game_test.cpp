@@ -208,13 +208,13 @@ TEST(SaveGame, FullOrFailingDiskKeepsTheGameAndTheOldPair) {
     EXPECT_EQ(rig.Read("ABC.GAM"), gam) << c.code;
     EXPECT_EQ(rig.Read("ABC.HBD"), hbd) << c.code;
     EXPECT_EQ(rig.Listing().size(), 2u) << "nothing staged is left";
-    EXPECT_TRUE(Unsaved(p, p));
+    EXPECT_TRUE(Unsaved(p.session(), p.game()));
 
     rig.Type("\r");
     SaveCommand(p);
     EXPECT_EQ(rig.Read("ABC.GAM"), changed) << "saved once there is room";
     EXPECT_EQ(rig.Read("ABC.HBD"), LineBytes(p, 2));
-    EXPECT_FALSE(Unsaved(p, p));
+    EXPECT_FALSE(Unsaved(p.session(), p.game()));
   }
 }
 
@@ -569,9 +569,9 @@ TEST(LoadGame, LoadedLinesWorkAsOnTheSavedGame) {
   for (FilesRig* r : {&saved, &rig}) {
     Program& p = *r->p;
     p.currentLine = 0;
-    LineForward(p.m, p, p, p);
-    LineForward(p.m, p, p, p);
-    StepForward(p.m, p, p, p);
+    LineForward(p.m, p.errors(), p.picture(), p.game());
+    LineForward(p.m, p.errors(), p.picture(), p.game());
+    StepForward(p.m, p.errors(), p.picture(), p.game());
   }
   const Program &a = saved.prog(), &b = rig.prog();
   EXPECT_EQ(b.currentLine, 2);

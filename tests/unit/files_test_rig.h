@@ -160,8 +160,8 @@ struct FilesRig {
 };
 
 // The save and the notes as the program's commands call them, with the parts they take.
-inline void SaveCommand(Program& p) { SaveGame(p.m, p, p, p, p); }
-inline void NotesCommand(Program& p) { EditPositionNotes(p.m, p, p, p, p); }
+inline void SaveCommand(Program& p) { SaveGame(p.m, p.session(), p.errors(), p.panel(), p.game()); }
+inline void NotesCommand(Program& p) { EditPositionNotes(p.m, p.session(), p.errors(), p.panel(), p.game()); }
 
 // The bytes of a node store as the game file holds them.
 inline std::string GameBytes(const Program& p) {

@@ -33,14 +33,14 @@ std::pair<int, int> Squares(const std::string& m) {
 void Play(Program& p, std::initializer_list<const char*> moves) {
   for (const char* m : moves) {
     const auto [from, to] = Squares(m);
-    ASSERT_TRUE(PlayMove(p.m, p, p, p, p, from, to)) << m;
+    ASSERT_TRUE(PlayMove(p.m, p.errors(), p.picture(), p.panel(), p.game(), from, to)) << m;
   }
 }
 
 // The line shown as the line commands show it.
 void Show(Program& p, int line) {
   p.currentLine = static_cast<int16_t>(line);
-  ShowLine(p.m, p, p, p, line, true);
+  ShowLine(p.m, p.errors(), p.picture(), p.game(), line, true);
 }
 
 // What the board area and the record show.
@@ -73,27 +73,27 @@ TEST(LineStart, BackForwardAndTakeBackAtLineZerosFirstMove) {
   const Shown start(r);
   Play(p, {"e2e4"});
   const Shown e4(r);
-  StepBack(p.m, p, p, p);
+  StepBack(p.m, p.errors(), p.picture(), p.game());
   EXPECT_TRUE(Shown(r) == start) << "B at move 1 shows the start";
   EXPECT_EQ(p.whiteToMove, -1);
   EXPECT_EQ(r.Screen().Panel(3), "Curr NodeNum:   0");
-  StepBack(p.m, p, p, p);
+  StepBack(p.m, p.errors(), p.picture(), p.game());
   EXPECT_TRUE(Shown(r) == start) << "nothing before the start";
-  StepForward(p.m, p, p, p);
+  StepForward(p.m, p.errors(), p.picture(), p.game());
   EXPECT_TRUE(Shown(r) == e4) << "F replays move 1";
-  TakeBack(p.m, p, p, p);
+  TakeBack(p.m, p.errors(), p.picture(), p.game());
   EXPECT_TRUE(Shown(r) == start);
   // Line 0 is empty again: node 0 is the placeholder a new game leaves, and the next move is
   // its first move, in node 0.
   EXPECT_EQ(p.nodes[0].nodeNum, 0);
   EXPECT_EQ(p.nodes[0].lineNum, 0);
   EXPECT_EQ(p.nodes[0].nextIndex, kNoNext);
-  StepForward(p.m, p, p, p);
+  StepForward(p.m, p.errors(), p.picture(), p.game());
   EXPECT_TRUE(Shown(r) == start) << "nothing to replay";
   Play(p, {"d2d4"});
   EXPECT_EQ(p.currentNode, 0);
   EXPECT_EQ(p.nodes[0].fromSquare, 24);
-  EXPECT_EQ(FindFreeNode(p), 1);
+  EXPECT_EQ(FindFreeNode(p.record()), 1);
 }
 
 // T on a move that other moves follow, on line 0 or a variation: refused on the panel, and the
@@ -107,29 +107,29 @@ TEST(LineStart, TakeBackOfAMoveOthersFollowIsRefused) {
       {"move 1 while line 0 goes on",
        [](Program& p) {
          Play(p, {"e2e4", "e7e5", "g1f3"});
-         StepBack(p.m, p, p, p);
-         StepBack(p.m, p, p, p);
+         StepBack(p.m, p.errors(), p.picture(), p.game());
+         StepBack(p.m, p.errors(), p.picture(), p.game());
        }},
       {"a move inside line 0",
        [](Program& p) {
          Play(p, {"e2e4", "e7e5", "g1f3"});
-         StepBack(p.m, p, p, p);
+         StepBack(p.m, p.errors(), p.picture(), p.game());
        }},
       {"a variation's first move with a reply",
        [](Program& p) {
          Play(p, {"e2e4", "e7e5"});
-         RecordNewLine(p);
+         RecordNewLine(p.game());
          Play(p, {"g1f3", "b8c6"});
-         StepBack(p.m, p, p, p);
+         StepBack(p.m, p.errors(), p.picture(), p.game());
        }},
       {"inside a line from the start",
        [](Program& p) {
          Play(p, {"e2e4"});
          Show(p, 0);
-         LineForward(p.m, p, p, p);
+         LineForward(p.m, p.errors(), p.picture(), p.game());
          Play(p, {"d2d4", "d7d5", "c2c4"});
-         StepBack(p.m, p, p, p);
-         StepBack(p.m, p, p, p);
+         StepBack(p.m, p.errors(), p.picture(), p.game());
+         StepBack(p.m, p.errors(), p.picture(), p.game());
        }},
   };
   for (const Case& c : cases) {
@@ -144,7 +144,7 @@ TEST(LineStart, TakeBackOfAMoveOthersFollowIsRefused) {
     std::vector<uint32_t> screen, after;
     r.machine.screen().Render(screen);
     r.Shot();
-    TakeBack(p.m, p, p, p);
+    TakeBack(p.m, p.errors(), p.picture(), p.game());
     ASSERT_EQ(r.host.snaps.size(), 1u);
     EXPECT_EQ(r.shot(0).Panel(6), "Not the last move");
     r.machine.screen().Render(after);
@@ -157,9 +157,9 @@ TEST(LineStart, TakeBackOfAMoveOthersFollowIsRefused) {
     EXPECT_EQ(p.currentLine, line);
     EXPECT_EQ(p.whiteToMove, side);
     // At the line's end the take-back goes through.
-    RunToEnd(p.m, p, p, p);
+    RunToEnd(p.m, p.errors(), p.picture(), p.game());
     const int16_t last = p.currentNode;
-    TakeBack(p.m, p, p, p);
+    TakeBack(p.m, p.errors(), p.picture(), p.game());
     EXPECT_EQ(p.nodes[last].lineNum, -1);
   }
 }
@@ -170,27 +170,27 @@ TEST(LineStart, BackForwardAndTakeBackAtTheFirstMoveOfALineFromTheStart) {
   Play(p, {"e2e4", "e7e5"});
   Show(p, 0);
   const Shown start(r);
-  LineForward(p.m, p, p, p);  // line 1 starts at the game's start
+  LineForward(p.m, p.errors(), p.picture(), p.game());  // line 1 starts at the game's start
   ASSERT_EQ(p.currentLine, 1);
   Play(p, {"d2d4"});
   const int d4 = p.currentNode;
   EXPECT_NE(d4, 0) << "node 0 is line 0's";
   EXPECT_EQ(p.nodes[d4].prevIndex, kNoPrev);
   const Shown afterD4(r);
-  StepBack(p.m, p, p, p);
+  StepBack(p.m, p.errors(), p.picture(), p.game());
   Shown back(r);
   EXPECT_EQ(back.line, 1) << "the line's start, not another line";
   back.line = 0;
   EXPECT_TRUE(back == start);
-  StepForward(p.m, p, p, p);
+  StepForward(p.m, p.errors(), p.picture(), p.game());
   EXPECT_TRUE(Shown(r) == afterD4);
-  TakeBack(p.m, p, p, p);
+  TakeBack(p.m, p.errors(), p.picture(), p.game());
   EXPECT_EQ(p.nodes[d4].lineNum, -1);
-  EXPECT_EQ(FindNode(p, -1, 1), kNoNode);
+  EXPECT_EQ(FindNode(p.record(), -1, 1), kNoNode);
   EXPECT_EQ(p.currentLine, 1);
   // Line 0 keeps its moves.
   Show(p, 0);
-  RunToEnd(p.m, p, p, p);
+  RunToEnd(p.m, p.errors(), p.picture(), p.game());
   EXPECT_EQ(p.currentNodeNumber(), 2);
   EXPECT_EQ(p.currentNode, 1);
 }
@@ -213,18 +213,18 @@ TEST(LineStart, AMoveWhereALineGoesOnStartsAVariation) {
     FilesRig r;
     Program& p = r.prog();
     Play(p, {"e2e4", "e7e5", "g1f3", "b8c6"});
-    StepBack(p.m, p, p, p);
-    LineForward(p.m, p, p, p);  // line 1 after 2. Nf3: 2... d6
+    StepBack(p.m, p.errors(), p.picture(), p.game());
+    LineForward(p.m, p.errors(), p.picture(), p.game());  // line 1 after 2. Nf3: 2... d6
     Play(p, {"d7d6"});
-    StepBack(p.m, p, p, p);
-    LineForward(p.m, p, p, p);  // line 2 after 2. Nf3: 2... Nf6 3. Nxe5
+    StepBack(p.m, p.errors(), p.picture(), p.game());
+    LineForward(p.m, p.errors(), p.picture(), p.game());  // line 2 after 2. Nf3: 2... Nf6 3. Nxe5
     Play(p, {"g8f6", "f3e5"});
     Show(p, c.line);
-    RunToEnd(p.m, p, p, p);
+    RunToEnd(p.m, p.errors(), p.picture(), p.game());
     const Shown end(r);
     const NodeStore nodes = p.nodes;
     Show(p, c.line);
-    for (int i = 0; i < c.steps; ++i) StepForward(p.m, p, p, p);
+    for (int i = 0; i < c.steps; ++i) StepForward(p.m, p.errors(), p.picture(), p.game());
     const Shown before(r);
     Play(p, {c.move});
     const Shown made(r);
@@ -235,16 +235,16 @@ TEST(LineStart, AMoveWhereALineGoesOnStartsAVariation) {
         EXPECT_EQ(p.nodes[i], nodes[i]) << "node " << i << " as it was";
       }
     // Back once is the new line's start, the position the move was made in.
-    StepBack(p.m, p, p, p);
+    StepBack(p.m, p.errors(), p.picture(), p.game());
     Shown back(r);
     EXPECT_EQ(back.line, 3);
     back.line = before.line;
     EXPECT_TRUE(back == before);
-    StepForward(p.m, p, p, p);
+    StepForward(p.m, p.errors(), p.picture(), p.game());
     EXPECT_TRUE(Shown(r) == made);
     // The line it was made on still runs to its end.
     Show(p, c.line);
-    RunToEnd(p.m, p, p, p);
+    RunToEnd(p.m, p.errors(), p.picture(), p.game());
     EXPECT_TRUE(Shown(r) == end);
     // Saved and loaded, both lines step the same way.
     r.Type("KEPT\r");
@@ -252,10 +252,10 @@ TEST(LineStart, AMoveWhereALineGoesOnStartsAVariation) {
     r.Type("KEPT\r");
     LoadGame(p);
     Show(p, 3);
-    RunToEnd(p.m, p, p, p);
+    RunToEnd(p.m, p.errors(), p.picture(), p.game());
     EXPECT_TRUE(Shown(r) == made);
     Show(p, c.line);
-    RunToEnd(p.m, p, p, p);
+    RunToEnd(p.m, p.errors(), p.picture(), p.game());
     EXPECT_TRUE(Shown(r) == end);
   }
 }
@@ -276,9 +276,9 @@ TEST(LineStart, TheLinesOwnNextMoveStepsOntoIt) {
     for (const char* m : c.moves) Play(p, {m});
     const Shown last(r);
     const NodeStore nodes = p.nodes;
-    StepBack(p.m, p, p, p);
+    StepBack(p.m, p.errors(), p.picture(), p.game());
     const auto [from, to] = Squares(c.moves.back());
-    ASSERT_TRUE(PlayMove(p.m, p, p, p, p, from, to));
+    ASSERT_TRUE(PlayMove(p.m, p.errors(), p.picture(), p.panel(), p.game(), from, to));
     EXPECT_TRUE(Shown(r) == last);
     EXPECT_EQ(p.highestLine, 0);
     for (int i = 0; i < kNodeCount; ++i) EXPECT_EQ(p.nodes[i], nodes[i]) << "node " << i;
@@ -289,13 +289,13 @@ TEST(LineStart, NewLineFromThePositionShownOnAnyLine) {
   FilesRig r;
   Program& p = r.prog();
   Play(p, {"e2e4", "e7e5", "g1f3", "b8c6"});
-  StepBack(p.m, p, p, p);
-  LineForward(p.m, p, p, p);  // line 1 after 2. Nf3
+  StepBack(p.m, p.errors(), p.picture(), p.game());
+  LineForward(p.m, p.errors(), p.picture(), p.game());  // line 1 after 2. Nf3
   Play(p, {"g8f6"});
-  LineForward(p.m, p, p, p);  // line 2 after 2... Nf6
+  LineForward(p.m, p.errors(), p.picture(), p.game());  // line 2 after 2... Nf6
   Play(p, {"b1c3"});
   Show(p, 0);
-  for (int i = 0; i < 3; ++i) StepForward(p.m, p, p, p);  // move 3 of line 0: 2. Nf3
+  for (int i = 0; i < 3; ++i) StepForward(p.m, p.errors(), p.picture(), p.game());  // move 3 of line 0: 2. Nf3
   ASSERT_EQ(p.currentNodeNumber(), 3);
   const Shown at3(r);
   const Board board = p.board;
@@ -323,11 +323,11 @@ TEST(LineStart, NewLineFromThePositionShownOnAnyLine) {
   EXPECT_EQ(p.nodes[p.currentNode].lineNum, 3);
   EXPECT_EQ(p.nodes[node].nextIndex, 3);  // 2... Nc6 still follows
   // The arrows keep their meaning: down from line 3 shows line 2.
-  LineBack(p.m, p, p, p);
+  LineBack(p.m, p.errors(), p.picture(), p.game());
   EXPECT_EQ(p.currentLine, 2);
   // At line 99 no line follows.
   p.highestLine = 99;
-  RecordNewLine(p);
+  RecordNewLine(p.game());
   EXPECT_EQ(p.currentLine, 2);
   EXPECT_EQ(p.highestLine, 99);
 }
@@ -335,13 +335,13 @@ TEST(LineStart, NewLineFromThePositionShownOnAnyLine) {
 TEST(LineStart, SavedWithAnEmptyLineZeroLoadsAtTheStart) {
   FilesRig r;
   Program& p = r.prog();
-  LineForward(p.m, p, p, p);  // line 1 from the start
+  LineForward(p.m, p.errors(), p.picture(), p.game());  // line 1 from the start
   Play(p, {"e2e4", "e7e5"});
-  LineBack(p.m, p, p, p);
+  LineBack(p.m, p.errors(), p.picture(), p.game());
   Play(p, {"d2d4"});
   Show(p, 0);
-  StepForward(p.m, p, p, p);
-  TakeBack(p.m, p, p, p);  // line 0 empty again
+  StepForward(p.m, p.errors(), p.picture(), p.game());
+  TakeBack(p.m, p.errors(), p.picture(), p.game());  // line 0 empty again
   r.Type("EMPTY0\r");
   SaveCommand(p);
   const std::string gam = r.Read("EMPTY0.GAM");
@@ -393,21 +393,21 @@ TEST(LineStart, AGameSavedBeforeLoadsWithItsFirstMoveMadeAndStepsBackToTheStart)
   EXPECT_EQ(p.currentNodeNumber(), 1);
   EXPECT_EQ(p.board[45], PieceCode("WP"));
   const Shown loaded(r);
-  StepBack(p.m, p, p, p);
+  StepBack(p.m, p.errors(), p.picture(), p.game());
   EXPECT_TRUE(Shown(r) == start);
-  StepForward(p.m, p, p, p);
+  StepForward(p.m, p.errors(), p.picture(), p.game());
   EXPECT_TRUE(Shown(r) == loaded);
-  RunToEnd(p.m, p, p, p);
+  RunToEnd(p.m, p.errors(), p.picture(), p.game());
   EXPECT_EQ(p.currentNodeNumber(), 3);
   EXPECT_EQ(p.board[36], PieceCode("WN"));
   // Line 1 branches after 1. e4 with 1... c5; stepping back over it stops at its start.
-  LineForward(p.m, p, p, p);
-  StepForward(p.m, p, p, p);
+  LineForward(p.m, p.errors(), p.picture(), p.game());
+  StepForward(p.m, p.errors(), p.picture(), p.game());
   EXPECT_EQ(p.board[53], PieceCode("BP"));
-  StepBack(p.m, p, p, p);
+  StepBack(p.m, p.errors(), p.picture(), p.game());
   EXPECT_EQ(p.currentLine, 1);
   EXPECT_EQ(p.currentNodeNumber(), 1);
-  StepBack(p.m, p, p, p);
+  StepBack(p.m, p.errors(), p.picture(), p.game());
   EXPECT_EQ(p.currentLine, 0);
   EXPECT_TRUE(Shown(r) == start);
 }
@@ -418,30 +418,30 @@ TEST(LineStart, ALineBranchingFromAReplacedMoveStartsAfterIt) {
   FilesRig r;
   Program& p = r.prog();
   Play(p, {"e2e4", "e7e5"});  // nodes 0, 1
-  StepBack(p.m, p, p, p);
-  LineForward(p.m, p, p, p);  // line 1 after 1. e4
-  Play(p, {"c7c5"});          // node 2
-  LineBack(p.m, p, p, p);
-  StepForward(p.m, p, p, p);
-  StepForward(p.m, p, p, p);
-  Play(p, {"g1f3"});  // node 3, 2. Nf3
-  RecordNewLine(p);   // line 2 after 2. Nf3
-  Play(p, {"b8c6"});  // node 4
+  StepBack(p.m, p.errors(), p.picture(), p.game());
+  LineForward(p.m, p.errors(), p.picture(), p.game());  // line 1 after 1. e4
+  Play(p, {"c7c5"});                                    // node 2
+  LineBack(p.m, p.errors(), p.picture(), p.game());
+  StepForward(p.m, p.errors(), p.picture(), p.game());
+  StepForward(p.m, p.errors(), p.picture(), p.game());
+  Play(p, {"g1f3"});        // node 3, 2. Nf3
+  RecordNewLine(p.game());  // line 2 after 2. Nf3
+  Play(p, {"b8c6"});        // node 4
   Show(p, 1);
-  StepForward(p.m, p, p, p);
-  TakeBack(p.m, p, p, p);  // node 2 is free again
+  StepForward(p.m, p.errors(), p.picture(), p.game());
+  TakeBack(p.m, p.errors(), p.picture(), p.game());  // node 2 is free again
   Show(p, 0);
-  StepForward(p.m, p, p, p);
-  StepForward(p.m, p, p, p);
+  StepForward(p.m, p.errors(), p.picture(), p.game());
+  StepForward(p.m, p.errors(), p.picture(), p.game());
   Play(p, {"d2d4"});  // 2. d4 in node 2 replaces 2. Nf3
   ASSERT_EQ(p.currentNode, 2);
   Show(p, 2);
   EXPECT_EQ(p.currentNode, 3);
   const Shown start(r);
-  StepForward(p.m, p, p, p);
-  StepBack(p.m, p, p, p);
+  StepForward(p.m, p.errors(), p.picture(), p.game());
+  StepBack(p.m, p.errors(), p.picture(), p.game());
   EXPECT_TRUE(Shown(r) == start);
-  StepBack(p.m, p, p, p);  // over 2. Nf3 into line 0
+  StepBack(p.m, p.errors(), p.picture(), p.game());  // over 2. Nf3 into line 0
   EXPECT_EQ(p.currentLine, 0);
   EXPECT_EQ(p.board[17], PieceCode("WN"));
   EXPECT_EQ(p.board[24], PieceCode("WP"));
@@ -455,27 +455,27 @@ TEST(LineStart, ANodeTakenAgainIsNoPredecessorOfAMoveThatNamedIt) {
   FilesRig r;
   Program& p = r.prog();
   Play(p, {"e2e4", "e7e5"});  // nodes 0, 1
-  RecordNewLine(p);           // line 1 after 1... e5
+  RecordNewLine(p.game());    // line 1 after 1... e5
   Play(p, {"g1f3"});          // node 2, its first move
   Show(p, 0);
-  StepForward(p.m, p, p, p);
-  StepForward(p.m, p, p, p);
-  TakeBack(p.m, p, p, p);  // 1... e5 is gone: node 1 is free, and node 2 no longer names it
+  StepForward(p.m, p.errors(), p.picture(), p.game());
+  StepForward(p.m, p.errors(), p.picture(), p.game());
+  TakeBack(p.m, p.errors(), p.picture(), p.game());  // 1... e5 is gone: node 1 is free, and node 2 no longer names it
   EXPECT_EQ(p.nodes[2].prevIndex, kNoPrev);
   EXPECT_EQ(p.lineInfo[1].branchNode, kNoBranch);
   Show(p, 1);
   const Shown lineStart(r);
   EXPECT_EQ(p.board[55], PieceCode("BP")) << "the line starts from its own board";
-  StepForward(p.m, p, p, p);
+  StepForward(p.m, p.errors(), p.picture(), p.game());
   ASSERT_EQ(p.currentNode, 2);
   Play(p, {"b8c6"});
   ASSERT_EQ(p.currentNode, 1) << "the freed node is taken again";
   EXPECT_EQ(p.nodes[2].prevIndex, kNoPrev);
-  StepBack(p.m, p, p, p);
-  StepBack(p.m, p, p, p);
+  StepBack(p.m, p.errors(), p.picture(), p.game());
+  StepBack(p.m, p.errors(), p.picture(), p.game());
   EXPECT_TRUE(Shown(r) == lineStart) << "over 2. Nf3 to the line's start";
-  StepBack(p.m, p, p, p);
-  TakeBack(p.m, p, p, p);
+  StepBack(p.m, p.errors(), p.picture(), p.game());
+  TakeBack(p.m, p.errors(), p.picture(), p.game());
   EXPECT_TRUE(Shown(r) == lineStart) << "nothing is recorded before the start";
   EXPECT_EQ(p.nodes[1].nextIndex, kNoNext);
   r.Type("TAKEN\r");
@@ -486,7 +486,7 @@ TEST(LineStart, ANodeTakenAgainIsNoPredecessorOfAMoveThatNamedIt) {
   EXPECT_EQ(p.gameName, "TAKEN.HBD") << "the saved game loads";
   Show(p, 1);
   EXPECT_TRUE(Shown(r) == lineStart);
-  RunToEnd(p.m, p, p, p);
+  RunToEnd(p.m, p.errors(), p.picture(), p.game());
   EXPECT_EQ(p.currentNodeNumber(), 4);
 }
 
@@ -497,7 +497,7 @@ std::vector<Shown> Walk(FilesRig& r) {
   for (int line = 0; line <= p.highestLine; ++line) {
     Show(p, line);
     walk.emplace_back(r);
-    RunToEnd(p.m, p, p, p);
+    RunToEnd(p.m, p.errors(), p.picture(), p.game());
     walk.emplace_back(r);
   }
   return walk;
@@ -516,17 +516,17 @@ TEST(LineStart, EmptyAndUnlinkedLinesSurviveSaveAndLoad) {
       {"the highest line has no move",
        [](Program& p) {
          Play(p, {"e2e4"});
-         RecordNewLine(p);
+         RecordNewLine(p.game());
        },
        1},
       {"an empty line below the highest",
        [](Program& p) {
          Play(p, {"e2e4", "e7e5", "g1f3"});
-         StepBack(p.m, p, p, p);
-         RecordNewLine(p);  // line 1, empty, after 1... e5
+         StepBack(p.m, p.errors(), p.picture(), p.game());
+         RecordNewLine(p.game());  // line 1, empty, after 1... e5
          Show(p, 0);
-         StepForward(p.m, p, p, p);
-         RecordNewLine(p);  // line 2 after 1. e4
+         StepForward(p.m, p.errors(), p.picture(), p.game());
+         RecordNewLine(p.game());  // line 2 after 1. e4
          Play(p, {"c7c5"});
        },
        2},
@@ -534,18 +534,18 @@ TEST(LineStart, EmptyAndUnlinkedLinesSurviveSaveAndLoad) {
        [](Program& p) {
          Play(p, {"e2e4", "e7e5"});
          Show(p, 0);
-         RecordNewLine(p);
+         RecordNewLine(p.game());
        },
        1},
       {"a line whose branch move was taken back",
        [](Program& p) {
          Play(p, {"e2e4", "e7e5"});
-         RecordNewLine(p);  // line 1 after 1... e5
+         RecordNewLine(p.game());  // line 1 after 1... e5
          Play(p, {"g1f3"});
-         RecordNewLine(p);  // line 2, empty, after 2. Nf3 of line 1
+         RecordNewLine(p.game());  // line 2, empty, after 2. Nf3 of line 1
          Show(p, 0);
-         RunToEnd(p.m, p, p, p);
-         TakeBack(p.m, p, p, p);  // 1... e5: line 1 has no move behind it now
+         RunToEnd(p.m, p.errors(), p.picture(), p.game());
+         TakeBack(p.m, p.errors(), p.picture(), p.game());  // 1... e5: line 1 has no move behind it now
        },
        2},
   };
@@ -601,10 +601,10 @@ TEST(LineStart, ALineFileWithoutTheTableLoadsAsBefore) {
   FilesRig r;
   Program& p = r.prog();
   Play(p, {"e2e4", "e7e5"});
-  StepBack(p.m, p, p, p);
-  RecordNewLine(p);  // line 1 after 1. e4
+  StepBack(p.m, p.errors(), p.picture(), p.game());
+  RecordNewLine(p.game());  // line 1 after 1. e4
   Play(p, {"c7c5"});
-  RecordNewLine(p);  // line 2, empty
+  RecordNewLine(p.game());  // line 2, empty
   r.Type("OLD\r");
   SaveCommand(p);
   const std::string hbd = r.Read("OLD.HBD");
@@ -653,13 +653,13 @@ TEST(LineStart, AnOlderGameWithAnotherLinesMoveInNodeZero) {
   const int16_t node = p.currentNode;
   EXPECT_NE(node, 0);
   EXPECT_EQ(p.nodes[0], (NodeRecord{1, 1, 25, 45, kEmpty, PieceCode("RM"), 1, -1}));
-  StepBack(p.m, p, p, p);
+  StepBack(p.m, p.errors(), p.picture(), p.game());
   EXPECT_EQ(p.board[74], PieceCode("BP"));
-  StepForward(p.m, p, p, p);
+  StepForward(p.m, p.errors(), p.picture(), p.game());
   EXPECT_TRUE(Shown(r) == made);
   // Line 1 still runs 1. e4 e5.
   Show(p, 1);
-  RunToEnd(p.m, p, p, p);
+  RunToEnd(p.m, p.errors(), p.picture(), p.game());
   EXPECT_EQ(p.currentNodeNumber(), 2);
   EXPECT_EQ(p.board[55], PieceCode("BP"));
 }

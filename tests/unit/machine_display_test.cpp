@@ -284,9 +284,9 @@ TEST_F(PictureFiles, MarkOnRankEightAndPieceInTheBorderAreNotDrawn) {
   Program& p = rig.prog();
   rig.host.trace.clear();
   p.settingUp = -1;
-  DrawTargetMark(p.m, p, p, 0);  // only loads
-  DrawPieceImage(p.m, p, p, PieceCode("WP"), 0, 0);
-  DrawPieceImage(p.m, p, p, PieceCode("WP"), 0, 0);
+  DrawTargetMark(p.m, p.errors(), p.picture(), 0);  // only loads
+  DrawPieceImage(p.m, p.errors(), p.picture(), PieceCode("WP"), 0, 0);
+  DrawPieceImage(p.m, p.errors(), p.picture(), PieceCode("WP"), 0, 0);
   p.settingUp = 0;
   ASSERT_EQ(rig.host.trace, std::vector<std::string>{});
 
@@ -295,12 +295,13 @@ TEST_F(PictureFiles, MarkOnRankEightAndPieceInTheBorderAreNotDrawn) {
     std::function<void()> draw;
     bool drawn;
   } cases[] = {
-      {"mark on h8", [&] { DrawTargetMark(p.m, p, p, 88); }, false},
-      {"mark on a8", [&] { DrawTargetMark(p.m, p, p, 81); }, false},
-      {"mark on a7", [&] { DrawTargetMark(p.m, p, p, 71); }, true},
-      {"mark on h1", [&] { DrawTargetMark(p.m, p, p, 18); }, true},
-      {"pawn in the border column", [&] { DrawPieceImage(p.m, p, p, PieceCode("WP"), 480, 0); }, false},
-      {"pawn on h8", [&] { DrawPieceImage(p.m, p, p, PieceCode("WP"), 420, 0); }, true},
+      {"mark on h8", [&] { DrawTargetMark(p.m, p.errors(), p.picture(), 88); }, false},
+      {"mark on a8", [&] { DrawTargetMark(p.m, p.errors(), p.picture(), 81); }, false},
+      {"mark on a7", [&] { DrawTargetMark(p.m, p.errors(), p.picture(), 71); }, true},
+      {"mark on h1", [&] { DrawTargetMark(p.m, p.errors(), p.picture(), 18); }, true},
+      {"pawn in the border column", [&] { DrawPieceImage(p.m, p.errors(), p.picture(), PieceCode("WP"), 480, 0); },
+       false},
+      {"pawn on h8", [&] { DrawPieceImage(p.m, p.errors(), p.picture(), PieceCode("WP"), 420, 0); }, true},
   };
   for (const auto& c : cases) {
     rig.host.trace.clear();

@@ -25,14 +25,14 @@ void EmptyBoard(Program& p, std::initializer_list<std::pair<int, const char*>> p
 void Build(Program& p, bool white) {
   p.whiteToMove = white ? -1 : 0;
   p.movesStale = -1;
-  EXPECT_TRUE(GenerateMoves(p, LastMove(p)));
+  EXPECT_TRUE(GenerateMoves(p.position(), LastMove(p)));
 }
 
 TEST(MoveGen, InitialPositionRows) {
   test::Rig rig;
   Program& p = rig.prog();
   for (int c = 0; c <= 99; ++c) p.board[c] = InitialCode(c);
-  ResetNodeStore(p);
+  ResetNodeStore(p.record());
   Build(p, true);
   struct Case {
     int square;
@@ -44,21 +44,21 @@ TEST(MoveGen, InitialPositionRows) {
   for (const auto& c : cases) EXPECT_EQ(Row(p, c.square), c.targets) << "square " << c.square;
   for (int s = 21; s <= 28; ++s) EXPECT_EQ(Row(p, s), (std::vector<int>{s + 10, s + 20}));
   for (int s = 71; s <= 88; ++s) EXPECT_TRUE(Row(p, s).empty()) << s;
-  EXPECT_EQ(TargetNotListed(p, 12, 33), 0);
-  EXPECT_EQ(TargetNotListed(p, 12, 32), -1);
-  EXPECT_EQ(TargetNotListed(p, 72, 62), -1);
+  EXPECT_EQ(TargetNotListed(p.position(), 12, 33), 0);
+  EXPECT_EQ(TargetNotListed(p.position(), 12, 32), -1);
+  EXPECT_EQ(TargetNotListed(p.position(), 72, 62), -1);
 }
 
 TEST(MoveGen, RebuildsOnlyWhenStaleOrTheSideChanged) {
   test::Rig rig;
   Program& p = rig.prog();
   for (int c = 0; c <= 99; ++c) p.board[c] = InitialCode(c);
-  ResetNodeStore(p);
+  ResetNodeStore(p.record());
   Build(p, true);
-  EXPECT_FALSE(GenerateMoves(p, LastMove(p)));  // nothing changed
-  EXPECT_FALSE(GenerateMoves(p, LastMove(p)));
+  EXPECT_FALSE(GenerateMoves(p.position(), LastMove(p)));  // nothing changed
+  EXPECT_FALSE(GenerateMoves(p.position(), LastMove(p)));
   p.whiteToMove = 0;
-  EXPECT_TRUE(GenerateMoves(p, LastMove(p)));
+  EXPECT_TRUE(GenerateMoves(p.position(), LastMove(p)));
   EXPECT_EQ(Row(p, 72), (std::vector<int>{62, 52}));
   EXPECT_TRUE(Row(p, 21).empty());
 }
@@ -66,7 +66,7 @@ TEST(MoveGen, RebuildsOnlyWhenStaleOrTheSideChanged) {
 TEST(MoveGen, SlidersOnEmptyBoard) {
   test::Rig rig;
   Program& p = rig.prog();
-  ResetNodeStore(p);
+  ResetNodeStore(p.record());
   EmptyBoard(p, {{11, "WR"}});
   Build(p, true);
   EXPECT_EQ(Row(p, 11), (std::vector<int>{21, 31, 41, 51, 61, 71, 81, 12, 13, 14, 15, 16, 17, 18}));
@@ -82,7 +82,7 @@ TEST(MoveGen, SlidersOnEmptyBoard) {
 TEST(MoveGen, Castling) {
   test::Rig rig;
   Program& p = rig.prog();
-  ResetNodeStore(p);
+  ResetNodeStore(p.record());
   EmptyBoard(p, {{15, "WK"}, {11, "WR"}, {18, "WR"}, {85, "BK"}, {81, "BR"}, {88, "BR"}});
   Build(p, true);
   EXPECT_EQ(Row(p, 15), (std::vector<int>{14, 24, 25, 26, 16, 13, 17}));
@@ -90,13 +90,13 @@ TEST(MoveGen, Castling) {
   EXPECT_EQ(Row(p, 85), (std::vector<int>{84, 86, 76, 75, 74, 83, 87}));
   EmptyBoard(p, {{15, "WK"}, {18, "WR"}, {17, "WN"}});
   Build(p, true);
-  EXPECT_EQ(TargetNotListed(p, 15, 17), -1);
+  EXPECT_EQ(TargetNotListed(p.position(), 15, 17), -1);
 }
 
 TEST(MoveGen, EnPassant) {
   test::Rig rig;
   Program& p = rig.prog();
-  ResetNodeStore(p);
+  ResetNodeStore(p.record());
   struct Case {
     const char* name;
     std::initializer_list<std::pair<int, const char*>> pieces;
@@ -119,7 +119,7 @@ TEST(MoveGen, EnPassant) {
     p.nodes[0].toSquare = static_cast<int16_t>(c.lastTo);
     p.nodes[0].nodeNum = 1;
     p.currentNode = 0;
-    CopyNodeToCache(p, 0);
+    CopyNodeToCache(p.record(), 0);
     Build(p, c.white);
     EXPECT_EQ(Row(p, c.square), c.targets) << c.name;
   }

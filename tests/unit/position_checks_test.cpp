@@ -39,9 +39,9 @@ TEST(PositionChecks, AFreshGameHoldsAndEachPlantedFaultIsNamed) {
     Program& p = rig.prog();
     ResetLineStarts(p);
     NewGame(p);
-    ASSERT_EQ(PositionFault(p, p), std::nullopt);
+    ASSERT_EQ(PositionFault(p.game(), p.picture()), std::nullopt);
     c.plant(p);
-    const auto fault = PositionFault(p, p);
+    const auto fault = PositionFault(p.game(), p.picture());
     ASSERT_TRUE(fault) << c.fault;
     EXPECT_NE(fault->find(c.fault), std::string::npos) << *fault;
   }

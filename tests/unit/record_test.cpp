@@ -92,22 +92,22 @@ TEST(NodeStore, FindNodeTakesTheLowestFirstNodeOfALine) {
   for (const Case& c : cases) {
     test::Rig rig;
     Program& p = rig.prog();
-    ResetNodeStore(p);
+    ResetNodeStore(p.record());
     for (const auto& [i, n] : c.nodes) p.nodes[i] = n;
-    EXPECT_EQ(FindNode(p, c.number, c.line), c.want) << c.name;
+    EXPECT_EQ(FindNode(p.record(), c.number, c.line), c.want) << c.name;
   }
 }
 
 TEST(NodeStore, FindFreeNodeNeverHandsOutRecord1000) {
   test::Rig rig;
   Program& p = rig.prog();
-  ResetNodeStore(p);
-  EXPECT_EQ(FindFreeNode(p), 1);
+  ResetNodeStore(p.record());
+  EXPECT_EQ(FindFreeNode(p.record()), 1);
   for (int i = 1; i <= 999; ++i) p.nodes[i].lineNum = 3;
-  EXPECT_EQ(FindFreeNode(p), kStoreFull);
+  EXPECT_EQ(FindFreeNode(p.record()), kStoreFull);
   p.nodes[517].lineNum = -1;
   p.nodes[804].lineNum = -1;
-  EXPECT_EQ(FindFreeNode(p), 517);
+  EXPECT_EQ(FindFreeNode(p.record()), 517);
 }
 
 struct LinkCase {
@@ -141,7 +141,7 @@ TEST(Stepping, TakeBackRewiresTheLinksAroundTheFreedNode) {
     c.play(g);
     ASSERT_EQ(p.currentNode, c.freed);
     const NodeRecord undone = p.nodes[c.freed];
-    TakeBack(p.m, p, p, p);
+    TakeBack(p.m, p.errors(), p.picture(), p.game());
     const NodeRecord& f = p.nodes[c.freed];
     EXPECT_EQ(f, Node(0, -1, undone.fromSquare, undone.toSquare, undone.material.str().c_str(),
                       undone.special.str().c_str(), 1000, -1));
@@ -151,10 +151,10 @@ TEST(Stepping, TakeBackRewiresTheLinksAroundTheFreedNode) {
     }
     EXPECT_EQ(p.currentNode, c.current);
     EXPECT_EQ(p.currentLine, c.line);
-    EXPECT_EQ(FindNode(p, -1, 1), c.firstOfLine1);
+    EXPECT_EQ(FindNode(p.record(), -1, 1), c.firstOfLine1);
     ExpectBoardsAgree(p);
     // The freed node is the next one used.
-    EXPECT_EQ(FindFreeNode(p), c.freed);
+    EXPECT_EQ(FindFreeNode(p.record()), c.freed);
   }
 }
 
@@ -172,7 +172,7 @@ TEST(Record, AMoveInsideALineKeepsItsContinuation) {
     Game g;
     Program& p = g.prog();
     g.Drags({{25, 45}, {75, 55}, {17, 36}});
-    StepBack(p.m, p, p, p);
+    StepBack(p.m, p.errors(), p.picture(), p.game());
     g.Drag(c.from, c.to);
     EXPECT_EQ(p.nodes[1].nextIndex, 2);
     EXPECT_EQ(p.nodes[2], Node(3, 0, 17, 36, "MT", "RM", 1000, 1));
@@ -255,29 +255,29 @@ using test::Node;
 TEST(Stepping, VariationWhoseBranchMoveWasTakenBackStartsFromItsBoard) {
   Game g;
   Program& p = g.prog();
-  g.Drags({{25, 45}, {75, 55}});  // nodes 0 and 1
-  LineForward(p.m, p, p, p);      // line 1 starts after 1...e5
+  g.Drags({{25, 45}, {75, 55}});                        // nodes 0 and 1
+  LineForward(p.m, p.errors(), p.picture(), p.game());  // line 1 starts after 1...e5
   const Board start = p.board;
-  g.Drag(17, 36);          // node 2, the first move of line 1
-  LineBack(p.m, p, p, p);  // line 0's start
-  StepForward(p.m, p, p, p);
-  StepForward(p.m, p, p, p);
+  g.Drag(17, 36);                                    // node 2, the first move of line 1
+  LineBack(p.m, p.errors(), p.picture(), p.game());  // line 0's start
+  StepForward(p.m, p.errors(), p.picture(), p.game());
+  StepForward(p.m, p.errors(), p.picture(), p.game());
   ASSERT_EQ(p.currentNode, 1);
-  TakeBack(p.m, p, p, p);  // 1...e5 is gone
+  TakeBack(p.m, p.errors(), p.picture(), p.game());  // 1...e5 is gone
   ASSERT_EQ(p.nodes[1].lineNum, -1);
-  LineForward(p.m, p, p, p);
+  LineForward(p.m, p.errors(), p.picture(), p.game());
   EXPECT_EQ(p.board, start);
-  StepForward(p.m, p, p, p);
+  StepForward(p.m, p.errors(), p.picture(), p.game());
   ASSERT_EQ(p.currentNode, 2);
-  StepBack(p.m, p, p, p);
+  StepBack(p.m, p.errors(), p.picture(), p.game());
   EXPECT_EQ(p.board, start);
   EXPECT_EQ(p.currentLine, 1);
   EXPECT_EQ(p.currentNodeNumber(), 2);
   EXPECT_EQ(p.whiteToMove, -1);
-  StepBack(p.m, p, p, p);
+  StepBack(p.m, p.errors(), p.picture(), p.game());
   EXPECT_EQ(p.board, start) << "nothing before the line's start";
-  StepForward(p.m, p, p, p);
-  TakeBack(p.m, p, p, p);
+  StepForward(p.m, p.errors(), p.picture(), p.game());
+  TakeBack(p.m, p.errors(), p.picture(), p.game());
   EXPECT_EQ(p.nodes[2].lineNum, -1);
   EXPECT_EQ(p.board, start);
   ExpectBoardsAgree(p);

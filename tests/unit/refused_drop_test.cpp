@@ -87,7 +87,7 @@ void Carry(Game& g, int from, int to) {
 }
 
 TEST(RefusedDrop, LeavesEverythingAsBefore) {
-  auto upLine = [](Program& p) { LineForward(p.m, p, p, p); };
+  auto upLine = [](Program& p) { LineForward(p.m, p.errors(), p.picture(), p.game()); };
   const RefusedCase cases[] = {
       // As the game's first move.
       {"first: king onto its own knight, castling-shaped", {}, nullptr, 15, 17, {}},

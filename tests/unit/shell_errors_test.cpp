@@ -206,7 +206,7 @@ TEST(ShellErrors, EveryRowOfTheTable) {
     int attempts = 0;
     Outcome outcome = Outcome::Fatal;
     try {
-      const bool done = Attempt(b.machine, *b.p, [&] {
+      const bool done = Attempt(b.machine, b.p->errors(), [&] {
         ++attempts;
         return b.machine.PrintLine("line");
       });
@@ -274,15 +274,15 @@ TEST(ShellErrors, FailureInsideTheHandlerIsFatal) {
   b.host.onPump = [&] {
     if (failed || b.machine.screen().mode() != DisplayMode::Text) return;
     failed = true;
-    inner = HandleRunTimeError(b.machine, *b.p, 53);
+    inner = HandleRunTimeError(b.machine, b.p->errors(), 53);
   };
-  EXPECT_EQ(Name(HandleRunTimeError(b.machine, *b.p, 52)), Name(Outcome::Continue));
+  EXPECT_EQ(Name(HandleRunTimeError(b.machine, b.p->errors(), 52)), Name(Outcome::Continue));
   ASSERT_TRUE(inner);
   EXPECT_EQ(Name(*inner), Name(Outcome::Fatal));
   EXPECT_EQ(b.p->fileNotFoundFlag, 0);
   // Once it has returned, the handler handles again.
   b.host.onPump = nullptr;
-  EXPECT_EQ(Name(HandleRunTimeError(b.machine, *b.p, 75)), Name(Outcome::Continue));
+  EXPECT_EQ(Name(HandleRunTimeError(b.machine, b.p->errors(), 75)), Name(Outcome::Continue));
   EXPECT_EQ(b.p->fileAccessFlag, -1);
 }
 
@@ -295,7 +295,7 @@ TEST(ShellErrors, MessageKeepsTheBoardScreenAndThePointerAsFound) {
     const auto board = Screen(b.machine.screen());
     bool pointerDuring = true;
     b.host.onPump = [&] { pointerDuring = b.machine.mouse().visible(); };
-    ShowMessage(b.machine, *b.p, std::string(81, 'm'));
+    ShowMessage(b.machine, b.p->errors(), std::string(81, 'm'));
     ASSERT_EQ(b.host.shown.size(), 1u);
     // Too long for column 20: column 1 of row 13, its last character on row 14.
     EXPECT_EQ(std::make_pair(b.host.shown[0].row, b.host.shown[0].col), std::make_pair(13, 1));

@@ -40,7 +40,7 @@ TEST(ShellPanel, CommandListForm) {
   Program& p = rig.prog();
   p.currentLine = 5;
   p.nodeCache.nodeNum = 17;
-  DrawPanel(p.m, p, p);
+  DrawPanel(p.m, p.panel(), p.game());
   const Surface& s = rig.machine.screen();
   ExpectRows(s,
              {At({{62, "Curr Linenum:"}, {77, " 5 "}}),
@@ -82,7 +82,7 @@ TEST(ShellPanel, NodeForm) {
   p.nodeCache.nodeNum = 2;
   p.currentNode = 4;
   p.nodes[4] = NodeRecord{12, 3, 25, 45, PieceCode("MT"), PieceCode("RM"), 1000, 7};
-  DrawPanel(p.m, p, p);
+  DrawPanel(p.m, p.panel(), p.game());
   const Surface& s = rig.machine.screen();
   std::vector<std::string> rows = {At({{62, "Curr Linenum:"}, {77, " 3 "}}),
                                    kBlank,
@@ -112,12 +112,12 @@ TEST(ShellPanel, NodeForm) {
 
   // A shorter value leaves the tail of the longer one: 12 over 1000.
   p.nodes[4].nextIndex = 12;
-  DrawPanel(p.m, p, p);
+  DrawPanel(p.m, p.panel(), p.game());
   rows[14] = At({{62, "Next Index: "}, {74, " 12 0 "}});
   ExpectRows(s, rows, "node, next index 12");
 
   // After a board-side poll rows 1 and 3 show the current line and node number again.
-  WriteStatusRows(p.m, p, p);
+  WriteStatusRows(p.m, p.panel(), p.game());
   rows[0] = At({{62, "Curr Linenum:"}, {77, " 1 "}});
   rows[2] = At({{62, "Curr NodeNum:"}, {77, " 2 "}});
   ExpectRows(s, rows, "node, status rows");
@@ -139,7 +139,7 @@ TEST(ShellPanel, WideStatusNumbersStayOnTheirRow) {
     Program& p = rig.prog();
     p.currentLine = static_cast<int16_t>(c.line);
     p.nodeCache.nodeNum = static_cast<int16_t>(c.node);
-    WriteStatusRows(p.m, p, p);
+    WriteStatusRows(p.m, p.panel(), p.game());
     const Surface& s = rig.machine.screen();
     EXPECT_EQ(Panel(s, 1), c.row1) << c.node;
     EXPECT_EQ(Panel(s, 3), c.row3) << c.node;
@@ -183,7 +183,7 @@ TEST(ShellPanel, SkippedDrawingLeavesWhatAFullOneLeaves) {
           p.currentNode = 4;
           p.nodes[4] = NodeRecord{9, 2, 25, 45, PieceCode("MT"), PieceCode("RM"), 5, 3};
           p.nodes[5] = NodeRecord{10, 2, 32, 43, PieceCode("MT"), PieceCode("CK"), 1000, 4};
-          DrawPanel(p.m, p, p);
+          DrawPanel(p.m, p.panel(), p.game());
           draw(p.m, p, p);
           c.change(p);
           if (rig == &full) p.panelDrawn = p.statusRowsDrawn = DrawnText{};
@@ -223,12 +223,12 @@ TEST(ShellPanel, CursorSavedAndRestored) {
   Surface& s = rig.machine.screen();
   s.MoveTextCursor(7, 70);
   // Nothing saved yet: the saved place (0, 0) is no cursor position; the cursor stays.
-  SaveRestoreCursor(p.m, p, p, true);
+  SaveRestoreCursor(p.m, p.errors(), p.panel(), true);
   EXPECT_EQ(s.GetTextCursor(), std::make_pair(7, 70));
   EXPECT_EQ(rig.host.trace.back(), "error 5 continue");
-  SaveRestoreCursor(p.m, p, p, false);
+  SaveRestoreCursor(p.m, p.errors(), p.panel(), false);
   s.MoveTextCursor(20, 1);
-  SaveRestoreCursor(p.m, p, p, true);
+  SaveRestoreCursor(p.m, p.errors(), p.panel(), true);
   EXPECT_EQ(s.GetTextCursor(), std::make_pair(7, 70));
   EXPECT_EQ(p.savedCursorRow, 7);
   EXPECT_EQ(p.savedCursorCol, 70);
