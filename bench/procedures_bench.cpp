@@ -155,7 +155,7 @@ void BM_SaveLoadFullGame(benchmark::State& state) {
       Type(b.host, "BENCH");
       SaveGame(p);
       Type(b.host, "BENCH");
-      LoadGame(p);
+      LoadGame(p.m, p.session(), p.errors(), p.panel(), p.picture(), p.game());
       if (p.highestLine != 99 || p.gameName != "BENCH.HBD") state.SkipWithError("the game did not come back");
     }
   }
@@ -204,7 +204,7 @@ void BM_LoadFullGame(benchmark::State& state) {
     Program& p = b.prog();
     for (auto _ : state) {
       Type(b.host, "BENCH");
-      LoadGame(p);
+      LoadGame(p.m, p.session(), p.errors(), p.panel(), p.picture(), p.game());
       if (p.highestLine != 99 || p.gameName != "BENCH.HBD") state.SkipWithError("the game did not come back");
     }
   }

@@ -7,10 +7,13 @@
 #include <optional>
 #include <vector>
 
+#include "display/board_picture.h"
 #include "display/board_redraw.h"
+#include "display/error_flags.h"
 #include "display/error_handler.h"
 #include "display/move_shown.h"
 #include "display/panel.h"
+#include "display/panel_state.h"
 #include "display/pictures.h"
 #include "display/piece_move.h"
 #include "display/text_entry.h"
@@ -19,11 +22,13 @@
 #include "files/notes.h"
 #include "files/recovery.h"
 #include "files/save_question.h"
+#include "files/session.h"
 #include "platform/dos_files.h"
 #include "platform/errors.h"
+#include "platform/machine.h"
+#include "record/game.h"
 #include "record/lines.h"
 #include "record/node_record.h"
-#include "shell/program.h"
 
 namespace chessrec {
 
@@ -128,44 +133,45 @@ bool ReadLineFile(Machine& m, ErrorFlags& errors, const std::string& name, std::
 
 // The game loaded takes the place of the one in memory: its record and lines, the board set
 // up at its start with node 0 carried out, the session its files', the panel drawn.
-void SetUpLoadedGame(Program& p, const GameImage& g, const std::string& base) {
-  CopyImageIntoGame(g, p.game());
+void SetUpLoadedGame(Machine& m, ErrorFlags& errors, BoardPicture& picture, PanelState& panel, Session& session,
+                     Game& game, const GameImage& g, const std::string& base) {
+  CopyImageIntoGame(g, game);
 
-  Surface& s = p.m.screen();
-  p.m.MouseHide();
+  Surface& s = m.screen();
+  m.MouseHide();
   s.ClearScreen();
   s.SetGraphicsMode();
   s.SetBoardWindow(0, 0, 480, 199);
-  p.settingUp = -1;
-  DrawBoardImage(p.m, p.errors(), p.picture(), p.board);
-  DrawInitialPosition(p.m, p.errors(), p.picture(), p.board);
-  for (int c = 0; c <= 99; ++c) p.shadowBoard[c] = p.board[c];
-  p.settingUp = 0;
+  picture.settingUp = -1;
+  DrawBoardImage(m, errors, picture, game.board);
+  DrawInitialPosition(m, errors, picture, game.board);
+  for (int c = 0; c <= 99; ++c) picture.shadowBoard[c] = game.board[c];
+  picture.settingUp = 0;
   // A game set up from another position (a PGN with a FEN) starts from its own line 0.
   bool setUp = false;
-  for (int c = 11; c <= 88; ++c) setUp = setUp || p.lineStarts[0][c] != p.board[c];
+  for (int c = 11; c <= 88; ++c) setUp = setUp || game.lineStarts[0][c] != game.board[c];
   if (setUp) {
-    RedrawBoard(p.m, p.errors(), p.picture(), p.board, p.lineStarts[0], false);
-    for (int c = 11; c <= 88; ++c) p.shadowBoard[c] = p.board[c];
+    RedrawBoard(m, errors, picture, game.board, game.lineStarts[0], false);
+    for (int c = 11; c <= 88; ++c) picture.shadowBoard[c] = game.board[c];
   }
 
-  p.currentLine = 0;
-  p.lineInfo[0].recorded = -1;
-  p.currentNode = 0;
-  p.fileNotFoundFlag = 0;
-  p.badFileNameFlag = 0;
-  p.fileAccessFlag = 0;
-  p.pathNotFoundFlag = 0;
+  game.currentLine = 0;
+  game.lineInfo[0].recorded = -1;
+  game.currentNode = 0;
+  errors.fileNotFoundFlag = 0;
+  errors.badFileNameFlag = 0;
+  errors.fileAccessFlag = 0;
+  errors.pathNotFoundFlag = 0;
 
-  CarryOutFirstMove(p.m, p.errors(), p.picture(), p.game());
-  SetSideFromCurrentNode(p.position(), p.record());
+  CarryOutFirstMove(m, errors, picture, game);
+  SetSideFromCurrentNode(game, game);
 
-  p.gameName = base + "HBD";
-  p.filesBase = UpperAscii(base);
-  MarkSaved(p.session(), p.game());
-  BlankPanel(p.m);
-  DrawPanel(p.m, p.panel(), p.game());
-  p.m.MouseShow();
+  session.gameName = base + "HBD";
+  session.filesBase = UpperAscii(base);
+  MarkSaved(session, game);
+  BlankPanel(m);
+  DrawPanel(m, panel, game);
+  m.MouseShow();
 }
 
 }  // namespace
@@ -265,35 +271,35 @@ void SaveGame(Machine& m, Session& session, ErrorFlags& errors, PanelState& pane
   }
 }
 
-void LoadGame(Program& p) {
-  if (!AskSaveFirst(p.m, p.session(), p.errors(), p.panel(), p.game(), 16)) return;
-  Surface& s = p.m.screen();
+void LoadGame(Machine& m, Session& session, ErrorFlags& errors, PanelState& panel, BoardPicture& picture, Game& game) {
+  if (!AskSaveFirst(m, session, errors, panel, game, 16)) return;
+  Surface& s = m.screen();
   for (;;) {
-    BlankPanelRow(p.m, 16, 17);
-    WriteAt(p.m, 16, kPanelCol, "?");
+    BlankPanelRow(m, 16, 17);
+    WriteAt(m, 16, kPanelCol, "?");
     s.SetCursorVisible(true);
-    const std::string name = ReadFileName(p.m, 16, 65);
+    const std::string name = ReadFileName(m, 16, 65);
     s.SetCursorVisible(false);
     if (name.empty()) {
-      BlankPanelRow(p.m, 16, 17);
-      p.gameName.clear();
+      BlankPanelRow(m, 16, 17);
+      session.gameName.clear();
       return;
     }
     if (!CheckFileName(name)) {
-      BlankPanelRow(p.m, 16, 17);
+      BlankPanelRow(m, 16, 17);
       continue;
     }
     const std::string base = FileBase(name);
     // No other program writes the game while it is settled and read.
     GameLock lock;
-    if (const SaveResult locked = p.m.LockGame(base + "GAM", lock); locked.code) {
-      ShowReasonThenCommands(p.m, p.panel(), p.game(), "Game not loaded:", locked.reason);
+    if (const SaveResult locked = m.LockGame(base + "GAM", lock); locked.code) {
+      ShowReasonThenCommands(m, panel, game, "Game not loaded:", locked.reason);
       return;
     }
     // A save of this game cut off half-way is finished or undone before the pair is read.
-    if (const SaveResult settled = p.m.SettleSave({base + "GAM", base + "HBD"}, NotesDirectory(base), true);
+    if (const SaveResult settled = m.SettleSave({base + "GAM", base + "HBD"}, NotesDirectory(base), true);
         settled.code) {
-      ShowReasonThenCommands(p.m, p.panel(), p.game(), "Game not loaded:",
+      ShowReasonThenCommands(m, panel, game, "Game not loaded:",
                              "a save was cut off: " + (settled.reason.empty() ? "error" : settled.reason));
       return;
     }
@@ -302,31 +308,31 @@ void LoadGame(Program& p) {
     {
       RandomFile gam;
       int failed = 0;
-      if (!OpenNodeFile(p.m, p.errors(), gam, base + "GAM", OpenMode::Existing, &failed)) {
+      if (!OpenNodeFile(m, errors, gam, base + "GAM", OpenMode::Existing, &failed)) {
         // Refused without a word by the handler (a link, a FIFO, no permission): said here,
         // so the prompt does not just come back.
         if (failed == kFileAccessError) {
-          ShowReasonThenCommands(p.m, p.panel(), p.game(), "Game not loaded:", base + "GAM: not a plain file");
+          ShowReasonThenCommands(m, panel, game, "Game not loaded:", base + "GAM: not a plain file");
           return;
         }
         continue;
       }
-      if (!ReadWholeFile(p.m, p.errors(), gam, kNodeRecordBytes, kNodeFileReadRecords, gamBytes)) {
-        ShowReasonThenCommands(p.m, p.panel(), p.game(), "Game not loaded:", "cannot read " + base + "GAM");
+      if (!ReadWholeFile(m, errors, gam, kNodeRecordBytes, kNodeFileReadRecords, gamBytes)) {
+        ShowReasonThenCommands(m, panel, game, "Game not loaded:", "cannot read " + base + "GAM");
         return;
       }
     }
-    if (!ReadLineFile(p.m, p.errors(), base + "HBD", hbdBytes, hbdPresent)) {
-      ShowReasonThenCommands(p.m, p.panel(), p.game(), "Game not loaded:", "cannot read " + base + "HBD");
+    if (!ReadLineFile(m, errors, base + "HBD", hbdBytes, hbdPresent)) {
+      ShowReasonThenCommands(m, panel, game, "Game not loaded:", "cannot read " + base + "HBD");
       return;
     }
     // Nothing of the game in memory changes unless the whole pair is sound.
     auto image = std::make_unique<GameImage>();
     if (auto why = DecodeGame(gamBytes, hbdBytes, hbdPresent, *image)) {
-      ShowReasonThenCommands(p.m, p.panel(), p.game(), "Game not loaded:", *why);
+      ShowReasonThenCommands(m, panel, game, "Game not loaded:", *why);
       return;
     }
-    SetUpLoadedGame(p, *image, base);
+    SetUpLoadedGame(m, errors, picture, panel, session, game, *image, base);
     return;
   }
 }

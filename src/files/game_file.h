@@ -7,13 +7,13 @@ class Machine;
 struct ErrorFlags;
 struct Game;
 struct PanelState;
-struct Program;
+struct BoardPicture;
 struct Session;
 
 // The name asked for in the panel (Enter keeps the current one), the files written, the session
 // theirs.
 void SaveGame(Machine& m, Session& session, ErrorFlags& errors, PanelState& panel, const Game& game);
-void LoadGame(Program& p);
+void LoadGame(Machine& m, Session& session, ErrorFlags& errors, PanelState& panel, BoardPicture& picture, Game& game);
 // The name rule of game names: a DOS name of the current directory, nothing that leads out.
 bool CheckFileName(const std::string& name);
 

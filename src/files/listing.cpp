@@ -6,15 +6,19 @@
 #include <string>
 #include <string_view>
 
+#include "display/board_picture.h"
 #include "display/board_redraw.h"
+#include "display/error_flags.h"
 #include "display/error_handler.h"
 #include "display/panel.h"
+#include "display/panel_state.h"
 #include "display/text_entry.h"
 #include "display/waits.h"
+#include "platform/machine.h"
 #include "platform/number_text.h"
 #include "platform/printer.h"
+#include "record/game.h"
 #include "record/node_store.h"
-#include "shell/program.h"
 
 namespace chessrec {
 
@@ -59,26 +63,26 @@ std::string SquareText(int square) {
 
 std::string MoveText(int fromSquare, int toSquare) { return SquareText(fromSquare) + "-" + SquareText(toSquare); }
 
-void ListMoves(Program& p) {
-  Surface& s = p.m.screen();
-  BlankPanelRow(p.m, 1, 18);
-  WriteAt(p.m, 1, kPanelCol, "Line number: ");
-  const std::string typed = ReadLineEntry(p.m, 1, kPanelCol + 13);
-  int start = FindNode(p.record(), -1, LineValue(typed));
+void ListMoves(Machine& m, ErrorFlags& errors, BoardPicture& picture, Game& game) {
+  Surface& s = m.screen();
+  BlankPanelRow(m, 1, 18);
+  WriteAt(m, 1, kPanelCol, "Line number: ");
+  const std::string typed = ReadLineEntry(m, 1, kPanelCol + 13);
+  int start = FindNode(game, -1, LineValue(typed));
   if (start == kNoNode) start = 0;
 
   bool toPrinter = false;
   for (;;) {
-    BlankPanelRow(p.m, 2, 18);
-    WriteAt(p.m, 2, kPanelCol, "Screen or Printer");
-    BlankPanelRow(p.m, 3, 18);
-    WriteAt(p.m, 3, kPanelCol, "(S/P): ");
-    std::string answer = ReadLineEntry(p.m, 3, kPanelCol + 7);
+    BlankPanelRow(m, 2, 18);
+    WriteAt(m, 2, kPanelCol, "Screen or Printer");
+    BlankPanelRow(m, 3, 18);
+    WriteAt(m, 3, kPanelCol, "(S/P): ");
+    std::string answer = ReadLineEntry(m, 3, kPanelCol + 7);
     for (char& c : answer) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (answer == "P" && !p.m.printer().Available()) {
+    if (answer == "P" && !m.printer().Available()) {
       // Nothing to print to: said here, and the question comes again.
-      for (int r = 4; r <= 6; ++r) BlankPanelRow(p.m, r, 18);
-      WritePanelLines(p.m, 4, 6, kNoPrinter);
+      for (int r = 4; r <= 6; ++r) BlankPanelRow(m, r, 18);
+      WritePanelLines(m, 4, 6, kNoPrinter);
       continue;
     }
     if (answer == "S" || answer == "P") {
@@ -86,14 +90,14 @@ void ListMoves(Program& p) {
       break;
     }
   }
-  BlankPanel(p.m);
+  BlankPanel(m);
   bool gaveUp = false;
   if (toPrinter) {
-    gaveUp = !Print(p.m, p.errors(), "Printing line number " + typed);
+    gaveUp = !Print(m, errors, "Printing line number " + typed);
   } else {
-    WriteAt(p.m, 1, kPanelCol, "line number " + typed);
-    WriteAt(p.m, 2, kPanelCol, "Press 'Q' to quit");
-    WriteAt(p.m, 3, kPanelCol, "other keys scroll");
+    WriteAt(m, 1, kPanelCol, "line number " + typed);
+    WriteAt(m, 2, kPanelCol, "Press 'Q' to quit");
+    WriteAt(m, 3, kPanelCol, "other keys scroll");
   }
   // The output row is the text cursor's row, from row 4.
   s.MoveTextCursor(4, 1);
@@ -102,8 +106,8 @@ void ListMoves(Program& p) {
   bool quit = false;
   bool scrolled = false;
   int steps = 0;
-  for (int n = start; !gaveUp && n != kNoNext && steps < kNodeCount; n = p.nodes[n].nextIndex, ++steps) {
-    const NodeRecord& node = p.nodes[n];
+  for (int n = start; !gaveUp && n != kNoNext && steps < kNodeCount; n = game.nodes[n].nextIndex, ++steps) {
+    const NodeRecord& node = game.nodes[n];
     // Node 0 of a game without moves holds no move.
     if (n == 0 && node.nodeNum == 0) continue;
     const int row = s.GetTextCursor().first;
@@ -123,7 +127,7 @@ void ListMoves(Program& p) {
       pending.clear();
       PrinterTab(line, 20);
       line += SquareText(node.fromSquare) + " - " + SquareText(node.toSquare);
-      if (!Print(p.m, p.errors(), line)) {
+      if (!Print(m, errors, line)) {
         gaveUp = true;
         break;
       }
@@ -131,36 +135,36 @@ void ListMoves(Program& p) {
       s.MoveTextCursor(row, 74);
       EndRow(s, MoveText(node.fromSquare, node.toSquare), scrolled);
     }
-    if (IsQuit(WaitForKey(p.m))) {
+    if (IsQuit(WaitForKey(m))) {
       quit = true;
       break;
     }
   }
   // A line that ends with White's move still gets it on paper.
-  if (!gaveUp && !pending.empty()) gaveUp = !Print(p.m, p.errors(), pending);
+  if (!gaveUp && !pending.empty()) gaveUp = !Print(m, errors, pending);
   if (!quit && !gaveUp) {
     EndRow(s, "", scrolled);
-    WriteAt(p.m, s.GetTextCursor().first, kPanelCol, "Any key continues");
-    WaitForKey(p.m);
+    WriteAt(m, s.GetTextCursor().first, kPanelCol, "Any key continues");
+    WaitForKey(m);
   }
-  if (toPrinter) Attempt(p.m, p.errors(), [&] { return p.m.FinishPrint(); });
-  BlankPanel(p.m);
+  if (toPrinter) Attempt(m, errors, [&] { return m.FinishPrint(); });
+  BlankPanel(m);
   // Black's moves reach column 80, which the 18 blanks leave: it is cleared too, or the last
   // digit of a move would stay beside the panel.
-  for (int r = 1; r <= 24; ++r) WriteAt(p.m, r, 80, " ");
-  if (scrolled) RedrawShownBoard(p.m, p.errors(), p.picture(), p.board);
+  for (int r = 1; r <= 24; ++r) WriteAt(m, r, 80, " ");
+  if (scrolled) RedrawShownBoard(m, errors, picture, game.board);
 }
 
-void ShowLineInfo(Program& p) {
-  Surface& s = p.m.screen();
-  BlankPanel(p.m);
-  WriteAt(p.m, 1, kPanelCol, "Any key scrolls");
-  WriteAt(p.m, 2, kPanelCol, "Except 'Q' quits");
-  WriteAt(p.m, 3, kPanelCol, "      line node");
+void ShowLineInfo(Machine& m, ErrorFlags& errors, BoardPicture& picture, PanelState& panel, Game& game) {
+  Surface& s = m.screen();
+  BlankPanel(m);
+  WriteAt(m, 1, kPanelCol, "Any key scrolls");
+  WriteAt(m, 2, kPanelCol, "Except 'Q' quits");
+  WriteAt(m, 3, kPanelCol, "      line node");
   s.MoveTextCursor(4, 1);
   bool scrolled = false;
-  for (int line = 0; line < kLineCount && p.lineInfo[line].recorded == -1; ++line) {
-    const LineInfo& info = p.lineInfo[line];
+  for (int line = 0; line < kLineCount && game.lineInfo[line].recorded == -1; ++line) {
+    const LineInfo& info = game.lineInfo[line];
     s.MoveTextCursor(s.GetTextCursor().first, kPanelCol);
     s.PrintNumber(line, false);
     s.PrintText("  ", false);
@@ -168,14 +172,14 @@ void ShowLineInfo(Program& p) {
     s.PrintText("  ", false);
     s.PrintNumber(info.branchNodeNumber, false);
     EndRow(s, "", scrolled);
-    if (IsQuit(WaitForKey(p.m))) break;
+    if (IsQuit(WaitForKey(m))) break;
   }
-  WriteAt(p.m, 23, kPanelCol, "Press Any Key To");
-  WriteAt(p.m, 24, kPanelCol, "Exit This Screen");
-  WaitForKey(p.m);
-  BlankPanel(p.m);
-  if (scrolled) RedrawShownBoard(p.m, p.errors(), p.picture(), p.board);
-  DrawPanel(p.m, p.panel(), p.game());
+  WriteAt(m, 23, kPanelCol, "Press Any Key To");
+  WriteAt(m, 24, kPanelCol, "Exit This Screen");
+  WaitForKey(m);
+  BlankPanel(m);
+  if (scrolled) RedrawShownBoard(m, errors, picture, game.board);
+  DrawPanel(m, panel, game);
 }
 
 }  // namespace chessrec

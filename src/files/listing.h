@@ -3,9 +3,13 @@
 #include <string>
 
 namespace chessrec {
-struct Program;
-void ListMoves(Program& p);
-void ShowLineInfo(Program& p);
+class Machine;
+struct BoardPicture;
+struct ErrorFlags;
+struct Game;
+struct PanelState;
+void ListMoves(Machine& m, ErrorFlags& errors, BoardPicture& picture, Game& game);
+void ShowLineInfo(Machine& m, ErrorFlags& errors, BoardPicture& picture, PanelState& panel, Game& game);
 
 // A square as the listings write it: file letter, blank, rank ("E 2").
 std::string SquareText(int square);

@@ -62,9 +62,9 @@ void CarryOutCommand(Program& p, const std::string& key, const MouseReading& mou
     case 'N': JumpToLine(p.m, p.errors(), p.picture(), p.game()); break;
     case '?': ShowHelp(p.m, p.errors()); break;
     case 'S': SaveGame(p.m, p.session(), p.errors(), p.panel(), p.game()); break;
-    case 'G': LoadGame(p); break;
-    case 'D': ListMoves(p); break;
-    case 'I': ShowLineInfo(p); break;
+    case 'G': LoadGame(p.m, p.session(), p.errors(), p.panel(), p.picture(), p.game()); break;
+    case 'D': ListMoves(p.m, p.errors(), p.picture(), p.game()); break;
+    case 'I': ShowLineInfo(p.m, p.errors(), p.picture(), p.panel(), p.game()); break;
     case 'X': LeaveGame(p); break;
     case 'R': RedrawShownBoard(p.m, p.errors(), p.picture(), p.board); break;
     case 'B': StepBack(p.m, p.errors(), p.picture(), p.game()); break;

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     s.Keys("F");
     s.host.keys.push_back("\r");
     s.host.keys.push_back("\r");  // asked again: give up
-    LoadGame(p);
+    LoadGame(p.m, p.session(), p.errors(), p.panel(), p.picture(), p.game());
     if (p.gameName.empty()) return 0;
 
     // Over the panel, each key is one command of a turn.
@@ -83,13 +83,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       StepForward(p.m, p.errors(), p.picture(), p.game());
     }
     s.Keys(" ", 200);
-    ShowLineInfo(p);
+    ShowLineInfo(p.m, p.errors(), p.picture(), p.panel(), p.game());
     s.Keys("0");
     s.host.keys.push_back("\r");
     s.host.keys.push_back("S");
     s.host.keys.push_back("\r");
     for (int i = 0; i < 1100; ++i) s.host.keys.push_back(" ");
-    ListMoves(p);
+    ListMoves(p.m, p.errors(), p.picture(), p.game());
   } catch (const ProgramExit&) {
   }
   return 0;

@@ -941,7 +941,7 @@ class Scratch {
     host_.keys.emplace_back("\r");
     host_.pumps = 0;
     try {
-      LoadGame(*p_);
+      LoadGame(p_->m, p_->session(), p_->errors(), p_->panel(), p_->picture(), p_->game());
     } catch (const FatalError&) {
       throw Broken("loading the saved game " + w.name + " did not end");
     }

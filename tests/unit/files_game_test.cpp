@@ -335,7 +335,7 @@ TEST(LoadGame, SaveThenLoadGivesBackEveryRecord) {
   rig.Write("GAME.GAM", saved.Read("GAME.GAM"));
   rig.Write("GAME.HBD", saved.Read("GAME.HBD"));
   rig.Type("game\r");
-  LoadGame(p);
+  LoadGame(p.m, p.session(), p.errors(), p.panel(), p.picture(), p.game());
   EXPECT_EQ(GameBytes(p), saved.Read("GAME.GAM"));
   EXPECT_EQ(LineBytes(p, 2), saved.Read("GAME.HBD"));
   EXPECT_EQ(p.highestLine, 2);
@@ -371,7 +371,7 @@ TEST(LoadGame, ShowsTheStartWithTheFirstMoveMade) {
   rig.Write("G1.GAM", saved.Read("G1.GAM"));
   rig.Write("G1.HBD", saved.Read("G1.HBD"));
   rig.Type("NG1\r");  // N: the game shown is not saved first
-  LoadGame(p);
+  LoadGame(p.m, p.session(), p.errors(), p.panel(), p.picture(), p.game());
   EXPECT_EQ(p.highestLine, 2);
   EXPECT_EQ(p.currentLine, 0);
   EXPECT_EQ(p.currentNode, 0);
@@ -399,7 +399,7 @@ TEST(LoadGame, NewGameFileLoadsWithWhiteToMove) {
   rig.Write("EMPTY.GAM", saved.Read("EMPTY.GAM"));
   rig.Write("EMPTY.HBD", saved.Read("EMPTY.HBD"));
   rig.Type("NEMPTY\r");
-  LoadGame(p);
+  LoadGame(p.m, p.session(), p.errors(), p.panel(), p.picture(), p.game());
   EXPECT_EQ(GameBytes(p), saved.Read("EMPTY.GAM"));
   EXPECT_EQ(p.whiteToMove, -1);
   EXPECT_EQ(p.highestLine, 0);
@@ -414,7 +414,7 @@ TEST(LoadGame, MissingGameSaysFileNotFoundAndAsksAgain) {
   rig.Shot();
   rig.ShotAtKey();
   rig.Type("\r");
-  LoadGame(p);
+  LoadGame(p.m, p.session(), p.errors(), p.panel(), p.picture(), p.game());
   EXPECT_EQ(rig.Count("error 53 continue"), 1);
   EXPECT_EQ(p.fileNotFoundFlag, 0);
   EXPECT_EQ(rig.shot(0).Text(12, 20, 80), "File not found");
@@ -435,7 +435,7 @@ TEST(LoadGame, RejectedNameBlanksThePromptAndAsksAgain) {
     rig.Type("N" + std::string(bad) + "\r");
     rig.ShotAtKey();
     rig.Type("\r");
-    LoadGame(p);
+    LoadGame(p.m, p.session(), p.errors(), p.panel(), p.picture(), p.game());
     EXPECT_EQ(rig.shot(0).Panel(16), "?") << bad;
     EXPECT_EQ(rig.Count("error 53 continue") + rig.Count("error 64 continue"), 0) << bad;
     EXPECT_EQ(GameBytes(p), before) << bad;
@@ -452,7 +452,7 @@ TEST(LoadGame, MissingLineFileStartsItsLinesFromTheInitialPosition) {
   Program& p = rig.prog();
   rig.Write("G.GAM", saved.Read("G.GAM"));
   rig.Type("G\r");
-  LoadGame(p);
+  LoadGame(p.m, p.session(), p.errors(), p.panel(), p.picture(), p.game());
   EXPECT_EQ(GameBytes(p), saved.Read("G.GAM"));
   for (int c = 11; c <= 88; ++c) {
     EXPECT_EQ(p.lineStarts[0][c], InitialCode(c)) << c;
@@ -520,7 +520,7 @@ TEST(LoadGame, BadFilesAreRefusedAndTheGameStaysAsItWas) {
     rig.Write("BAD.HBD", c.hbd);
     rig.Type("NBAD\r");
     rig.Shot();
-    LoadGame(p);
+    LoadGame(p.m, p.session(), p.errors(), p.panel(), p.picture(), p.game());
     ASSERT_EQ(rig.host.snaps.size(), 1u) << c.what;
     EXPECT_EQ(rig.shot(0).Panel(17), "Game not loaded:") << c.what;
     EXPECT_NE(rig.shot(0).Panel(18), "") << c.what;
@@ -549,7 +549,7 @@ TEST(LoadGame, ReadFailureTheHandlerLetsPassLeavesTheGame) {
   rig.host.faults[FaultOp::Read] = {0, 0, 0, 75};
   rig.Type("NG\r");
   rig.Shot();
-  LoadGame(p);
+  LoadGame(p.m, p.session(), p.errors(), p.panel(), p.picture(), p.game());
   EXPECT_EQ(rig.shot(0).Panel(17), "Game not loaded:");
   EXPECT_EQ(rig.shot(0).Panel(18), "cannot read G.GAM");
   EXPECT_EQ(GameBytes(p), before);
@@ -564,7 +564,8 @@ TEST(LoadGame, LoadedLinesWorkAsOnTheSavedGame) {
   rig.Write("G.GAM", saved.Read("G.GAM"));
   rig.Write("G.HBD", saved.Read("G.HBD"));
   rig.Type("G\r");
-  LoadGame(rig.prog());
+  LoadGame(rig.machine, rig.prog().session(), rig.prog().errors(), rig.prog().panel(), rig.prog().picture(),
+           rig.prog().game());
   // Up to line 2 (it starts after 2. Nf3 of line 0) and its first move, on both games.
   for (FilesRig* r : {&saved, &rig}) {
     Program& p = *r->p;

@@ -29,7 +29,7 @@ TEST(ListMoves, ScreenColumnsOfAMovePair) {
   rig.Type(" ");
   rig.ShotAtKey();
   rig.Type(" ");
-  ListMoves(rig.prog());
+  ListMoves(rig.machine, rig.prog().errors(), rig.prog().picture(), rig.prog().game());
   const Snapshot& ask = rig.shot(0);
   EXPECT_EQ(ask.Panel(1), "Line number: 0");
   EXPECT_EQ(ask.Panel(2), "Screen or Printer");
@@ -77,7 +77,7 @@ TEST(ListMoves, LongLineScrollsTheTextArea) {
   rig.Type(std::string(30, ' '));
   rig.ShotAtKey();
   rig.Type(" ");
-  ListMoves(p);
+  ListMoves(p.m, p.errors(), p.picture(), p.game());
   const Snapshot& s = rig.shot(0);
   EXPECT_EQ(s.Panel(24), "Any key continues");
   EXPECT_EQ(s.Panel(23), "");
@@ -102,7 +102,7 @@ TEST(ListMoves, LineThatStartsWithBlackAndAnUnknownLine) {
     rig.Type("S\r");
     rig.ShotAtKey();
     rig.Type("   ");
-    ListMoves(rig.prog());
+    ListMoves(rig.machine, rig.prog().errors(), rig.prog().picture(), rig.prog().game());
     EXPECT_EQ(rig.shot(0).Panel(1), std::string("line number ") + c.line) << c.line;
     EXPECT_EQ(rig.shot(0).Panel(4), c.row4) << c.line;
   }
@@ -114,8 +114,8 @@ TEST(ListMoves, GameWithoutMovesListsNothing) {
   rig.Type("0\rS\r");
   rig.ShotAtKey();
   rig.Type(" 0\rP\r ");
-  ListMoves(rig.prog());
-  ListMoves(rig.prog());
+  ListMoves(rig.machine, rig.prog().errors(), rig.prog().picture(), rig.prog().game());
+  ListMoves(rig.machine, rig.prog().errors(), rig.prog().picture(), rig.prog().game());
   EXPECT_EQ(rig.shot(0).Panel(4), "");
   EXPECT_EQ(rig.shot(0).Panel(5), "Any key continues");
   EXPECT_EQ(rig.Read("printer.txt"), "Printing line number 0\n");
@@ -127,7 +127,7 @@ TEST(ListMoves, QAfterThePairEndsAtOnce) {
     ListingRig rig;
     rig.Type("0\rS\r");
     rig.Type(q);
-    ListMoves(rig.prog());
+    ListMoves(rig.machine, rig.prog().errors(), rig.prog().picture(), rig.prog().game());
     EXPECT_TRUE(rig.KeysTaken());
     for (int r = 1; r <= 24; ++r) EXPECT_EQ(rig.Screen().Text(r, 62, 79), "") << r;
   }
@@ -142,7 +142,7 @@ TEST(ListMoves, OnlySOrPIsTakenAsTheOutput) {
   rig.ShotAtKey();
   rig.Type(" p \r");
   rig.Type("  ");
-  ListMoves(rig.prog());
+  ListMoves(rig.machine, rig.prog().errors(), rig.prog().picture(), rig.prog().game());
   EXPECT_EQ(rig.shot(0).Panel(3), "(S/P):");  // the old answer is blanked
   EXPECT_EQ(rig.Printed(), "Printing line number 0\nE 2-E 4            E 7 - E 5\nG 1-F 3\n");
 }
@@ -152,7 +152,7 @@ TEST(ListMoves, PrintedLineOfAMovePair) {
   rig.Type("0\rP\r");
   rig.ShotAtKey();
   rig.Type("q");
-  ListMoves(rig.prog());
+  ListMoves(rig.machine, rig.prog().errors(), rig.prog().picture(), rig.prog().game());
   EXPECT_EQ(rig.Printed(), "Printing line number 0\nE 2-E 4            E 7 - E 5\n");
   const std::string pair = "E 2-E 4            E 7 - E 5";
   EXPECT_EQ(pair.find("E 7"), 19u);  // print column 20
@@ -169,7 +169,7 @@ TEST(ListMoves, PrinterFailuresGoThroughTheHandler) {
     rig.Type("0\rP\r");
     rig.Type("k");
     rig.Type("q");
-    ListMoves(rig.prog());
+    ListMoves(rig.machine, rig.prog().errors(), rig.prog().picture(), rig.prog().game());
     EXPECT_EQ(rig.Count("error 24 retry"), 1);
     EXPECT_EQ(rig.Printed(), "Printing line number 0\nE 2-E 4            E 7 - E 5\n");
   }
@@ -178,7 +178,7 @@ TEST(ListMoves, PrinterFailuresGoThroughTheHandler) {
     rig.host.faults[FaultOp::Print] = {24};
     rig.Type("0\rP\r");
     rig.Type("x");
-    EXPECT_THROW(ListMoves(rig.prog()), ProgramExit);
+    EXPECT_THROW(ListMoves(rig.machine, rig.prog().errors(), rig.prog().picture(), rig.prog().game()), ProgramExit);
     EXPECT_EQ(rig.Printed(), "");
   }
   for (int code : {25, 27, 57}) {
@@ -187,7 +187,7 @@ TEST(ListMoves, PrinterFailuresGoThroughTheHandler) {
     rig.Type("0\rP\r");
     if (code != 57) rig.Type("k");
     rig.Type("  ");
-    ListMoves(rig.prog());
+    ListMoves(rig.machine, rig.prog().errors(), rig.prog().picture(), rig.prog().game());
     EXPECT_EQ(rig.Count("error " + std::to_string(code) + " retry"), 1) << code;
     EXPECT_EQ(rig.Printed(), "Printing line number 0\nE 2-E 4            E 7 - E 5\nG 1-F 3\n") << code;
   }
@@ -198,7 +198,7 @@ TEST(ListMoves, PrinterFailuresGoThroughTheHandler) {
     rig.Type("0\rP\r");
     rig.Type("kk");
     rig.Type("q");
-    ListMoves(rig.prog());
+    ListMoves(rig.machine, rig.prog().errors(), rig.prog().picture(), rig.prog().game());
     EXPECT_EQ(rig.Count("error 68 continue"), 2);
     EXPECT_EQ(rig.prog().deviceUnavailableFlag, -1);
   }
@@ -210,7 +210,7 @@ TEST(ShowLineInfo, OneLine) {
   rig.Type(" ");
   rig.ShotAtKey();
   rig.Type(" ");
-  ShowLineInfo(rig.prog());
+  ShowLineInfo(rig.machine, rig.prog().errors(), rig.prog().picture(), rig.prog().panel(), rig.prog().game());
   const Snapshot& s = rig.shot(0);
   EXPECT_EQ(s.Panel(1), "Any key scrolls");
   EXPECT_EQ(s.Panel(2), "Except 'Q' quits");
@@ -236,7 +236,7 @@ TEST(ShowLineInfo, SeveralLinesUntilTheFirstUnrecorded) {
   rig.Type(" ");
   rig.ShotAtKey();
   rig.Type(" ");
-  ShowLineInfo(p);
+  ShowLineInfo(p.m, p.errors(), p.picture(), p.panel(), p.game());
   const Snapshot& s = rig.shot(0);
   EXPECT_EQ(s.Panel(4), " 0    0    0");
   EXPECT_EQ(s.Panel(5), " 1    0    5");
@@ -253,7 +253,7 @@ TEST(ShowLineInfo, QQuitsTheList) {
   rig.Type(" Q");
   rig.ShotAtKey();
   rig.Type(" ");
-  ShowLineInfo(p);
+  ShowLineInfo(p.m, p.errors(), p.picture(), p.panel(), p.game());
   EXPECT_EQ(rig.shot(0).Panel(5), " 1    0    1");
   EXPECT_EQ(rig.shot(0).Panel(6), "");
   EXPECT_EQ(rig.shot(0).Panel(23), "Press Any Key To");

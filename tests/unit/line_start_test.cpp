@@ -250,7 +250,7 @@ TEST(LineStart, AMoveWhereALineGoesOnStartsAVariation) {
     r.Type("KEPT\r");
     SaveCommand(p);
     r.Type("KEPT\r");
-    LoadGame(p);
+    LoadGame(p.m, p.session(), p.errors(), p.panel(), p.picture(), p.game());
     Show(p, 3);
     RunToEnd(p.m, p.errors(), p.picture(), p.game());
     EXPECT_TRUE(Shown(r) == made);
@@ -361,7 +361,7 @@ TEST(LineStart, SavedWithAnEmptyLineZeroLoadsAtTheStart) {
   fresh.Write("EMPTY0.GAM", gam);
   fresh.Write("EMPTY0.HBD", r.Read("EMPTY0.HBD"));
   fresh.Type("EMPTY0\r");
-  LoadGame(q);
+  LoadGame(q.m, q.session(), q.errors(), q.panel(), q.picture(), q.game());
   EXPECT_TRUE(Shown(fresh) == start);
   EXPECT_EQ(q.whiteToMove, -1);
   StepForward(q.m, q, q, q);
@@ -389,7 +389,7 @@ TEST(LineStart, AGameSavedBeforeLoadsWithItsFirstMoveMadeAndStepsBackToTheStart)
   r.Write("OLD.GAM", saved.Read("OLD.GAM"));
   r.Write("OLD.HBD", saved.Read("OLD.HBD"));
   r.Type("OLD\r");
-  LoadGame(p);
+  LoadGame(p.m, p.session(), p.errors(), p.panel(), p.picture(), p.game());
   EXPECT_EQ(p.currentNodeNumber(), 1);
   EXPECT_EQ(p.board[45], PieceCode("WP"));
   const Shown loaded(r);
@@ -482,7 +482,7 @@ TEST(LineStart, ANodeTakenAgainIsNoPredecessorOfAMoveThatNamedIt) {
   SaveCommand(p);
   p.gameName.clear();
   r.Type("TAKEN\r");
-  LoadGame(p);
+  LoadGame(p.m, p.session(), p.errors(), p.panel(), p.picture(), p.game());
   EXPECT_EQ(p.gameName, "TAKEN.HBD") << "the saved game loads";
   Show(p, 1);
   EXPECT_TRUE(Shown(r) == lineStart);
@@ -571,7 +571,7 @@ TEST(LineStart, EmptyAndUnlinkedLinesSurviveSaveAndLoad) {
     loaded.Write(notesFile, r.Read(notesFile));
     Program& q = loaded.prog();
     loaded.Type("KEEP\r");
-    LoadGame(q);
+    LoadGame(q.m, q.session(), q.errors(), q.panel(), q.picture(), q.game());
     ASSERT_EQ(q.gameName, "KEEP.HBD");
     EXPECT_EQ(q.highestLine, c.highest);
     const std::vector<Shown> after = Walk(loaded);
@@ -616,7 +616,7 @@ TEST(LineStart, ALineFileWithoutTheTableLoadsAsBefore) {
   old.Write("OLD.HBD", hbd.substr(0, 3 * 156));
   Program& q = old.prog();
   old.Type("OLD\r");
-  LoadGame(q);
+  LoadGame(q.m, q.session(), q.errors(), q.panel(), q.picture(), q.game());
   ASSERT_EQ(q.gameName, "OLD.HBD");
   EXPECT_EQ(q.highestLine, 1);
   EXPECT_EQ(q.lineInfo[1].branchNode, 0);
@@ -646,7 +646,7 @@ TEST(LineStart, AnOlderGameWithAnotherLinesMoveInNodeZero) {
   r.Write("OLDER.GAM", saved.Read("OLDER.GAM"));
   r.Write("OLDER.HBD", saved.Read("OLDER.HBD").substr(0, 2 * 78 * 2));  // as an older save wrote it
   r.Type("OLDER\r");
-  LoadGame(p);
+  LoadGame(p.m, p.session(), p.errors(), p.panel(), p.picture(), p.game());
   EXPECT_EQ(p.board[45], PieceCode("WP"));
   Play(p, {"d7d5"});
   const Shown made(r);

@@ -178,7 +178,7 @@ TEST(PrintJob, TheListingRetriedAfterATimeoutIsPrintedOnce) {
   rig.Type("0\rP\r");
   rig.Type("   ");
   rig.Type("kkkkkk");  // the answers to the timeout messages
-  ListMoves(rig.prog());
+  ListMoves(rig.machine, rig.prog().errors(), rig.prog().picture(), rig.prog().game());
   EXPECT_GE(rig.Count("error 24 retry"), 1);
   EXPECT_EQ(d.Read("job"), "Printing line number 0\nE 2-E 4            E 7 - E 5\nG 1-F 3\n");
   EXPECT_EQ(rig.Count("print Printing line number 0"), 1);
@@ -222,7 +222,7 @@ TEST(PrintJob, TraceNamesOnlyTakenLines) {
     rig.Type("  ");
     rig.Type(" ");
     rig.Type("n");  // the answer to a device-unavailable message
-    ListMoves(rig.prog());
+    ListMoves(rig.machine, rig.prog().errors(), rig.prog().picture(), rig.prog().game());
     const bool took = std::string(destination) == "|cat";
     EXPECT_EQ(rig.Count("print Printing line number 0"), took ? 1 : 0) << destination;
     EXPECT_EQ(rig.Count("error 68 continue"), took ? 0 : 1) << destination;
@@ -240,7 +240,7 @@ TEST(PrintJob, NoPrinterAtAllIsSaidAtTheChoice) {
   rig.ShotAtKey();
   rig.Type("S\r");
   rig.Type("   ");
-  ListMoves(rig.prog());
+  ListMoves(rig.machine, rig.prog().errors(), rig.prog().picture(), rig.prog().game());
   ::setenv("PATH", saved.c_str(), 1);
   const test::Snapshot& s = rig.shot(0);
   EXPECT_EQ(s.Panel(4) + " " + s.Panel(5) + " " + s.Panel(6), "No printer: start chessrec with --printer FILE");
