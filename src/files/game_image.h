@@ -3,9 +3,6 @@
 // codec, game_codec.h, reads it): the load and the PGN exporter take it.
 #include <array>
 #include <cstdint>
-#include <optional>
-#include <span>
-#include <string>
 
 #include "chess/board.h"
 #include "chess/piece_code.h"

@@ -11,6 +11,13 @@ namespace chessrec {
 
 namespace {
 
+// The pawn standing on `square` becomes `piece`, on the board and in the picture.
+void Promote(Board& board, BoardEdits& e, int square, PieceCode piece) {
+  e.Toggle(board[square], square);
+  e.Toggle(piece, square);
+  e.Set(board, square, piece);
+}
+
 // A free node taken for a new record: a move whose predecessor was taken back may still name
 // its index; it names none from now on, or it would seem to follow whatever is stored there.
 int16_t TakeNodeClearingLinks(GameRecord& r, int16_t index) {
@@ -92,9 +99,7 @@ void ApplySpecialMove(Game& g, PieceCode chosen, BoardEdits& e) {
         return;
       }
       SetSpecial(g, n, PieceCode('P', chosen.kind()));
-      e.Toggle(code, T);
-      e.Toggle(chosen, T);
-      e.Set(g.board, T, chosen);
+      Promote(g.board, e, T, chosen);
     }
   } else if (code.kind() == 'K') {
     const int home = code.colour() == 'W' ? 15 : 85;
@@ -173,9 +178,7 @@ BoardEdits RecordMove(Game& g, int fromSquare, int toSquare, PieceCode captured,
         return e;
       }
       if (chosen.kind() == n.special.kind()) {
-        e.Toggle(g.board[toSquare], toSquare);
-        e.Toggle(chosen, toSquare);
-        e.Set(g.board, toSquare, chosen);
+        Promote(g.board, e, toSquare, chosen);
         StepOnto(g, next, e);
         return e;
       }
@@ -203,9 +206,7 @@ BoardEdits CompletePromotion(Game& g, PieceCode piece) {
   NodeRecord& n = g.nodes[g.currentNode];
   const int T = n.toSquare;
   SetSpecial(g, n, PieceCode('P', piece.kind()));
-  e.Toggle(g.board[T], T);
-  e.Toggle(piece, T);
-  e.Set(g.board, T, piece);
+  Promote(g.board, e, T, piece);
   e.wholeBoard = true;
   g.noMoveBehind = false;
   return e;

@@ -1,11 +1,5 @@
 #include "shell/startup.h"
 
-#include "platform/number_text.h"
-
-#include <cctype>
-#include <cfenv>
-#include <cmath>
-#include <cstdlib>
 #include <string>
 
 #include "chess/move_gen.h"
@@ -18,6 +12,7 @@
 #include "files/session.h"
 #include "input/mouse_poll.h"
 #include "platform/errors.h"
+#include "platform/number_text.h"
 #include "record/node_store.h"
 #include "shell/close_request.h"
 #include "shell/commands.h"
