@@ -12,11 +12,11 @@
 #include <thread>
 #include <vector>
 
-#include "chess/move_gen.h"
+#include "chess/position.h"
 #include "files/game_file.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
-#include "record/node_store.h"
+#include "record/game_record.h"
 #include "shell/program.h"
 #include "shell/startup.h"
 

@@ -1,4 +1,4 @@
-#include "chess/move_gen.h"
+#include "chess/position.h"
 
 #include <string>
 

@@ -1,5 +1,6 @@
 #pragma once
-// What the screen shows of the board: the codes drawn on each square and the images drawn.
+// What the screen shows of the board: the codes drawn on each square and the images drawn, with
+// the one operation that moves, toggles or settles piece pictures and keeps those codes true.
 #include <array>
 #include <cstdint>
 
@@ -8,6 +9,10 @@
 #include "platform/image_buffer.h"
 
 namespace chessrec {
+
+class Machine;
+struct ErrorFlags;
+struct BoardEdits;
 
 // The piece images, in the order of their pictures (picture_geometry.h).
 enum PieceImage {
@@ -40,5 +45,18 @@ struct BoardPicture {
   std::array<ImageBuffer, kPieceImageCount> pieceImages;
   ImageBuffer markImage{kMarkPicture.capacity};
 };
+
+constexpr int kNoPosition = -1;  // as both coordinates: no from-position
+
+// `board` is read on the squares left and settled on: what the picture's codes become there.
+void MovePieceImage(Machine& m, ErrorFlags& errors, BoardPicture& picture, const Board& board, int fromX, int fromY,
+                    int toX, int toY, PieceCode code, bool settle);
+
+// Toggles a picture at a square's cell.
+void TogglePiece(Machine& m, ErrorFlags& errors, BoardPicture& picture, PieceCode code, int square);
+
+// Shows what a move made, replayed or undone changed: the slide, the pictures toggled, and the
+// picture's codes made the board's (`board`, after the change).
+void ShowBoardEdits(Machine& m, ErrorFlags& errors, BoardPicture& picture, const Board& board, const BoardEdits& edits);
 
 }  // namespace chessrec

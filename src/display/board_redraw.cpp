@@ -2,7 +2,6 @@
 
 #include "display/board_picture.h"
 #include "display/pictures.h"
-#include "display/piece_move.h"
 #include "platform/machine.h"
 #include "record/game.h"
 #include "record/lines.h"

@@ -4,15 +4,14 @@
 #include <string>
 
 #include "chess/board.h"
-#include "chess/move_gen.h"
+#include "chess/position.h"
 #include "display/board_picture.h"
 #include "display/panel.h"
-#include "display/piece_move.h"
 #include "display/waits.h"
 #include "platform/machine.h"
 #include "record/game.h"
+#include "record/game_record.h"
 #include "record/make_move.h"
-#include "record/node_store.h"
 #include "record/stepping.h"
 
 namespace chessrec {

@@ -1,7 +1,6 @@
-#include "display/piece_move.h"
+#include "display/board_picture.h"
 
 #include "chess/board.h"
-#include "display/board_picture.h"
 #include "display/pictures.h"
 #include "platform/machine.h"
 #include "record/board_edits.h"

@@ -5,7 +5,7 @@
 
 #include "files/game_checks.h"
 #include "record/game.h"
-#include "record/node_store.h"
+#include "record/game_record.h"
 
 namespace chessrec {
 

@@ -15,7 +15,6 @@
 #include "display/panel.h"
 #include "display/panel_state.h"
 #include "display/pictures.h"
-#include "display/piece_move.h"
 #include "display/text_entry.h"
 #include "display/waits.h"
 #include "files/game_codec.h"

@@ -18,7 +18,7 @@
 #include "platform/number_text.h"
 #include "platform/printer.h"
 #include "record/game.h"
-#include "record/node_store.h"
+#include "record/game_record.h"
 
 namespace chessrec {
 

@@ -1,12 +1,11 @@
 #include "input/mouse_poll.h"
 
 #include "chess/board.h"
-#include "chess/move_gen.h"
+#include "chess/position.h"
 #include "display/board_picture.h"
 #include "display/move_shown.h"
 #include "display/panel.h"
 #include "display/pictures.h"
-#include "display/piece_move.h"
 #include "display/waits.h"
 #include "input/pointer_state.h"
 #include "platform/machine.h"

@@ -11,7 +11,7 @@
 #include "files/notes.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
-#include "record/node_store.h"
+#include "record/game_record.h"
 #include "shell/program.h"
 #include "shell/run_main.h"
 #include "shell/startup.h"

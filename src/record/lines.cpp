@@ -1,7 +1,7 @@
 #include "record/lines.h"
 
 #include "record/game.h"
-#include "record/node_store.h"
+#include "record/game_record.h"
 
 namespace chessrec {
 

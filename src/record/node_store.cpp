@@ -1,4 +1,5 @@
-#include "record/node_store.h"
+#include "record/game_record.h"
+#include "record/lines.h"
 
 namespace chessrec {
 

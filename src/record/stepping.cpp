@@ -1,9 +1,9 @@
 #include "record/stepping.h"
 
 #include "chess/board.h"
-#include "chess/move_gen.h"
+#include "chess/position.h"
 #include "record/game.h"
-#include "record/node_store.h"
+#include "record/game_record.h"
 
 namespace chessrec {
 

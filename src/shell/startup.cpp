@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "chess/move_gen.h"
+#include "chess/position.h"
 #include "display/panel.h"
 #include "display/pictures.h"
 #include "display/position_checks.h"
@@ -13,7 +13,7 @@
 #include "input/mouse_poll.h"
 #include "platform/errors.h"
 #include "platform/number_text.h"
-#include "record/node_store.h"
+#include "record/game_record.h"
 #include "shell/close_request.h"
 #include "shell/commands.h"
 #include "shell/program.h"

@@ -13,8 +13,8 @@
 #include "files/notes.h"
 #include "files_test_rig.h"
 #include "input/line_commands.h"
+#include "record/game_record.h"
 #include "record/make_move.h"
-#include "record/node_store.h"
 #include "record/stepping.h"
 #include "shell/commands.h"
 

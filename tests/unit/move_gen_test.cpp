@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "chess/move_gen.h"
-#include "record/node_store.h"
+#include "chess/position.h"
+#include "record/game_record.h"
 #include "shell/startup.h"
 #include "test_rig.h"
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "chess/move_gen.h"
+#include "chess/position.h"
 #include "record/game.h"
+#include "record/game_record.h"
 #include "record/lines.h"
 #include "record/make_move.h"
-#include "record/node_store.h"
 #include "record/stepping.h"
 
 namespace chessrec {
