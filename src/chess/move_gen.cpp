@@ -136,4 +136,8 @@ int16_t TargetNotListed(const Position& p, int from, int to) {
   return -1;
 }
 
+bool MoveAllowed(const Position& pos, int from, int to, char moverColour) {
+  return pos.board[to].colour() != moverColour && !TargetNotListed(pos, from, to);
+}
+
 }  // namespace chessrec

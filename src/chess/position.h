@@ -37,6 +37,10 @@ bool GenerateMoves(Position& pos, PlayedMove lastMove);
 // -1 when `to` is not among the targets of `from`, 0 when it is.
 int16_t TargetNotListed(const Position& pos, int from, int to);
 
+// The movement rules allow a piece of the mover's colour from `from` onto `to`: not onto a piece
+// of that colour, and listed in the move table (which must be current).
+bool MoveAllowed(const Position& pos, int from, int to, char moverColour);
+
 // A pawn's step from `from` to `to` on `board`, just after `lastMove`, takes en passant: it goes
 // from the fifth rank to the sixth (or the fourth to the third) onto the file of a double step
 // just made by the other side's pawn, which stands beside it. The pawn's own colour is not

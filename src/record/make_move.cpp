@@ -143,10 +143,6 @@ void StoreNodeAfter(Game& g, bool afterMove, PieceCode chosen, BoardEdits& e) {
 
 }  // namespace
 
-bool MoveAllowed(const Position& pos, int from, int to, char moverColour) {
-  return pos.board[to].colour() != moverColour && !TargetNotListed(pos, from, to);
-}
-
 Refusal MoveRefusal(const GameRecord& record, const Lines& lines, int from, int to) {
   const int16_t next = MoveAfterShown(record, lines);
   if (next != kNoNode) {

@@ -10,10 +10,6 @@ struct GameRecord;
 struct Lines;
 struct Game;
 
-// The movement rules allow a piece of the mover's colour from `from` onto `to`: not onto a piece
-// of that colour, and listed in the move table (which must be current).
-bool MoveAllowed(const Position& pos, int from, int to, char moverColour);
-
 // Why the move cannot be recorded at the position shown (the record full, or no line left
 // for the variation it would start), or Refusal::kNone.
 Refusal MoveRefusal(const GameRecord& record, const Lines& lines, int from, int to);
