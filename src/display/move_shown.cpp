@@ -7,6 +7,7 @@
 #include "chess/position.h"
 #include "display/board_picture.h"
 #include "display/panel.h"
+#include "display/panel_state.h"
 #include "display/waits.h"
 #include "platform/machine.h"
 #include "record/game.h"
@@ -49,7 +50,8 @@ PieceCode ChoosePromotion(Machine& m, PanelState& panel, const Game& game, Piece
     WriteAt(m, 24, 62, "Make A Choice: ");
     s.MoveTextCursor(24, 77);
     s.SetCursorVisible(true);
-    const std::string key = WaitForKey(m);
+    const std::string key = panel.typedPromotion ? std::string(1, panel.typedPromotion) : WaitForKey(m);
+    panel.typedPromotion = 0;
     char c = key.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(key[0]))) : 0;
     if (c == 'R' || c == 'N' || c == 'B' || c == 'Q') choice = c;
   }

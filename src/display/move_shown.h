@@ -18,7 +18,8 @@ const char* RefusalText(Refusal why);
 // A refusal's text on panel row 6 for three seconds.
 void ShowRefusal(Machine& m, Refusal why);
 
-// Asks which piece the pawn `pawnCode` becomes; the panel is drawn again afterwards.
+// Asks which piece the pawn `pawnCode` becomes (the panel's typed promotion answers at once);
+// the panel is drawn again afterwards.
 PieceCode ChoosePromotion(Machine& m, PanelState& panel, const Game& game, PieceCode pawnCode);
 
 // Puts a dropped piece back from `to` onto `from` and the captured one with it; the board and

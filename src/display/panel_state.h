@@ -28,6 +28,9 @@ struct PanelState {
   DrawnText statusRowsDrawn;
   int16_t savedCursorRow = 0;
   int16_t savedCursorCol = 0;
+  // The piece a typed move names for its promotion ('Q', 'R', 'B', 'N'): the question takes it
+  // as its key instead of waiting for one.
+  char typedPromotion = 0;
 };
 
 }  // namespace chessrec

@@ -103,4 +103,34 @@ std::string ReadLineEntry(Machine& m, int row, int col) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+std::optional<std::string> ReadMoveEntry(Machine& m, int row, int col) {
+  Surface& s = m.screen();
+  const std::size_t width = static_cast<std::size_t>(kTextCols - col);
+  std::string text;
+  s.MoveTextCursor(row, col);
+  s.SetCursorVisible(true);
+  for (;;) {
+    const std::string k = WaitForKey(m);
+    if (k == "\r") break;
+    if (k == "\x1b") {
+      s.SetCursorVisible(false);
+      return std::nullopt;
+    }
+    if (k == "\b") {
+      if (text.empty()) continue;
+      text.pop_back();
+    } else if (k.size() == 1 && k[0] >= 32 && k[0] <= 126) {
+      text += k;
+    } else {
+      continue;
+    }
+    const std::string shown = text.size() > width ? text.substr(text.size() - width) : text;
+    s.MoveTextCursor(row, col);
+    s.PrintText(shown + std::string(width - shown.size(), ' '), false);
+    s.MoveTextCursor(row, col + static_cast<int>(shown.size()));
+  }
+  s.SetCursorVisible(false);
+  return text;
+}
+
 }  // namespace chessrec

@@ -6,6 +6,7 @@
 #include "display/move_shown.h"
 #include "display/panel.h"
 #include "display/pictures.h"
+#include "display/position_checks.h"
 #include "display/waits.h"
 #include "input/pointer_state.h"
 #include "platform/machine.h"
@@ -131,6 +132,27 @@ PollResult PollMouse(Machine& m, ErrorFlags& errors, BoardPicture& picture, Pane
                      Game& game, MouseReading& reading) {
   reading = m.MouseRead(Reader::MainLoop);
   return ActOnReading(m, errors, picture, panel, pointer, game, reading);
+}
+
+std::array<MouseReading, 4> HandDrag(int from, int to) {
+  const int fx = SquareCentreX(from), fy = SquareCentreY(from), tx = SquareCentreX(to), ty = SquareCentreY(to);
+  return {{{fx, fy, false, false}, {fx, fy, true, false}, {tx, ty, true, false}, {tx, ty, false, false}}};
+}
+
+bool DragPiece(Machine& m, ErrorFlags& errors, BoardPicture& picture, PanelState& panel, PointerState& pointer,
+               Game& game, int from, int to) {
+  const MouseDriver user = m.mouse();
+  const int16_t side = game.whiteToMove;
+  for (const MouseReading& r : HandDrag(from, to)) {
+    if (GenerateMoves(game, LastMove(game))) m.Bell();
+    m.mouse().Set(r);
+    ActOnReading(m, errors, picture, panel, pointer, game, r);
+    // The poll shows the pointer when it is done.
+    if (!user.visible()) m.MouseHide();
+    if (!r.left) CheckPositionAtRest(game, picture);
+  }
+  m.mouse() = user;
+  return game.whiteToMove != side;
 }
 
 void ShowTargets(Machine& m, ErrorFlags& errors, BoardPicture& picture, const Position& pos, int square) {

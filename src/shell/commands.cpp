@@ -13,6 +13,7 @@
 #include "files/save_question.h"
 #include "input/help_viewer.h"
 #include "input/line_commands.h"
+#include "input/move_entry.h"
 #include "platform/keyboard.h"
 #include "record/lines.h"
 #include "shell/program.h"
@@ -72,6 +73,7 @@ void CarryOutCommand(Program& p, const std::string& key, const MouseReading& mou
     case 'T': TakeBack(p.m, p.errors(), p.picture(), p.game()); break;
     case 'L': RunToEnd(p.m, p.errors(), p.picture(), p.game()); break;
     case 'V': RecordNewLine(p.game()); break;
+    case '\r': EnterMoves(p.m, p.errors(), p.picture(), p.panel(), p.pointer(), p.game()); break;
     // Once more with the same reading: the next state is the next poll's.
     case 'M': DispatchCommand(p, mouse); break;
     default: break;

@@ -1,0 +1,18 @@
+#pragma once
+// The move entry: moves typed on the panel, each played as a drag plays it.
+
+namespace chessrec {
+
+class Machine;
+struct ErrorFlags;
+struct BoardPicture;
+struct PanelState;
+struct PointerState;
+struct Game;
+
+// Reads a line of moves on the panel and plays them in order. A move that cannot be played
+// stops the entry with its text and the reason on the panel; the moves before it stay.
+void EnterMoves(Machine& m, ErrorFlags& errors, BoardPicture& picture, PanelState& panel, PointerState& pointer,
+                Game& game);
+
+}  // namespace chessrec
