@@ -9,6 +9,7 @@
 #include "display/move_shown.h"
 #include "files/game_file.h"
 #include "files/notes.h"
+#include "input/mouse_poll.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
 #include "record/game_record.h"
@@ -130,10 +131,7 @@ int ProgramHand::Drop(int from, int to, char promotion) {
   const int line = p.currentLine;
   const int number = p.nodeCache.nodeNum + 1;
   if (promotion) h.host.keys.push_back(std::string(1, promotion));
-  h.Turn(SquareCentreX(from), SquareCentreY(from), false, false);
-  h.Turn(SquareCentreX(from), SquareCentreY(from), true, false);
-  h.Turn(SquareCentreX(to), SquareCentreY(to), true, false);
-  h.Turn(SquareCentreX(to), SquareCentreY(to), false, false);
+  for (const MouseReading& r : HandDrag(from, to)) h.Turn(r.x, r.y, r.left, r.right);
   // A promotion key the program did not ask for must not reach the panel as a command.
   h.host.keys.clear();
   h.machine.keys().clear();
