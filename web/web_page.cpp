@@ -130,6 +130,9 @@ EMSCRIPTEN_KEEPALIVE int chessrec_in_dialogue() {
 
 EMSCRIPTEN_KEEPALIVE const char* chessrec_message() { return Text().c_str(); }
 
+// 1 when the text pasted was typed into the program's move entry.
+EMSCRIPTEN_KEEPALIVE int chessrec_paste(const char* text) { return PasteIntoProgram(text) ? 1 : 0; }
+
 #ifdef CHESSREC_WEB_PGN
 // A saved game as PGN, by the exporter of chessrec-pgn; "" with the reason as
 // chessrec_message() when it cannot be exported.

@@ -109,13 +109,18 @@ std::optional<std::string> ReadMoveEntry(Machine& m, int row, int col) {
   std::string text;
   s.MoveTextCursor(row, col);
   s.SetCursorVisible(true);
+  struct Open {
+    Machine& m;
+    ~Open() {
+      m.SetTakesPastedText(false);
+      m.screen().SetCursorVisible(false);
+    }
+  } open{m};
+  m.SetTakesPastedText(true);
   for (;;) {
     const std::string k = WaitForKey(m);
     if (k == "\r") break;
-    if (k == "\x1b") {
-      s.SetCursorVisible(false);
-      return std::nullopt;
-    }
+    if (k == "\x1b") return std::nullopt;
     if (k == "\b") {
       if (text.empty()) continue;
       text.pop_back();
@@ -129,7 +134,6 @@ std::optional<std::string> ReadMoveEntry(Machine& m, int row, int col) {
     s.PrintText(shown + std::string(width - shown.size(), ' '), false);
     s.MoveTextCursor(row, col + static_cast<int>(shown.size()));
   }
-  s.SetCursorVisible(false);
   return text;
 }
 

@@ -59,6 +59,9 @@ class Machine {
   // The read under way is the main loop's: nothing the program does holds a file or waits on
   // an answer, so work kept for that moment may change the folder.
   bool MainLoopReading() const { return mainLoopReading_; }
+  // A line of text is being typed (the move entry): a host may type pasted text into it.
+  bool TakesPastedText() const { return takesPastedText_; }
+  void SetTakesPastedText(bool takes) { takesPastedText_ = takes; }
   // The key the next read would take, left where it is; "" when none.
   std::string PeekKey() const {
     return !keys_.empty() ? keys_.Peek() : KeyInReach() ? input_.FirstKey() : std::string();
@@ -138,6 +141,7 @@ class Machine {
   bool keysReadSinceMouse_ = false;
   bool mouseReadSinceKeys_ = false;
   bool mainLoopReading_ = false;
+  bool takesPastedText_ = false;
   DosFolder games_;
   std::vector<std::filesystem::path> dataFolders_;
   // Where each data file was found: a set-up reads the same files dozens of times.

@@ -186,6 +186,14 @@ class WebHost : public RestingHost {
   }
 
   Machine* machine() { return machine_; }
+  bool TakesPaste() const { return machine_ && machine_->TakesPastedText(); }
+  // Pasted text goes to the program only while it reads a line that takes it.
+  bool Paste(std::string_view text) {
+    if (!TakesPaste()) return false;
+    input_.Paste(text);
+    Arrived();
+    return true;
+  }
 
   double TimeOfDay() override {
     return std::fmod(startTimeOfDay_ + (emscripten_get_now() - startMs_) / 1000.0, 86400.0);
@@ -278,6 +286,8 @@ class WebHost : public RestingHost {
       ToggleFullscreen();
       return true;
     }
+    // Ctrl+V into the move entry is the browser's paste, which types the text.
+    if (host->TakesPaste() && e->ctrlKey && (key == "v" || key == "V")) return false;
     std::string k = KeyFromDom(key, e->ctrlKey, e->altKey, e->metaKey);
     if (k.empty()) return false;
     host->input_.Key(std::move(k));
@@ -321,6 +331,8 @@ bool PrepareWebFolder() {
 std::unique_ptr<Host> MakeWebHost(const HostOptions&, std::string&) { return std::make_unique<WebHost>(); }
 
 Machine* WebMachine() { return active ? active->machine() : nullptr; }
+
+bool PasteIntoProgram(std::string_view text) { return active && active->Paste(text); }
 
 void WebProgramEnded(int status) { SayEnded(status); }
 

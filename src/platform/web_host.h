@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/host.h"
 #include "platform/host_options.h"
@@ -17,6 +18,9 @@ bool PrepareWebFolder();
 std::unique_ptr<Host> MakeWebHost(const HostOptions& options, std::string& error);
 // The machine the page's own controls act on, once the program runs; else null.
 Machine* WebMachine();
+// Text pasted into the page, typed into the line the program reads when it takes pasted text
+// (the move entry). False when nothing reads it.
+bool PasteIntoProgram(std::string_view text);
 // The program has ended: the page says so.
 void WebProgramEnded(int status);
 

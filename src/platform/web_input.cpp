@@ -32,6 +32,13 @@ void WebInput::Key(std::string key) {
   arrived_.push_back({true, {}, std::move(key)});
 }
 
+void WebInput::Paste(std::string_view text) {
+  for (char c : text) {
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    if (c >= 32 && c <= 126) Key(std::string(1, c));
+  }
+}
+
 int WebInput::Drain(Machine& m) {
   int n = 0;
   for (; !arrived_.empty(); arrived_.pop_front(), ++n) {

@@ -23,6 +23,8 @@ class WebInput {
   // state was queued.
   bool Pointer(PointerEvent type, double cssX, double cssY, double width, double height, bool left, bool right);
   void Key(std::string key);
+  // Text pasted into the page, typed: each character a key, a line break or tab a blank.
+  void Paste(std::string_view text);
   // Puts what arrived since the last call onto the machine's queue, in order. How many items.
   int Drain(Machine& m);
   bool pending() const { return !arrived_.empty(); }

@@ -210,6 +210,27 @@ try {
     return g;
   };
   {
+    // Text pasted into the page is typed into the move entry while it is open, and into nothing
+    // while it is closed (a pasted letter is no command).
+    const g = await fresh();
+    const paste = text => g.page.evaluate(t => {
+      const data = new DataTransfer();
+      data.setData('text/plain', t);
+      document.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
+    }, text);
+    await g.move(...panel);
+    await paste('S');
+    await sleep(300);
+    await g.keys(['Enter']);
+    await sleep(300);
+    await paste('1. e4 e5\n2. Nf3 Nc6');
+    await sleep(300);
+    await g.keys(['Enter']);
+    await g.waitText('Curr NodeNum:   4').then(() => check(true, 'a scoresheet line pasted into the move entry is played'),
+      () => check(false, 'a scoresheet line pasted into the move entry is played'));
+    await g.page.close();
+  }
+  {
     // Fast drag-release: the last motion and the release arrive together.
     const g = await fresh();
     await g.move(...square(5, 2));

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A session in the real window under --record, with keys typed while the pointer is over the
-# board, a note, a new line and a save; its record replayed headless under --script must end
+# board, a note, a new line, typed moves and a save; its record replayed headless under --script must end
 # with the same picture and write the same files.
 set -euo pipefail
 bin="$(realpath "$1")"
@@ -35,6 +35,9 @@ rest
 xdotool $(to 625 66) click 1; sleep 0.3      # a new line
 burst_drag 330 162 137                       # f2-f3 on it
 rest
+xdotool key Return; sleep 0.3                # moves typed into the move entry, one rubbed out
+xdotool type --delay 60 '2... Nc6 3. Nh3 Nb4+ Q'; xdotool key BackSpace; sleep 0.2
+xdotool key Return; sleep 1
 xdotool key s; sleep 0.3; xdotool key Return
 wait_for '[ -s REC.GAM ] && [ -s REC.HBD ]' 10 || fail "the game was not saved"
 sleep 3
@@ -46,8 +49,10 @@ mkdir ../replay
 cd ../replay
 # The picture before the close button's step, which ends the replay as it ended the session.
 grep -q '^close$' ../session/rec.script || fail "the close button is not in the record"
-sed '/^close$/i shot end.png' ../session/rec.script > rec.script
+sed -e '/^close$/i shot end.png\ntext end.txt' -e '0,/^type 2$/s//text typing.txt\ntype 2/' ../session/rec.script >rec.script
 "$bin" --script rec.script >replay.log 2>&1 || fail "the replay failed: $(cat replay.log)"
+node() { sed -n 's/.*Curr NodeNum: *\([0-9]*\).*/\1/p' "$1"; }
+[ "$(node end.txt)" -eq "$(($(node typing.txt) + 3))" ] || fail "the three typed moves are not replayed"
 convert end.png -strip -colorspace gray -depth 8 pgm:end.pgm
 d="$(differing ../session/end.pgm end.pgm)"
 [ "$d" -le 8 ] || fail "the replay ends with another picture ($d pixels differ)"
