@@ -30,6 +30,7 @@ class PageHost : public test::ManualHost {
   void Pump(Machine& m) override {
     ManualHost::Pump(m);
     input.Drain(m);
+    tookPaste = tookPaste || m.TakesPastedText();
   }
   // A pointer event at a screen pixel (or beyond the canvas); the kind follows the buttons.
   void Pointer(double x, double y, bool left, bool right = false) {
@@ -39,6 +40,8 @@ class PageHost : public test::ManualHost {
     input.Pointer(type, x + 0.5, y + 0.5, kCanvasW, kCanvasH, left, right);
   }
   WebInput input;
+  // The program read a line that takes pasted text.
+  bool tookPaste = false;
 
  private:
   bool held_ = false;
@@ -277,6 +280,24 @@ TEST(WebInput, CanvasPositionsMapOntoTheScreensPixels) {
     MapToScreen(c.x, c.y, c.w, c.h, x, y);
     EXPECT_EQ(x * 1000 + y, c.wantX * 1000 + c.wantY) << c.x << "," << c.y;
   }
+}
+
+TEST(WebInput, PastedScoresheetLineIsTypedIntoTheMoveEntry) {
+  Page page;
+  Program& p = *page.p;
+  page.host.Pointer(600, 195, false);
+  page.Run();
+  EXPECT_FALSE(page.host.tookPaste);
+  // Line breaks and tabs part the moves as blanks do; nothing else of them is typed.
+  page.host.input.Key("\r");
+  page.host.input.Paste("1. e4 e5\r\n2. Nf3\tNc6\x01");
+  page.host.input.Key("\r");
+  page.Run();
+  EXPECT_TRUE(page.host.tookPaste);
+  EXPECT_FALSE(page.machine.TakesPastedText());
+  EXPECT_EQ(p.currentNodeNumber(), 4);
+  EXPECT_EQ(p.board[SquareOf(3, 6)], PieceCode("BN"));
+  page.BoardAgrees();
 }
 
 }  // namespace
