@@ -153,7 +153,7 @@ void BM_SaveLoadFullGame(benchmark::State& state) {
     FillStore(p);
     for (auto _ : state) {
       Type(b.host, "BENCH");
-      SaveGame(p);
+      SaveGame(p.m, p.session(), p.errors(), p.panel(), p.game());
       Type(b.host, "BENCH");
       LoadGame(p.m, p.session(), p.errors(), p.panel(), p.picture(), p.game());
       if (p.highestLine != 99 || p.gameName != "BENCH.HBD") state.SkipWithError("the game did not come back");
@@ -179,7 +179,7 @@ class GameFolder {
       Bench b;
       FillStore(b.prog());
       Type(b.host, "BENCH");
-      SaveGame(b.prog());
+      SaveGame(b.machine, b.prog().session(), b.prog().errors(), b.prog().panel(), b.prog().game());
     }
     std::filesystem::current_path(old);
     std::this_thread::sleep_for(std::chrono::seconds(3));
@@ -249,6 +249,39 @@ void BM_DragStep(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DragStep)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A 200-move game (400 moves of the knights to and fro, with numbers) typed as one entry: the
+// entry opened, its 2,492 keys read and echoed, then each move read, dragged through the mouse
+// poll, recorded and drawn, headless. Processor time of the whole process.
+void BM_TypedGame(benchmark::State& state) {
+  const char* const kCycle[] = {"Nf3 Nf6", "Nc3 Nc6", "Nb1 Nb8", "Ng1 Ng8"};
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += std::to_string(i + 1) + ". " + kCycle[i % 4] + " ";
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto b = std::make_unique<Bench>();
+    b->machine.mouse().Set(600, 195, false, false);
+    MainLoopTurn(b->prog());
+    b->host.keys.push_back("\r");
+    for (char c : text) b->host.keys.push_back(std::string(1, c));
+    b->host.keys.push_back("\r");
+    state.ResumeTiming();
+    MainLoopTurn(b->prog());
+    state.PauseTiming();
+    if (b->prog().currentNodeNumber() != 400) {
+      state.SkipWithError("the typed game was not recorded whole");
+      break;
+    }
+    b.reset();
+    state.ResumeTiming();
+  }
+  state.counters["keys"] = static_cast<double>(text.size() + 2);
+}
+BENCHMARK(BM_TypedGame)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 
