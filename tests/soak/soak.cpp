@@ -173,7 +173,7 @@ struct Ending {
 // carried out on its own model too, which tells what the program must show once it is done.
 class Generator {
  public:
-  explicit Generator(uint64_t seed) : rng_(seed) { Expect(); }
+  Generator(uint64_t seed, bool typeMoves) : rng_(seed), typeMoves_(typeMoves) { Expect(); }
 
   void Attach(Program& p) { p_ = &p; }
   void Attach(const PointerQueue& q) { queue_ = &q; }
@@ -316,6 +316,99 @@ class Generator {
     atPanel_ = false;
     reach_.variations += model_.Drag(f, t, promotion, legal) == DragOutcome::NewLine;
     Expect();
+  }
+
+  // The moves the soak's own rule allows the side to move.
+  std::vector<std::pair<int, int>> LegalMoves() const {
+    std::vector<std::pair<int, int>> moves;
+    for (int f = 11; f <= 88; ++f)
+      for (int t = 11; t <= 88; ++t)
+        if (Movable(model_, f, t)) moves.emplace_back(f, t);
+    return moves;
+  }
+
+  // A legal move as a player may write it: SAN where the soak's own rule finds one piece of
+  // the kind that can go there, else the squares; letters in either case, marks and numbers.
+  std::string Written(int f, int t, char promotion) {
+    const Board& board = model_.board();
+    const PieceCode piece = board[f];
+    std::string text;
+    if (Chance(20)) text += std::to_string(model_.number() / 2 + 1) + (model_.whiteToMove() ? "." : "...");
+    int alike = 0;
+    for (int s = 11; s <= 88; ++s) alike += board[s] == piece && Movable(model_, s, t);
+    const bool capture = board[t] != kEmpty || (piece.kind() == 'P' && File(f) != File(t));
+    if (piece.kind() == 'K' && (t - f == 2 || f - t == 2)) {
+      text += t > f ? "O-O" : (Chance(50) ? "O-O-O" : "0-0-0");
+    } else if (Chance(25)) {
+      text += SquareName(f) + SquareName(t);
+      if (promotion) text += static_cast<char>(std::tolower(promotion));
+    } else if (piece.kind() == 'P') {
+      if (File(f) != File(t)) text += std::string(1, FileLetter(f)) + (Chance(70) ? "x" : "");
+      text += SquareName(t);
+      if (promotion) text += std::string(Chance(50) ? "=" : "") + promotion;
+    } else {
+      // A lower-case b is read as a pawn's file first: the bishop keeps its capital.
+      const char letter =
+          piece.kind() != 'B' && Chance(30) ? static_cast<char>(std::tolower(piece.kind())) : piece.kind();
+      text += letter;
+      if (alike > 1) text += SquareName(f);
+      text += (capture && Chance(70) ? "x" : "") + SquareName(t);
+    }
+    if (Chance(15)) text += "+!?"[Pick(3)];
+    return text;
+  }
+
+  // Moves typed into the move entry and played, up to the first one refused: one that is no
+  // move, one against the rules, or one the record refuses; the model plays the same moves as
+  // drags. Sometimes a blank, a letter rubbed out, or Escape, which plays nothing.
+  void TypedMoves() {
+    std::string text;
+    const LineModel before = model_;
+    bool refused = false;
+    long played = 0, variations = 0;
+    for (int n = 1 + Pick(5); n > 0; --n) {
+      const std::vector<std::pair<int, int>> legal = LegalMoves();
+      std::string token;
+      if (refused || legal.empty() || Chance(85)) {
+        if (legal.empty()) break;
+        const auto [f, t] = legal[static_cast<std::size_t>(Pick(static_cast<int>(legal.size())))];
+        const char promotion = model_.board()[f].kind() == 'P' && (Rank(t) == 8 || Rank(t) == 1) ? "QRBN"[Pick(4)] : 0;
+        token = Written(f, t, promotion);
+        // After a move refused nothing is played: the model stays where it stopped.
+        if (!refused) {
+          const DragOutcome o = model_.Drag(f, t, promotion, true);
+          refused = o == DragOutcome::Refused;
+          played += !refused;
+          variations += o == DragOutcome::NewLine;
+        }
+      } else {
+        int f = 0, t = 0;
+        do {
+          f = 10 * (1 + Pick(8)) + 1 + Pick(8);
+          t = 10 * (1 + Pick(8)) + 1 + Pick(8);
+        } while (f == t || Movable(model_, f, t));
+        token = Chance(40) ? std::string("zq") + "!x"[Pick(2)] : SquareName(f) + SquareName(t);
+        refused = true;
+      }
+      text += (text.empty() ? "" : " ") + token;
+    }
+    if (text.empty()) return Key("R");
+    Key("enter");
+    if (Chance(10)) Type("x"), Key("backspace");
+    Type(text);
+    if (Chance(8)) {
+      Key("escape");
+      model_ = before;
+      Expect();
+      return;
+    }
+    Key("enter");
+    Expect();
+    reach_.typedMoves += played;
+    reach_.typedRefusals += refused;
+    reach_.variations += variations;
+    // A refusal stays on the panel for three seconds, reading no input.
+    if (refused) Add("wait 3.5");
   }
 
   void Notes() {
@@ -594,6 +687,7 @@ class Generator {
       for (const char* k : {"F", "L", "B", "F", "B", "D"}) Command(k);
       return;
     }
+    if (typeMoves_ && Chance(5)) return TypedMoves();
     const int r = Pick(100);
     if (r < 45) return Drag();
     if (r < 63) {
@@ -709,6 +803,7 @@ class Generator {
 
  private:
   std::mt19937_64 rng_;
+  bool typeMoves_ = true;
   Program* p_ = nullptr;
   const PointerQueue* queue_ = nullptr;
   std::deque<std::string> pending_;
@@ -1064,7 +1159,7 @@ std::string KeepGame(Program& p) {
 
 }  // namespace
 
-Result RunSession(uint64_t seed, long steps, const fs::path& work, const fs::path& dataFolder) {
+Result RunSession(uint64_t seed, long steps, const fs::path& work, const fs::path& dataFolder, bool typeMoves) {
   Result result;
   const fs::path dir = work / ("soak-" + std::to_string(seed));
   fs::remove_all(dir);
@@ -1077,7 +1172,7 @@ Result RunSession(uint64_t seed, long steps, const fs::path& work, const fs::pat
     script << "# soak seed " << seed << ": chessrec --script replay.script (in a fresh folder)\n";
     SoakHost host(steps, script);
     const FaultsReported reported;
-    Generator gen(seed);
+    Generator gen(seed, typeMoves);
     host.Attach(gen);
     gen.Attach(host.queue());
     Scratch scratch(dataFolder);
@@ -1174,6 +1269,8 @@ Result RunSession(uint64_t seed, long steps, const fs::path& work, const fs::pat
     result.variations = reach.variations;
     result.branchTakeBacks = reach.branchTakeBacks;
     result.kept = reach.kept;
+    result.typedMoves = reach.typedMoves;
+    result.typedRefusals = reach.typedRefusals;
   }
   fs::current_path(old);
   if (result.ok && !std::getenv("CHESSREC_SOAK_KEEP")) fs::remove_all(dir);

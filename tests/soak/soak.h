@@ -21,11 +21,14 @@ struct Result {
   // move other lines start after, lines without a move walked after a save or load, notes
   // screens that showed notes typed before, games kept for the close button.
   long variations = 0, branchTakeBacks = 0, emptyLines = 0, notesFound = 0, kept = 0;
+  // Moves typed into the move entry that the model plays, and entries stopped by a move refused.
+  long typedMoves = 0, typedRefusals = 0;
 };
 
 // A session of about `steps` input steps in a fresh folder under `work`. The folder is
-// removed when the session passes; on a failure it keeps the replay script.
-Result RunSession(uint64_t seed, long steps, const std::filesystem::path& work,
-                  const std::filesystem::path& dataFolder);
+// removed when the session passes; on a failure it keeps the replay script. Without
+// `typeMoves` no move is typed, and a seed plays the session it played before the move entry.
+Result RunSession(uint64_t seed, long steps, const std::filesystem::path& work, const std::filesystem::path& dataFolder,
+                  bool typeMoves = true);
 
 }  // namespace chessrec::soak

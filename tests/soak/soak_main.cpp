@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
       std::cerr << "  " << r.steps << " steps, " << r.checks << " checks, up to " << r.moves << " nodes in use, "
                 << r.loads << " games walked (" << r.emptyLines << " lines without a move), " << r.notes
                 << " notes screens checked (" << r.notesFound << " with notes), " << r.variations << " variations, "
-                << r.branchTakeBacks << " branch moves taken back, " << r.kept << " games kept\n";
+                << r.branchTakeBacks << " branch moves taken back, " << r.kept << " games kept, " << r.typedMoves
+                << " moves typed (" << r.typedRefusals << " entries stopped by a refusal)\n";
     if (!r.ok) {
       ++failures;
       std::cout << "FAIL seed " << seed << ": " << r.failure << "\n  replay: " << r.script << '\n';

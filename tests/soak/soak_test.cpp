@@ -15,7 +15,7 @@ TEST(Soak, FixedSeedsKeepEveryInvariant) {
   // A folder of this run's own: soaks running side by side must not share their games.
   const auto work = std::filesystem::temp_directory_path() / ("chessrec-soak-test-" + std::to_string(::getpid()));
   soak::Result all;
-  for (uint64_t seed : {1u, 2u, 3u, 5u, 8u, 13u, 21u, 34u}) {
+  for (uint64_t seed : {1u, 2u, 3u, 5u, 8u, 13u, 21u, 34u, 56u, 90u}) {
     const soak::Result r = soak::RunSession(seed, 400, work, CHESSREC_SOAK_DATA_DIR);
     EXPECT_TRUE(r.ok) << "seed " << seed << ": " << r.failure << "\nreplay: " << r.script;
     all.checks += r.checks;
@@ -26,10 +26,12 @@ TEST(Soak, FixedSeedsKeepEveryInvariant) {
     all.branchTakeBacks += r.branchTakeBacks;
     all.emptyLines += r.emptyLines;
     all.notesFound += r.notesFound;
+    all.typedMoves += r.typedMoves;
+    all.typedRefusals += r.typedRefusals;
   }
   // The sessions reached the board, recorded moves, made variations inside lines, took back
-  // moves that lines start after, saved lines without moves and came back to notes typed, so
-  // the checks had something to hold.
+  // moves that lines start after, saved lines without moves, came back to notes typed and typed
+  // moves (some refused), so the checks had something to hold.
   EXPECT_GT(all.checks, 400);
   EXPECT_GT(all.moves, 20);
   EXPECT_GT(all.drags, 100);
@@ -38,6 +40,8 @@ TEST(Soak, FixedSeedsKeepEveryInvariant) {
   EXPECT_GT(all.branchTakeBacks, 0);
   EXPECT_GT(all.emptyLines, 3);
   EXPECT_GT(all.notesFound, 0);
+  EXPECT_GT(all.typedMoves, 20);
+  EXPECT_GT(all.typedRefusals, 3);
   std::error_code ec;
   std::filesystem::remove(work, ec);
 }
@@ -46,7 +50,7 @@ TEST(Soak, FixedSeedsKeepEveryInvariant) {
 // the end replayed a move for the wrong side.
 TEST(Soak, KeptSeedOfATakeBackInsideALine) {
   const auto work = std::filesystem::temp_directory_path() / ("chessrec-soak-kept-" + std::to_string(::getpid()));
-  const soak::Result r = soak::RunSession(5104, 2000, work, CHESSREC_SOAK_DATA_DIR);
+  const soak::Result r = soak::RunSession(5104, 2000, work, CHESSREC_SOAK_DATA_DIR, false);
   EXPECT_TRUE(r.ok) << r.failure << "\nreplay: " << r.script;
   std::error_code ec;
   std::filesystem::remove(work, ec);
@@ -64,7 +68,7 @@ TEST(Soak, KeptSeedsOfTheRecordAndTheNotes) {
       {2, "a save after a load given up deleting the notes of the game"},
   };
   for (const auto& k : kept) {
-    const soak::Result r = soak::RunSession(k.seed, 2000, work, CHESSREC_SOAK_DATA_DIR);
+    const soak::Result r = soak::RunSession(k.seed, 2000, work, CHESSREC_SOAK_DATA_DIR, false);
     EXPECT_TRUE(r.ok) << "seed " << k.seed << " (" << k.fault << "): " << r.failure << "\nreplay: " << r.script;
   }
   std::error_code ec;
