@@ -444,7 +444,11 @@ try {
       }
     });
     const status = () => g.page.evaluate(() => document.getElementById('status').textContent);
-    const choose = async (...files) => (await g.page.$('#upload')).uploadFile(...files.map(f => path.join(refDir, f)));
+    // The status is cleared first, so that what settles is this choice's word, never the last one's.
+    const choose = async (...files) => {
+      await g.page.evaluate(() => { document.getElementById('status').textContent = ''; });
+      return (await g.page.$('#upload')).uploadFile(...files.map(f => path.join(refDir, f)));
+    };
     const settled = async () => {
       await g.page.waitForFunction(() => /^Opened|: /.test(document.getElementById('status').textContent),
         {timeout: 60000});
