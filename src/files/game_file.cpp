@@ -18,6 +18,7 @@
 #include "display/text_entry.h"
 #include "display/waits.h"
 #include "files/game_codec.h"
+#include "files/game_tags.h"
 #include "files/notes.h"
 #include "files/recovery.h"
 #include "files/save_question.h"
@@ -130,10 +131,43 @@ bool ReadLineFile(Machine& m, ErrorFlags& errors, const std::string& name, std::
   return ReadWholeFile(m, errors, hbd, kLineFileRecordBytes, kLineFileMaxRecords, bytes);
 }
 
+// The tags kept in the game's notes folder, none when there is no file; one that cannot be read
+// is left as it is and why is said.
+struct KeptTags {
+  TagList tags;
+  bool unread = false;
+  std::string why;
+};
+
+KeptTags ReadKeptTags(Machine& m, ErrorFlags& errors, const std::string& folder) {
+  constexpr int kRecord = 1024;
+  constexpr long kMaxRecords = 1024;  // 1 MiB, far more than a game's tags
+  KeptTags kept;
+  const std::string name = folder + "\\" + kTagsFile;
+  RandomFile file;
+  const int code = m.OpenRandom(file, name, kRecord, OpenMode::Existing);
+  if (code == kFileNotFound || code == kPathNotFound) return kept;
+  std::vector<uint8_t> bytes;
+  kept.unread = true;
+  if (code != 0) {
+    kept.why = folder + "/" + kTagsFile + " cannot be opened";
+  } else if (!ReadWholeFile(m, errors, file, kRecord, kMaxRecords + 1, bytes)) {
+    kept.why = folder + "/" + kTagsFile + " cannot be read";
+  } else if (bytes.size() > static_cast<std::size_t>(kRecord * kMaxRecords)) {
+    kept.why = folder + "/" + kTagsFile + " is too long";
+  } else if (auto bad = ReadTagsText(std::string(bytes.begin(), bytes.end()), kept.tags)) {
+    kept.why = folder + "/" + kTagsFile + " " + *bad;
+  } else {
+    kept.unread = false;
+  }
+  if (kept.unread) kept.tags.clear();
+  return kept;
+}
+
 // The game loaded takes the place of the one in memory: its record and lines, the board set
-// up at its start with node 0 carried out, the session its files', the panel drawn.
+// up at its start with node 0 carried out, the session its files' and its tags, the panel drawn.
 void SetUpLoadedGame(Machine& m, ErrorFlags& errors, BoardPicture& picture, PanelState& panel, Session& session,
-                     Game& game, const GameImage& g, const std::string& base) {
+                     Game& game, const GameImage& g, const std::string& base, const KeptTags& kept) {
   CopyImageIntoGame(g, game);
 
   Surface& s = m.screen();
@@ -167,6 +201,8 @@ void SetUpLoadedGame(Machine& m, ErrorFlags& errors, BoardPicture& picture, Pane
 
   session.gameName = base + "HBD";
   session.filesBase = UpperAscii(base);
+  session.tags = kept.tags;
+  session.tagsFileUnread = kept.unread;
   MarkSaved(session, game);
   BlankPanel(m);
   DrawPanel(m, panel, game);
@@ -230,7 +266,7 @@ void SaveGame(Machine& m, Session& session, ErrorFlags& errors, PanelState& pane
     {
       WritingScope writing(errors, "game");
       saved = Attempt(m, errors, [&] {
-        result = m.SaveFiles(files, notesFrom, notesTo, opening);
+        result = m.SaveFiles(files, notesFrom, notesTo, opening, TagsToSave(session));
         return result.code;
       });
       // A host that keeps the folder elsewhere stores it now.
@@ -331,7 +367,9 @@ void LoadGame(Machine& m, Session& session, ErrorFlags& errors, PanelState& pane
       ShowReasonThenCommands(m, panel, game, "Game not loaded:", *why);
       return;
     }
-    SetUpLoadedGame(m, errors, picture, panel, session, game, *image, base);
+    const KeptTags kept = ReadKeptTags(m, errors, NotesDirectory(base));
+    SetUpLoadedGame(m, errors, picture, panel, session, game, *image, base, kept);
+    if (!kept.why.empty()) ShowReasonThenCommands(m, panel, game, "Tags left out:", kept.why + ", kept as it is", 21);
     return;
   }
 }

@@ -18,11 +18,21 @@ void MarkSaved(Session& session, const Game& game) {
   session.savedRecord = BothFilesBytes(game);
   session.notesChanged = false;
   session.notesFolders.clear();
+  session.savedTags = session.tags;
+  session.tagsFileUnread = session.tagsFileUnread && session.tags.empty();
 }
 
 // Before the first game is set up there is nothing to keep.
 bool Unsaved(const Session& session, const Game& game) {
-  return !session.savedRecord.empty() && (session.notesChanged || BothFilesBytes(game) != session.savedRecord);
+  return !session.savedRecord.empty() &&
+         (session.notesChanged || session.tags != session.savedTags || BothFilesBytes(game) != session.savedRecord);
+}
+
+GivenFiles TagsToSave(const Session& session) {
+  if (session.tagsFileUnread && session.tags.empty()) return {};
+  if (session.tags.empty()) return {{kTagsFile, std::nullopt}};
+  const std::string text = TagsText(session.tags);
+  return {{kTagsFile, std::vector<uint8_t>(text.begin(), text.end())}};
 }
 
 }  // namespace chessrec

@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "files/game_tags.h"
+#include "platform/dos_files.h"
+
 namespace chessrec {
 
 struct Game;
@@ -19,11 +22,18 @@ struct Session {
   // The folders notes were typed into since (as the notes name them): with the folder of
   // filesBase, where the game's notes are.
   std::vector<std::string> notesFolders;
+  // The game's tags, and those its files hold: the game is unsaved when they differ too.
+  TagList tags;
+  TagList savedTags;
+  // The game's tags file could not be read: it stays as it is until tags are typed.
+  bool tagsFileUnread = false;
 };
 
 // The game in memory is now what its files hold (a save, a load, a new game).
 void MarkSaved(Session& session, const Game& game);
-// Moves or notes changed since then.
+// Moves, notes or tags changed since then.
 bool Unsaved(const Session& session, const Game& game);
+// The tags' file as a save writes it into the notes folder (left out when there are no tags).
+GivenFiles TagsToSave(const Session& session);
 
 }  // namespace chessrec

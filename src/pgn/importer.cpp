@@ -157,12 +157,6 @@ std::optional<std::string> WriteTags(const fs::path& folder, const std::string& 
 
 }  // namespace
 
-std::string TagsText(const TagList& tags) {
-  std::string text;
-  for (const auto& [k, v] : tags) text += TagLine(k, v) + "\n";
-  return text;
-}
-
 std::optional<std::string> PlanImport(const PgnGame& game, int number, ImportPlan& out) {
   ImportPlan plan;
   std::string who = "game " + std::to_string(number);

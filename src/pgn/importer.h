@@ -17,7 +17,6 @@ namespace chessrec::pgn {
 
 constexpr int kMaxImportMoves = 1000;     // nodes 0..999
 constexpr int kMaxImportVariations = 99;  // lines 1..99
-constexpr const char* kTagsFile = "TAGS.PGN";
 constexpr size_t kMaxPgnBytes = size_t{64} << 20;  // a PGN file read whole
 
 struct PlannedMove {
@@ -56,8 +55,5 @@ std::optional<std::string> RecordPlan(const ImportPlan& plan, const std::filesys
 // three parts in place together. Nothing is written into dir when it fails.
 std::optional<std::string> ImportGame(const PgnGame& game, int number, const std::filesystem::path& dir,
                                       const std::string& name, bool force, std::vector<std::string>& warnings);
-
-// The tag text a game's notes directory keeps.
-std::string TagsText(const TagList& tags);
 
 }  // namespace chessrec::pgn

@@ -79,7 +79,7 @@ bool ValidTagName(const std::string& name) {
 
 // A value PGN can hold on its tag's line; a result is one of the four, as the movetext ends with it.
 bool ValidTagValue(const std::string& name, const std::string& value) {
-  if (name == "Result") return pgn::IsResult(value);
+  if (name == "Result") return IsResult(value);
   for (char c : value) {
     if (std::iscntrl(static_cast<unsigned char>(c))) return false;
   }
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> names;
   std::string output;
   bool haveOutput = false;
-  pgn::TagList given;
+  TagList given;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "-h" || arg == "--help") {

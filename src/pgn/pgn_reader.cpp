@@ -168,9 +168,6 @@ class Parser {
     return std::nullopt;
   }
 
-  bool AtEnd() const { return tok_.kind == Token::End; }
-  int errorLine() const { return errorLine_; }
-
  private:
   void Shift() { tok_ = lex_.Next(); }
 
@@ -306,26 +303,6 @@ std::optional<std::string> ReadPgn(std::string_view text, PgnFile& out) {
   if (file.games.empty()) return "no game in the file: this is not PGN";
   out = std::move(file);
   return std::nullopt;
-}
-
-std::optional<std::string> ReadTagSection(std::string_view text, TagList& out) {
-  Parser parser(text);
-  TagList tags;
-  if (auto err = parser.Tags(tags)) return "line " + std::to_string(parser.errorLine()) + ": " + *err;
-  if (!parser.AtEnd()) return "something else than tag pairs";
-  out = std::move(tags);
-  return std::nullopt;
-}
-
-bool IsResult(std::string_view s) { return s == "1-0" || s == "0-1" || s == "1/2-1/2" || s == "*"; }
-
-std::string TagLine(const std::string& name, const std::string& value) {
-  std::string escaped;
-  for (char c : value) {
-    if (c == '"' || c == '\\') escaped += '\\';
-    escaped += c;
-  }
-  return "[" + name + " \"" + escaped + "\"]";
 }
 
 std::string NagSymbol(int nag) {

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-namespace chessrec::pgn {
+#include "files/game_tags.h"
 
-using TagList = std::vector<std::pair<std::string, std::string>>;
+namespace chessrec::pgn {
 
 struct PgnVariation;
 
@@ -45,13 +45,6 @@ struct PgnFile {
 
 // Every game of the text, or a message naming the game and line that cannot be read.
 std::optional<std::string> ReadPgn(std::string_view text, PgnFile& out);
-
-// Tag pairs alone, as a tag section holds them ("[Name "value"]" a line).
-std::optional<std::string> ReadTagSection(std::string_view text, TagList& out);
-// One of the four game results: "1-0", "0-1", "1/2-1/2", "*".
-bool IsResult(std::string_view s);
-// A tag pair as PGN writes it, with its quotes and backslashes escaped.
-std::string TagLine(const std::string& name, const std::string& value);
 
 // The usual symbol of a NAG: $1 "!", $2 "?" ...; "$n" for the others.
 std::string NagSymbol(int nag);

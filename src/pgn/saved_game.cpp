@@ -46,7 +46,7 @@ TagList KeptTags(const fs::path& dir, const std::optional<std::vector<std::strin
     warnings.push_back(file->string() + " cannot be read");
     return tags;
   }
-  if (auto why = ReadTagSection(std::string(bytes->begin(), bytes->end()), tags)) {
+  if (auto why = ReadTagsText(std::string(bytes->begin(), bytes->end()), tags)) {
     warnings.push_back(file->string() + " is not a tag section (" + *why + "): its tags are left out");
   }
   return tags;

@@ -169,6 +169,11 @@ SaveResult StageFolder(const StagedFolder& notes, const fs::path& staged) {
     }
     if (ec) return Failed(ec.value());
   }
+  for (const auto& [name, bytes] : notes.given) {
+    from.erase(name);
+    if (!bytes) continue;
+    if (SaveResult r = StageFile(staged / name, bytes->data(), bytes->size(), 0644); r.code) return r;
+  }
   for (const auto& [name, source] : from) {
     const std::optional<fs::path> file = FindNoCase(source, name);
     int fd = -1;
@@ -399,6 +404,25 @@ fs::path StagedFolderName(const fs::path& target) {
 
 fs::path OldFolderName(const fs::path& target) {
   return target.parent_path() / ("." + target.filename().string() + ".old~");
+}
+
+bool FolderHolds(const fs::path& folder, const GivenFiles& given) {
+  for (const auto& [name, bytes] : given) {
+    const std::optional<fs::path> file = FindNoCase(folder, name);
+    if (!file || !bytes) {
+      if (file.has_value() != bytes.has_value()) return false;
+      continue;
+    }
+    int fd = -1;
+    struct stat st {};
+    if (OpenPlainFile(folder, *file, O_RDONLY, fd, &st) != 0) return false;
+    std::vector<uint8_t> have(bytes->size());
+    const bool same = static_cast<std::size_t>(st.st_size) == bytes->size() &&
+                      ::read(fd, have.data(), have.size()) == static_cast<ssize_t>(have.size()) && have == *bytes;
+    ::close(fd);
+    if (!same) return false;
+  }
+  return true;
 }
 
 SaveResult SaveFiles(const fs::path& folder, const SaveRequest& request) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,12 +66,20 @@ struct StagedFile {
   std::vector<uint8_t> bytes;
 };
 
+// Files of a folder given whole (upper-case name -> bytes; none: left out of the folder).
+using GivenFiles = std::map<std::string, std::optional<std::vector<uint8_t>>>;
+
 // A folder of a save (the notes): target becomes the plain files of every source folder, a file
-// of a later source winning over one of the same name in an earlier; with no source, target goes.
+// of a later source winning over one of the same name in an earlier, and the given files in
+// place of any of their names; with neither, target goes.
 struct StagedFolder {
   std::vector<std::filesystem::path> sources;
   std::filesystem::path target;
+  GivenFiles given;
 };
+
+// Whether the folder already holds the given files as given (and none of those left out).
+bool FolderHolds(const std::filesystem::path& folder, const GivenFiles& given);
 
 // The names a save stages beside its targets; none is a DOS name, so no game can be called so.
 std::filesystem::path StagedName(const std::filesystem::path& target);

@@ -126,7 +126,8 @@ int Machine::WriteRecord(RandomFile& file, long record, const uint8_t* buffer) {
 }
 
 SaveResult Machine::SaveFiles(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files,
-                              const std::vector<std::string>& notesFrom, const std::string& notesTo, bool& opening) {
+                              const std::vector<std::string>& notesFrom, const std::string& notesTo, bool& opening,
+                              const GivenFiles& notesGiven) {
   opening = true;
   if (int f = Fault(FaultOp::Open)) return {f, {}};
   std::vector<StagedFile> staged;
@@ -151,6 +152,9 @@ SaveResult Machine::SaveFiles(const std::vector<std::pair<std::string, std::vect
     }
     // The target alone is left as it is; with no notes, a folder that is there goes.
     folderStep = notes.sources.empty() ? isFolder(notes.target) : notes.sources != std::vector<fs::path>{notes.target};
+    // A given file not yet there as given is written with the folder.
+    folderStep = folderStep || !FolderHolds(notes.target, notesGiven);
+    notes.given = notesGiven;
   }
   opening = false;
   if (int f = Fault(FaultOp::Write)) return {f, {}};

@@ -83,11 +83,12 @@ class Machine {
   int ReadRecord(RandomFile& file, long record, uint8_t* buffer, int* got = nullptr);
   int WriteRecord(RandomFile& file, long record, const uint8_t* buffer);
   // A save as one step (DOS names, resolved in the current directory); the folder notesTo, when
-  // given, becomes the files of the folders notesFrom (a later one's file of a name winning), or
-  // goes when none of them is a folder. The open step of a save can fail by itself: opening is
-  // then true.
+  // given, becomes the files of the folders notesFrom (a later one's file of a name winning) with
+  // the files notesGiven, or goes when it would hold none. The open step of a save can fail by
+  // itself: opening is then true.
   SaveResult SaveFiles(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files,
-                       const std::vector<std::string>& notesFrom, const std::string& notesTo, bool& opening);
+                       const std::vector<std::string>& notesFrom, const std::string& notesTo, bool& opening,
+                       const GivenFiles& notesGiven = {});
   // Removes a game's files and its notes folder once it lives on under another name.
   SaveResult RemoveGame(const std::vector<std::string>& names, const std::string& notesFolder);
   // Finishes or undoes a save of these names that was cut off.

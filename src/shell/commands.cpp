@@ -11,6 +11,7 @@
 #include "files/game_file.h"
 #include "files/listing.h"
 #include "files/save_question.h"
+#include "files/tags_form.h"
 #include "input/help_viewer.h"
 #include "input/line_commands.h"
 #include "input/move_entry.h"
@@ -67,6 +68,7 @@ void CarryOutCommand(Program& p, const std::string& key, const MouseReading& mou
     case 'D': ListMoves(p.m, p.errors(), p.picture(), p.game()); break;
     case 'I': ShowLineInfo(p.m, p.errors(), p.picture(), p.panel(), p.game()); break;
     case 'X': LeaveGame(p); break;
+    case 'H': EditTags(p.m, p.session(), p.panel(), p.game()); break;
     case 'R': RedrawShownBoard(p.m, p.errors(), p.picture(), p.board); break;
     case 'B': StepBack(p.m, p.errors(), p.picture(), p.game()); break;
     case 'F': StepForward(p.m, p.errors(), p.picture(), p.game()); break;

@@ -58,6 +58,8 @@ void NewGame(Program& p) {
   DrawPanel(p.m, p.panel(), p.game());
   p.whiteToMove = -1;
   p.movesStale = -1;
+  p.session().tags.clear();
+  p.session().tagsFileUnread = false;
   MarkSaved(p.session(), p.game());
 }
 
