@@ -152,13 +152,14 @@ TEST(Commands, LowerCaseLettersWorkLikeUpperCase) {
   }
 }
 
+// The letters of the arrows' scan codes are no arrows (H opens the tags, Escape closes them).
 TEST(Commands, ArrowsAreKnownByScanCodeAfterNul) {
   struct Step {
     const char* key;
     int line;
   } steps[] = {
-      {"up", 1},   {"up", 2},    {"H", 2},    {"P", 2},    {"h", 2},    {"p", 2},
-      {"left", 2}, {"right", 2}, {"down", 1}, {"down", 0}, {"down", 0}, {"up", 1},
+      {"up", 1},    {"up", 2},   {"H", 2},     {"escape", 2}, {"P", 2},    {"h", 2},    {"escape", 2},
+      {"p", 2},     {"left", 2}, {"right", 2}, {"down", 1},   {"down", 0}, {"down", 0}, {"up", 1},
   };
   std::string script = kBoardUp;
   int i = 0;
