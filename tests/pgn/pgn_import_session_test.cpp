@@ -217,5 +217,51 @@ TEST_F(ImportedInTheProgram, AGamePlayedAtTheBoardComesBackAsTheSameFiles) {
   }
 }
 
+// Tags typed in the program (after notes, so the notes folder is there already) are saved with
+// the game, loaded with it, taken along by a save under a new name, and exported.
+TEST_F(ImportedInTheProgram, TagsTypedInTheProgramAreSavedLoadedSavedAsAndExported) {
+  const std::string form = "key H\ntype Anna Alt\nkey enter\ntype Bert \"B\" Berg\nkey enter\ntype Club Open\n"
+                           "key enter\ntype Leiden\nkey enter\ntype 2026.05.01\nkey enter\ntype 3\nkey enter\n"
+                           "type 1-0\nkey enter\n";
+  const RunResult typed = RunScript(Script({"note Start", "e2e4", "e7e5"}, "tagged") + form + "key S\nkey enter\n");
+  ASSERT_EQ(typed.status, 0) << typed.err;
+  const std::string tags =
+      "[White \"Anna Alt\"]\n[Black \"Bert \\\"B\\\" Berg\"]\n[Event \"Club Open\"]\n[Site \"Leiden\"]\n"
+      "[Date \"2026.05.01\"]\n[Round \"3\"]\n[Result \"1-0\"]\n";
+  EXPECT_EQ(ReadText(dir_ / "TAGGED" / "TAGS.PGN"), tags);
+  EXPECT_TRUE(fs::exists(dir_ / "TAGGED" / "TXT00000.DAT"));
+
+  // Loaded, stepped on, saved as COPY: the tags and the notes come along, TAGGED stays.
+  const RunResult copied = RunScript(Loaded("tagged", {"F", "S"}) + "type COPY\nkey enter\n");
+  ASSERT_EQ(copied.status, 0) << copied.err;
+  EXPECT_EQ(ReadText(dir_ / "COPY" / "TAGS.PGN"), tags);
+  EXPECT_EQ(ReadText(dir_ / "COPY" / "TXT00000.DAT"), ReadText(dir_ / "TAGGED" / "TXT00000.DAT"));
+  EXPECT_EQ(ReadText(dir_ / "TAGGED" / "TAGS.PGN"), tags);
+
+  for (const char* game : {"tagged", "copy"}) {
+    SCOPED_TRACE(game);
+    const RunResult pgn = Pgn({game});
+    ASSERT_EQ(pgn.status, 0) << pgn.err;
+    EXPECT_EQ(pgn.out.substr(0, pgn.out.find("\n\n") + 1),
+              "[Event \"Club Open\"]\n[Site \"Leiden\"]\n[Date \"2026.05.01\"]\n[Round \"3\"]\n"
+              "[White \"Anna Alt\"]\n[Black \"Bert \\\"B\\\" Berg\"]\n[Result \"1-0\"]\n");
+    EXPECT_NE(pgn.out.find("{Start} 1. e4 e5 1-0"), std::string::npos) << pgn.out;
+  }
+}
+
+// The tags an import kept, every one of them, are read by the program and written back unchanged
+// by a save under a new name; the export of that game gives the same tags.
+TEST_F(ImportedInTheProgram, ImportedTagsComeBackUnchangedFromTheProgram) {
+  Import("nested.pgn", "nested");
+  const RunResult saved = RunScript(Loaded("nested", {"S"}) + "type COPY\nkey enter\n");
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  const std::string kept = ReadText(dir_ / "NESTED" / "TAGS.PGN");
+  EXPECT_NE(kept.find("[ECO \"B90\"]"), std::string::npos) << kept;
+  EXPECT_EQ(ReadText(dir_ / "COPY" / "TAGS.PGN"), kept);
+  const RunResult original = Pgn({"nested"}), copy = Pgn({"copy"});
+  ASSERT_EQ(copy.status, 0) << copy.err;
+  EXPECT_EQ(copy.out, original.out);
+}
+
 }  // namespace
 }  // namespace chessrec::pgntest
