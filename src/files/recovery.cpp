@@ -57,8 +57,7 @@ void KeepUnsavedGame(Machine& m, Session& session, const Game& game) {
   bool opening = false;
   GameFileBytes files = EncodeGame(game);
   const SaveResult r = m.SaveFiles({{name + ".GAM", std::move(files.gam)}, {name + ".HBD", std::move(files.hbd)}},
-                                   NotesOfTheGame(session, name, name == loadedAs), name, opening,
-                                   TagsToSave(session));
+                                   NotesOfTheGame(session, name, name == loadedAs), name, opening, TagsToSave(session));
   if (r.code) {
     std::cerr << "chessrec: the unsaved game could not be kept as " << name << ": "
               << (r.reason.empty() ? "error " + std::to_string(r.code) : r.reason) << '\n';

@@ -13,8 +13,8 @@ namespace chessrec {
 namespace {
 
 constexpr int kRow = 14;
-constexpr int kPanelWidth = 18;          // what a blanked panel row covers
-constexpr std::size_t kMaxValue = 255;   // as long as a PGN reader takes a tag value
+constexpr int kPanelWidth = 18;         // what a blanked panel row covers
+constexpr std::size_t kMaxValue = 255;  // as long as a PGN reader takes a tag value
 constexpr char kEscape[] = "\x1b";
 const char* const kFormTags[] = {"White", "Black", "Event", "Site", "Date", "Round", "Result"};
 

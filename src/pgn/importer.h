@@ -15,8 +15,8 @@
 
 namespace chessrec::pgn {
 
-constexpr int kMaxImportMoves = 1000;     // nodes 0..999
-constexpr int kMaxImportVariations = 99;  // lines 1..99
+constexpr int kMaxImportMoves = 1000;              // nodes 0..999
+constexpr int kMaxImportVariations = 99;           // lines 1..99
 constexpr size_t kMaxPgnBytes = size_t{64} << 20;  // a PGN file read whole
 
 struct PlannedMove {

@@ -220,9 +220,10 @@ TEST_F(ImportedInTheProgram, AGamePlayedAtTheBoardComesBackAsTheSameFiles) {
 // Tags typed in the program (after notes, so the notes folder is there already) are saved with
 // the game, loaded with it, taken along by a save under a new name, and exported.
 TEST_F(ImportedInTheProgram, TagsTypedInTheProgramAreSavedLoadedSavedAsAndExported) {
-  const std::string form = "key H\ntype Anna Alt\nkey enter\ntype Bert \"B\" Berg\nkey enter\ntype Club Open\n"
-                           "key enter\ntype Leiden\nkey enter\ntype 2026.05.01\nkey enter\ntype 3\nkey enter\n"
-                           "type 1-0\nkey enter\n";
+  const std::string form =
+      "key H\ntype Anna Alt\nkey enter\ntype Bert \"B\" Berg\nkey enter\ntype Club Open\n"
+      "key enter\ntype Leiden\nkey enter\ntype 2026.05.01\nkey enter\ntype 3\nkey enter\n"
+      "type 1-0\nkey enter\n";
   const RunResult typed = RunScript(Script({"note Start", "e2e4", "e7e5"}, "tagged") + form + "key S\nkey enter\n");
   ASSERT_EQ(typed.status, 0) << typed.err;
   const std::string tags =

@@ -158,8 +158,8 @@ TEST(Commands, ArrowsAreKnownByScanCodeAfterNul) {
     const char* key;
     int line;
   } steps[] = {
-      {"up", 1},    {"up", 2},   {"H", 2},     {"escape", 2}, {"P", 2},    {"h", 2},    {"escape", 2},
-      {"p", 2},     {"left", 2}, {"right", 2}, {"down", 1},   {"down", 0}, {"down", 0}, {"up", 1},
+      {"up", 1}, {"up", 2},   {"H", 2},     {"escape", 2}, {"P", 2},    {"h", 2},    {"escape", 2},
+      {"p", 2},  {"left", 2}, {"right", 2}, {"down", 1},   {"down", 0}, {"down", 0}, {"up", 1},
   };
   std::string script = kBoardUp;
   int i = 0;

@@ -40,9 +40,9 @@ std::vector<std::pair<std::string, std::string>> GameWithTags(const std::string&
 const std::string kLoadKeep = kStart + "key G\ntype keep\nkey enter\nwait 1\n";
 
 TEST(Tags, TypedSavedAndLoadedBack) {
-  const ScriptRun typed =
-      RunScript(kStart + "text before.txt\n" + Form({"Anna Alt", "Bert Berg", "Club Open", "", "2026.05.01", "3", "1-0"}) +
-                "text after.txt\nkey S\ntype TAGGED\nkey enter\nwait 1\n");
+  const ScriptRun typed = RunScript(kStart + "text before.txt\n" +
+                                    Form({"Anna Alt", "Bert Berg", "Club Open", "", "2026.05.01", "3", "1-0"}) +
+                                    "text after.txt\nkey S\ntype TAGGED\nkey enter\nwait 1\n");
   ASSERT_EQ(typed.status, 0);
   // The panel is as before once the form is done.
   EXPECT_EQ(typed.Read("after.txt"), typed.Read("before.txt"));
@@ -51,9 +51,10 @@ TEST(Tags, TypedSavedAndLoadedBack) {
             "[White \"Anna Alt\"]\n[Black \"Bert Berg\"]\n[Event \"Club Open\"]\n[Date \"2026.05.01\"]\n"
             "[Round \"3\"]\n[Result \"1-0\"]\n");
 
-  const ScriptRun loaded = RunScript(kStart + "key G\ntype tagged\nkey enter\nwait 1\nkey H\ntext white.txt\n"
-                                              "key enter\ntext black.txt\nkey enter\nkey enter\ntext site.txt\n"
-                                              "key escape\nkey X\ntext asked.txt\nkey N\n",
+  const ScriptRun loaded = RunScript(kStart +
+                                         "key G\ntype tagged\nkey enter\nwait 1\nkey H\ntext white.txt\n"
+                                         "key enter\ntext black.txt\nkey enter\nkey enter\ntext site.txt\n"
+                                         "key escape\nkey X\ntext asked.txt\nkey N\n",
                                      {},
                                      {{"TAGGED.GAM", typed.Read("TAGGED.GAM")},
                                       {"TAGGED.HBD", typed.Read("TAGGED.HBD")},
@@ -90,12 +91,13 @@ TEST(Tags, TheSaveQuestionCountsAChangedTag) {
 }
 
 TEST(Tags, TypingReplacesBackspaceEditsEscapeKeepsWhatWasTaken) {
-  const ScriptRun run = RunScript(kLoadKeep +
-                                      "key H\ntype New\nkey enter\n"
-                                      "key backspace\nkey backspace\nkey backspace\nkey backspace\nkey backspace\n"
-                                      "key backspace\ntype er\nkey enter\n"
-                                      "type Half typed\nkey escape\nkey S\nkey enter\nwait 1\n",
-                                  {}, GameWithTags("[White \"Old White\"]\n[Black \"Old Black\"]\n[Event \"Old Event\"]\n"));
+  const ScriptRun run =
+      RunScript(kLoadKeep +
+                    "key H\ntype New\nkey enter\n"
+                    "key backspace\nkey backspace\nkey backspace\nkey backspace\nkey backspace\n"
+                    "key backspace\ntype er\nkey enter\n"
+                    "type Half typed\nkey escape\nkey S\nkey enter\nwait 1\n",
+                {}, GameWithTags("[White \"Old White\"]\n[Black \"Old Black\"]\n[Event \"Old Event\"]\n"));
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(run.Read("KEEP/TAGS.PGN"), "[White \"New\"]\n[Black \"Older\"]\n[Event \"Old Event\"]\n");
 }
@@ -139,8 +141,9 @@ TEST(Tags, ARecoveryGameKeepsThem) {
 
 // A new game (X, then Y) starts with none.
 TEST(Tags, ANewGameHasNone) {
-  const ScriptRun run = RunScript(kLoadKeep + "key X\nkey Y\nwait 3\nmouse 600 195\nkey H\ntext white.txt\nkey escape\n",
-                                  {}, GameWithTags("[White \"Anna\"]\n"));
+  const ScriptRun run =
+      RunScript(kLoadKeep + "key X\nkey Y\nwait 3\nmouse 600 195\nkey H\ntext white.txt\nkey escape\n", {},
+                GameWithTags("[White \"Anna\"]\n"));
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(Panel(run, "white.txt", 14), "White:             ");
 }
