@@ -25,6 +25,9 @@ constexpr int SquareCentreX(int s) { return SquareX(s) + 30; }
 constexpr int SquareCentreY(int s) { return SquareY(s) + 12; }
 // Square under a pixel.
 constexpr int SquareAt(int x, int y) { return 10 * (8 - y / 25) + (x / 60 + 1); }
+// The square the board seen from Black's side puts where the upright board puts s: file 9 - f,
+// rank 9 - r. Border cells go to border cells, so a pixel beside the board still names none.
+constexpr int TurnedSquare(int s) { return 99 - s; }
 
 constexpr char FileLetter(int s) { return static_cast<char>('a' + File(s) - 1); }
 constexpr char RankDigit(int s) { return static_cast<char>('0' + Rank(s)); }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "chess/board.h"
+#include "chess/square.h"
 #include "display/picture_geometry.h"
 #include "platform/image_buffer.h"
 
@@ -39,12 +40,26 @@ struct BoardPicture {
   // What the piece being dragged stands on: put back if the drop is refused.
   PieceCode capturedPiece{};
 
+  // Seen from Black's side: every square drawn in the cell of its TurnedSquare.
+  bool turned = false;
   // While the program sets up, drawing a piece or a mark first loads its picture file.
   int16_t settingUp = 0;
   ImageBuffer boardImage{kScreenSaveBytes};
   std::array<ImageBuffer, kPieceImageCount> pieceImages;
   ImageBuffer markImage{kMarkPicture.capacity};
 };
+
+// Where the board, as it is turned, draws a square, and which square it draws under a pixel.
+inline int CellX(const BoardPicture& picture, int square) {
+  return SquareX(picture.turned ? TurnedSquare(square) : square);
+}
+inline int CellY(const BoardPicture& picture, int square) {
+  return SquareY(picture.turned ? TurnedSquare(square) : square);
+}
+inline int SquareUnder(const BoardPicture& picture, int x, int y) {
+  const int s = SquareAt(x, y);
+  return picture.turned ? TurnedSquare(s) : s;
+}
 
 constexpr int kNoPosition = -1;  // as both coordinates: no from-position
 

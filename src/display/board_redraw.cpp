@@ -31,6 +31,11 @@ void RedrawShownBoard(Machine& m, ErrorFlags& errors, BoardPicture& picture, Boa
   RedrawBoard(m, errors, picture, board, CellsOf(board), true);
 }
 
+void TurnBoard(Machine& m, ErrorFlags& errors, BoardPicture& picture, Board& board) {
+  picture.turned = !picture.turned;
+  RedrawShownBoard(m, errors, picture, board);
+}
+
 void ShowLine(Machine& m, ErrorFlags& errors, BoardPicture& picture, Game& game, int line, bool modeCalls) {
   DrawCells(m, errors, picture, game.lineStarts[line], modeCalls);
   EnterLineStart(game, line);

@@ -15,6 +15,8 @@ void RedrawBoard(Machine& m, ErrorFlags& errors, BoardPicture& picture, Board& b
                  bool modeCalls);
 // The board shown drawn again from scratch, as R draws it.
 void RedrawShownBoard(Machine& m, ErrorFlags& errors, BoardPicture& picture, Board& board);
+// The board seen from the other side: drawn again, every square in its turned cell.
+void TurnBoard(Machine& m, ErrorFlags& errors, BoardPicture& picture, Board& board);
 // The start of `line` drawn and made the shown position.
 void ShowLine(Machine& m, ErrorFlags& errors, BoardPicture& picture, Game& game, int line, bool modeCalls);
 

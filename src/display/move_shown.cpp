@@ -64,7 +64,8 @@ PieceCode ChoosePromotion(Machine& m, PanelState& panel, const Game& game, Piece
 void UndoDrop(Machine& m, ErrorFlags& errors, BoardPicture& picture, Position& pos, int from, int to) {
   const PieceCode piece = pos.board[to];
   const PieceCode taken = picture.capturedPiece;
-  MovePieceImage(m, errors, picture, pos.board, SquareX(to), SquareY(to), SquareX(from), SquareY(from), piece, false);
+  MovePieceImage(m, errors, picture, pos.board, CellX(picture, to), CellY(picture, to), CellX(picture, from),
+                 CellY(picture, from), piece, false);
   if (taken != kEmpty) TogglePiece(m, errors, picture, taken, to);
   pos.board[from] = piece;
   pos.board[to] = taken;
@@ -96,8 +97,10 @@ bool PlayMove(Machine& m, ErrorFlags& errors, BoardPicture& picture, PanelState&
   if (!IsPiece(piece) || !MoveAllowed(game, from, to, piece.colour()) ||
       MoveRefusal(game, game, from, to) != Refusal::kNone)
     return false;
-  MovePieceImage(m, errors, picture, game.board, SquareX(from), SquareY(from), SquareX(to), SquareY(to), piece, false);
-  MovePieceImage(m, errors, picture, game.board, SquareX(to), SquareY(to), SquareX(to), SquareY(to), piece, true);
+  MovePieceImage(m, errors, picture, game.board, CellX(picture, from), CellY(picture, from), CellX(picture, to),
+                 CellY(picture, to), piece, false);
+  MovePieceImage(m, errors, picture, game.board, CellX(picture, to), CellY(picture, to), CellX(picture, to),
+                 CellY(picture, to), piece, true);
   game.board[from] = picture.shadowBoard[from];
   game.board[to] = picture.shadowBoard[to];
   if (!RecordMove(m, errors, picture, panel, game, from, to)) return false;

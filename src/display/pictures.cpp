@@ -68,7 +68,8 @@ void DrawTargetMark(Machine& m, ErrorFlags& errors, BoardPicture& picture, int s
     LoadImageFile(m, errors, FileOf(kMarkPicture), picture.markImage);
     return;
   }
-  DrawImage(m, errors, SquareX(square) + kMarkPicture.dx, SquareY(square) + kMarkPicture.dy, picture.markImage);
+  DrawImage(m, errors, CellX(picture, square) + kMarkPicture.dx, CellY(picture, square) + kMarkPicture.dy,
+            picture.markImage);
 }
 
 void DrawInitialPosition(Machine& m, ErrorFlags& errors, BoardPicture& picture, Board& board) {
@@ -76,7 +77,7 @@ void DrawInitialPosition(Machine& m, ErrorFlags& errors, BoardPicture& picture, 
   static constexpr int kSetUpOrder[] = {71, 72, 73, 74, 75, 76, 77, 78, 21, 22, 23, 24, 25, 26, 27, 28,
                                         81, 88, 11, 18, 82, 87, 12, 17, 83, 86, 13, 16, 84, 14, 85, 15};
   for (int cell : kSetUpOrder) {
-    DrawPieceImage(m, errors, picture, InitialCode(cell), SquareX(cell), SquareY(cell));
+    DrawPieceImage(m, errors, picture, InitialCode(cell), CellX(picture, cell), CellY(picture, cell));
     board[cell] = InitialCode(cell);
   }
 }

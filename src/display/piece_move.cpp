@@ -10,7 +10,7 @@ namespace chessrec {
 namespace {
 void DrawAt(Machine& m, ErrorFlags& errors, BoardPicture& picture, PieceCode code, int square) {
   if (!IsPiece(code)) return;
-  DrawPieceImage(m, errors, picture, code, SquareX(square), SquareY(square));
+  DrawPieceImage(m, errors, picture, code, CellX(picture, square), CellY(picture, square));
 }
 
 // Blanks removed, the rest right-aligned in the two characters.
@@ -31,10 +31,10 @@ void MovePieceImage(Machine& m, ErrorFlags& errors, BoardPicture& picture, const
   const bool hasFrom = !(fromX == kNoPosition && fromY == kNoPosition);
   int fromSquare = 0;
   if (hasFrom) {
-    fromSquare = SquareAt(fromX, fromY);
+    fromSquare = SquareUnder(picture, fromX, fromY);
     picture.shadowBoard[fromSquare] = board[fromSquare] != code ? board[fromSquare] : kEmpty;
   }
-  const int toSquare = SquareAt(toX, toY);
+  const int toSquare = SquareUnder(picture, toX, toY);
   picture.shadowBoard[toSquare] = code;
   const PieceCode old = board[toSquare];
   if (settle) picture.capturedPiece = Trimmed(old);
@@ -54,7 +54,8 @@ void MovePieceImage(Machine& m, ErrorFlags& errors, BoardPicture& picture, const
 void TogglePiece(Machine& m, ErrorFlags& errors, BoardPicture& picture, PieceCode code, int square) {
   // A toggle leaves nothing and settles nothing, so it reads no square of the board.
   static const Board kUnread{};
-  MovePieceImage(m, errors, picture, kUnread, kNoPosition, kNoPosition, SquareX(square), SquareY(square), code, false);
+  MovePieceImage(m, errors, picture, kUnread, kNoPosition, kNoPosition, CellX(picture, square), CellY(picture, square),
+                 code, false);
 }
 
 void ShowBoardEdits(Machine& m, ErrorFlags& errors, BoardPicture& picture, const Board& board, const BoardEdits& e) {
@@ -63,10 +64,10 @@ void ShowBoardEdits(Machine& m, ErrorFlags& errors, BoardPicture& picture, const
     Board before{};
     before[e.slideFrom] = e.slideFromWas;
     before[e.slideTo] = e.slideToWas;
-    MovePieceImage(m, errors, picture, before, SquareX(e.slideFrom), SquareY(e.slideFrom), SquareX(e.slideTo),
-                   SquareY(e.slideTo), e.slid, false);
-    MovePieceImage(m, errors, picture, before, SquareX(e.slideTo), SquareY(e.slideTo), SquareX(e.slideTo),
-                   SquareY(e.slideTo), e.slid, true);
+    MovePieceImage(m, errors, picture, before, CellX(picture, e.slideFrom), CellY(picture, e.slideFrom),
+                   CellX(picture, e.slideTo), CellY(picture, e.slideTo), e.slid, false);
+    MovePieceImage(m, errors, picture, before, CellX(picture, e.slideTo), CellY(picture, e.slideTo),
+                   CellX(picture, e.slideTo), CellY(picture, e.slideTo), e.slid, true);
   }
   for (int i = 0; i < e.toggleCount; ++i) TogglePiece(m, errors, picture, e.toggles[i].code, e.toggles[i].square);
   if (e.wholeBoard) {

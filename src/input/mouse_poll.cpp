@@ -21,7 +21,7 @@ namespace {
 // of the same code whose picture the moving one cancelled is shown again.
 void DragStep(Machine& m, ErrorFlags& errors, BoardPicture& picture, const Board& board, int fromX, int fromY, int toX,
               int toY, PieceCode code, int pressSquare) {
-  const int from = SquareAt(fromX, fromY), to = SquareAt(toX, toY);
+  const int from = SquareUnder(picture, fromX, fromY), to = SquareUnder(picture, toX, toY);
   MovePieceImage(m, errors, picture, board, fromX, fromY, toX, toY, code, false);
   if (board[to] == code && to != pressSquare)
     MovePieceImage(m, errors, picture, board, kNoPosition, kNoPosition, toX, toY, code, false);
@@ -34,14 +34,14 @@ void DragStep(Machine& m, ErrorFlags& errors, BoardPicture& picture, const Board
 // screen, `board` and `shadowBoard` are as before the drag.
 void CancelDrag(Machine& m, ErrorFlags& errors, BoardPicture& picture, const PointerState& pointer, const Board& board,
                 PieceCode code, int pressSquare) {
-  DragStep(m, errors, picture, board, pointer.lastMouseX, pointer.lastMouseY, SquareX(pressSquare),
-           SquareY(pressSquare), code, pressSquare);
+  DragStep(m, errors, picture, board, pointer.lastMouseX, pointer.lastMouseY, CellX(picture, pressSquare),
+           CellY(picture, pressSquare), code, pressSquare);
 }
 
 // The picture of a lifted piece stands away from its square: its own square shows empty, or the
 // square under the picture shows it.
 bool DragInProgress(const BoardPicture& picture, const PointerState& pointer, const Board& board, int pressSquare) {
-  const int previousSquare = SquareAt(pointer.lastMouseX, pointer.lastMouseY);
+  const int previousSquare = SquareUnder(picture, pointer.lastMouseX, pointer.lastMouseY);
   return IsPlayingSquare(pressSquare) && (board[pressSquare] != picture.shadowBoard[pressSquare] ||
                                           board[previousSquare] != picture.shadowBoard[previousSquare]);
 }
@@ -57,10 +57,10 @@ PollResult ActOnReading(Machine& m, ErrorFlags& errors, BoardPicture& picture, P
     if (!mouse.left) {
       int pressX = 0, pressY = 0;
       m.MouseLastPress(pressX, pressY);
-      const int pressSquare = SquareAt(pressX, pressY);
+      const int pressSquare = SquareUnder(picture, pressX, pressY);
       if (pressX < 480 && DragInProgress(picture, pointer, board, pressSquare)) {
         CancelDrag(m, errors, picture, pointer, board,
-                   picture.shadowBoard[SquareAt(pointer.lastMouseX, pointer.lastMouseY)], pressSquare);
+                   picture.shadowBoard[SquareUnder(picture, pointer.lastMouseX, pointer.lastMouseY)], pressSquare);
       }
     }
     return PollResult::Command;
@@ -68,16 +68,16 @@ PollResult ActOnReading(Machine& m, ErrorFlags& errors, BoardPicture& picture, P
   const int x = mouse.x, y = mouse.y;
   int pressX = 0, pressY = 0;
   m.MouseLastPress(pressX, pressY);
-  const int pressSquare = SquareAt(pressX, pressY);
+  const int pressSquare = SquareUnder(picture, pressX, pressY);
   // A press read before the pointer was seen on its square: the drag starts at the press, so
   // the piece lifted is the one pressed, not the picture where the pointer was seen last.
   if (mouse.left && pressX < 480 && !DragInProgress(picture, pointer, board, pressSquare)) {
     pointer.lastMouseX = static_cast<int16_t>(pressX);
     pointer.lastMouseY = static_cast<int16_t>(pressY);
   }
-  const int previousSquare = SquareAt(pointer.lastMouseX, pointer.lastMouseY);
+  const int previousSquare = SquareUnder(picture, pointer.lastMouseX, pointer.lastMouseY);
   const PieceCode draggedCode = picture.shadowBoard[previousSquare];
-  const int pointerSquare = SquareAt(x, y);
+  const int pointerSquare = SquareUnder(picture, x, y);
   const char draggedColour = draggedCode.colour();
 
   // Let go in the same reading that reaches a new square: the picture first follows to that

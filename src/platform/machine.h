@@ -17,6 +17,7 @@
 #include "platform/mouse_driver.h"
 #include "platform/printer.h"
 #include "platform/save_guard.h"
+#include "platform/settings.h"
 #include "platform/surface.h"
 
 namespace chessrec {
@@ -109,6 +110,10 @@ class Machine {
   int ReadDataFile(std::string_view name, std::vector<uint8_t>& bytes, std::size_t limit);
   int ReadTextLine(TextFile& file, std::string& line, bool& ended);
 
+  // The user's settings; a script's run keeps its own, in memory.
+  Settings& settings() { return settings_; }
+  void UseSettings(Settings settings) { settings_ = std::move(settings); }
+
   Printer& printer() { return printer_; }
   int PrintLine(const std::string& line);
   // The listing is over: the job goes out; the host keeps the window alive meanwhile.
@@ -149,6 +154,7 @@ class Machine {
   std::map<std::string, std::filesystem::path, std::less<>> dataFound_;
   bool dataMissReported_ = false;
   Printer printer_;
+  Settings settings_;
   int closeRequests_ = 0;
   int closeSeen_ = 0;
   std::function<void()> closeHandler_;

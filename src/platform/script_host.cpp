@@ -184,6 +184,15 @@ std::optional<std::string> ParseScript(std::istream& in, std::vector<ScriptStep>
         return bad(verb + " writes only inside the folder it runs in (a relative path without ..)");
       step.kind = verb == "shot" ? ScriptStep::Shot : ScriptStep::Text;
       step.file = words[0];
+    } else if (verb == "setting") {
+      const std::size_t eq = words.size() == 1 ? words[0].find('=') : std::string::npos;
+      if (eq == std::string::npos || !SettingKeyAllowed(words[0].substr(0, eq))) return bad("setting needs KEY=VALUE");
+      // The program reads its settings once, at start.
+      if (!steps.empty() && steps.back().kind != ScriptStep::Setting)
+        return bad("setting comes before the other steps");
+      step.kind = ScriptStep::Setting;
+      step.key = words[0].substr(0, eq);
+      step.value = words[0].substr(eq + 1);
     } else if (verb == "close") {
       if (!words.empty()) return bad("close takes nothing");
       step.kind = ScriptStep::Close;
@@ -203,6 +212,13 @@ std::optional<std::string> ParseScript(std::istream& in, std::vector<ScriptStep>
     steps.push_back(step);
   }
   return std::nullopt;
+}
+
+Settings ScriptSettings(const std::vector<ScriptStep>& steps) {
+  Settings settings;
+  for (const ScriptStep& s : steps)
+    if (s.kind == ScriptStep::Setting) settings.Set(s.key, s.value);
+  return settings;
 }
 
 std::string TextDump(const Surface& screen) {
@@ -300,7 +316,8 @@ void ScriptHost::Advance(Machine& machine) {
         }
         case ScriptStep::Close: machine.RequestClose(); break;
         case ScriptStep::Fault: faults_[s.op].push_back(s.code); break;
-        case ScriptStep::Wait: break;
+        case ScriptStep::Wait:
+        case ScriptStep::Setting: break;
       }
     }
     bool done = false;

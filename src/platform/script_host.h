@@ -11,16 +11,18 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/settings.h"
 
 namespace chessrec {
 
 struct ScriptStep {
-  enum Kind { Mouse, Key, Wait, Clock, Shot, Text, Fault, Close } kind = Wait;
+  enum Kind { Mouse, Key, Wait, Clock, Shot, Text, Fault, Close, Setting } kind = Wait;
   int line = 0;
   int x = 0, y = 0;
   bool left = false, right = false;
   int64_t ms = 0;      // hold, wait
-  std::string key;     // key
+  std::string key;     // key; setting: its key
+  std::string value;   // setting
   std::string file;    // shot, text
   double seconds = 0;  // clock
   FaultOp op = FaultOp::Open;
@@ -32,6 +34,9 @@ bool ScriptPathAllowed(const std::string& path);
 
 // The steps of a script, or a message naming the bad line.
 std::optional<std::string> ParseScript(std::istream& in, std::vector<ScriptStep>& steps);
+
+// The settings a run starts with: a script's own `setting` steps, never the user's file.
+Settings ScriptSettings(const std::vector<ScriptStep>& steps);
 
 // The step that types this key ("type a", "key up", "key ctrl-Q"); "" for a key no step names.
 std::string ScriptStepForKey(const std::string& key);

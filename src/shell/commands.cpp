@@ -70,6 +70,10 @@ void CarryOutCommand(Program& p, const std::string& key, const MouseReading& mou
     case 'X': LeaveGame(p); break;
     case 'H': EditTags(p.m, p.session(), p.panel(), p.game()); break;
     case 'R': RedrawShownBoard(p.m, p.errors(), p.picture(), p.board); break;
+    case 'O':
+      TurnBoard(p.m, p.errors(), p.picture(), p.board);
+      p.m.settings().Set(kBoardSetting, p.picture().turned ? "black" : "white");
+      break;
     case 'B': StepBack(p.m, p.errors(), p.picture(), p.game()); break;
     case 'F': StepForward(p.m, p.errors(), p.picture(), p.game()); break;
     case 'T': TakeBack(p.m, p.errors(), p.picture(), p.game()); break;

@@ -7,6 +7,9 @@ namespace chessrec {
 
 struct Program;
 
+// The side the board is seen from, "white" or "black", in the user's settings.
+inline constexpr const char* kBoardSetting = "board";
+
 // With the state the mouse poll has just read (a poll takes one state, never two); "M" calls it
 // again with the same reading.
 void DispatchCommand(Program& p, const MouseReading& mouse);

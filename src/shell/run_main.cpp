@@ -94,6 +94,7 @@ int RunMain(const std::vector<std::string>& args, const HostFactory& windowHost)
   }
 
   std::unique_ptr<Host> host;
+  Settings settings;
   std::ofstream trace;
   if (!o.host.trace.empty()) {
     trace.open(o.host.trace, std::ios::trunc);
@@ -113,14 +114,21 @@ int RunMain(const std::vector<std::string>& args, const HostFactory& windowHost)
       std::cerr << "chessrec: " << o.host.script << ": " << *err << '\n';
       return 2;
     }
+    settings = ScriptSettings(steps);
     auto sh = std::make_unique<ScriptHost>(std::move(steps), o.host.script);
     if (trace.is_open()) sh->SetTrace(&trace);
     if (o.host.printerSet) sh->SetPrinter(o.host.printer);
     host = std::move(sh);
   } else {
-    if (!o.host.record.empty() && !std::ofstream(o.host.record, std::ios::trunc)) {
-      std::cerr << "chessrec: cannot write record " << o.host.record << '\n';
-      return 2;
+    settings = Settings(UserSettingsFile());
+    if (!o.host.record.empty()) {
+      std::ofstream record(o.host.record, std::ios::trunc);
+      // The replay starts as this session did, whatever the settings are by then.
+      for (const auto& [key, value] : settings.Values()) record << "setting " << key << '=' << value << '\n';
+      if (!record) {
+        std::cerr << "chessrec: cannot write record " << o.host.record << '\n';
+        return 2;
+      }
     }
     std::string error;
     host = windowHost ? windowHost(o.host, error) : nullptr;
@@ -132,6 +140,7 @@ int RunMain(const std::vector<std::string>& args, const HostFactory& windowHost)
 
   auto machine = std::make_unique<Machine>(*host);
   machine->SetDataFolders(DataFolders());
+  machine->UseSettings(std::move(settings));
   auto program = std::make_unique<Program>(*machine);
   WatchTerminationSignals();
   ExitHook exitHook(*program);

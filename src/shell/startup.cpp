@@ -78,6 +78,7 @@ void MainLoopTurn(Program& p) {
 void RunProgram(Program& p, std::string_view commandLine) {
   p.nodeDebugPanel = ReadCommandLineNumber(commandLine) != 0 ? -1 : 0;
   p.m.SetCloseHandler([&p] { AskOnClose(p); });
+  p.picture().turned = p.m.settings().Get(kBoardSetting) == "black";
   Surface& s = p.m.screen();
   for (;;) {
     p.gameName.clear();

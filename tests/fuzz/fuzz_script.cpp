@@ -37,6 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case ScriptStep::Fault:
         if (s.code <= 0 || s.code > 32767) std::abort();
         break;
+      case ScriptStep::Setting:
+        if (!chessrec::SettingKeyAllowed(s.key)) std::abort();
+        break;
+      default: break;
     }
   }
   return 0;
