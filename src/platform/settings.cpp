@@ -33,8 +33,9 @@ bool WriteWhole(const fs::path& file, const std::vector<std::string>& lines) {
     }
   }
   fs::rename(temp, file, ec);
-  if (ec) fs::remove(temp, ec);
-  return !ec;
+  if (!ec) return true;
+  fs::remove(temp, ec);
+  return false;
 }
 
 }  // namespace

@@ -75,10 +75,12 @@ void MainLoopTurn(Program& p) {
   if (!mouse.left && !mouse.right) CheckPositionAtRest(p.game(), p.picture());
 }
 
+void ApplySettings(Program& p) { p.picture().turned = p.m.settings().Get(kBoardSetting) == "black"; }
+
 void RunProgram(Program& p, std::string_view commandLine) {
   p.nodeDebugPanel = ReadCommandLineNumber(commandLine) != 0 ? -1 : 0;
   p.m.SetCloseHandler([&p] { AskOnClose(p); });
-  p.picture().turned = p.m.settings().Get(kBoardSetting) == "black";
+  ApplySettings(p);
   Surface& s = p.m.screen();
   for (;;) {
     p.gameName.clear();
