@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "script_runner.h"
 
@@ -81,6 +86,40 @@ TEST(Startup, CommandLineNumberSelectsNodePanel) {
 TEST(Startup, BadScriptLineIsNamed) {
   auto run = RunScript("wait 1\nmouse 10\n");
   EXPECT_EQ(run.status, 2);
+}
+
+// A script's run starts from its own settings and leaves the user's file alone, so the same
+// script gives the same screen whatever the user chose.
+TEST(Startup, AScriptHasItsOwnSettings) {
+  char tmpl[] = "/tmp/chessrec-config-XXXXXX";
+  const std::filesystem::path config = ::mkdtemp(tmpl);
+  std::filesystem::create_directories(config / "chessrec");
+  std::ofstream(config / "chessrec" / "settings") << "board=black\n";
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  const std::string saved = old ? old : "";
+  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  auto upright = RunScript("wait 3\nshot a.png\nmouse 560 190\nkey O\nshot b.png\n");
+  auto turned = RunScript("setting board=black\nwait 3\nshot a.png\nmouse 560 190\nkey O\nshot b.png\n");
+  auto late = RunScript("wait 3\nsetting board=black\n");
+  if (old) {
+    ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_CONFIG_HOME");
+  }
+  EXPECT_EQ(upright.status, 0);
+  EXPECT_EQ(turned.status, 0);
+  // Turned at start as O turns it, and O gives the other side.
+  EXPECT_EQ(upright.Read("b.png"), turned.Read("a.png"));
+  EXPECT_EQ(upright.Read("a.png"), turned.Read("b.png"));
+  EXPECT_NE(upright.Read("a.png"), upright.Read("b.png"));
+  std::ifstream in(config / "chessrec" / "settings");
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "board=black") << "a script never writes the user's settings";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(config / "chessrec"), {}), 1);
+  // The program reads its settings once, before the first step.
+  EXPECT_EQ(late.status, 2);
+  std::filesystem::remove_all(config);
 }
 
 TEST(Startup, ARecordFileThatCannotBeWrittenIsAnErrorAtStart) {
