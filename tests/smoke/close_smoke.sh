@@ -7,6 +7,8 @@ set -euo pipefail
 bin="$(realpath "$1")"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 work="$(mktemp -d /tmp/chessrec-close-XXXXXX)"
+# Settings of its own: a board the user turned would move every drag.
+export XDG_CONFIG_HOME="$work/config"
 cleanup() {
   [ -n "${app:-}" ] && kill -9 "$app" 2>/dev/null || true
   [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true

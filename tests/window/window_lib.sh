@@ -3,6 +3,8 @@
 # Source it, then: start_xvfb FIRST LAST; start_app ARGS...; ...; stop_app.
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 work="$(mktemp -d /tmp/chessrec-window-XXXXXX)"
+# Settings of its own: a board the user turned would move every drag.
+export XDG_CONFIG_HOME="$work/config"
 app=""
 xvfb=""
 cleanup() {
