@@ -134,8 +134,10 @@ PollResult PollMouse(Machine& m, ErrorFlags& errors, BoardPicture& picture, Pane
   return ActOnReading(m, errors, picture, panel, pointer, game, reading);
 }
 
-std::array<MouseReading, 4> HandDrag(int from, int to) {
-  const int fx = SquareCentreX(from), fy = SquareCentreY(from), tx = SquareCentreX(to), ty = SquareCentreY(to);
+std::array<MouseReading, 4> HandDrag(int from, int to, bool turned) {
+  // On the turned board a square is drawn in the cell of its turned square.
+  const int f = turned ? TurnedSquare(from) : from, t = turned ? TurnedSquare(to) : to;
+  const int fx = SquareCentreX(f), fy = SquareCentreY(f), tx = SquareCentreX(t), ty = SquareCentreY(t);
   return {{{fx, fy, false, false}, {fx, fy, true, false}, {tx, ty, true, false}, {tx, ty, false, false}}};
 }
 
@@ -143,7 +145,7 @@ bool DragPiece(Machine& m, ErrorFlags& errors, BoardPicture& picture, PanelState
                Game& game, int from, int to) {
   const MouseDriver user = m.mouse();
   const int16_t side = game.whiteToMove;
-  for (const MouseReading& r : HandDrag(from, to)) {
+  for (const MouseReading& r : HandDrag(from, to, picture.turned)) {
     if (GenerateMoves(game, LastMove(game))) m.Bell();
     m.mouse().Set(r);
     ActOnReading(m, errors, picture, panel, pointer, game, r);

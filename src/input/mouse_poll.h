@@ -23,8 +23,9 @@ enum class PollResult { Done, Notes, Command };
 PollResult PollMouse(Machine& m, ErrorFlags& errors, BoardPicture& picture, PanelState& panel, PointerState& pointer,
                      Game& game, MouseReading& reading);
 // The states a hand gives the mouse to drag the piece on `from` to `to`: over the centre of
-// `from`, pressed there, carried to the centre of `to`, let go there.
-std::array<MouseReading, 4> HandDrag(int from, int to);
+// `from`'s cell, pressed there, carried to the centre of `to`'s, let go there; the cells of the
+// turned board when `turned`.
+std::array<MouseReading, 4> HandDrag(int from, int to, bool turned = false);
 // The drag of HandDrag made through the poll's own handling of each state, the moves brought up
 // to date before each as the main loop does; the driver's pointer and its visibility are the
 // user's again after. True when the move was made.

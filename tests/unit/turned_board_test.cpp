@@ -122,6 +122,25 @@ TEST(TurnedBoard, DragsRecordTheSameGameAsUpright) {
   EXPECT_EQ(CellsNotTurned(upright.Screen(), turned.Screen()), std::set<int>{});
 }
 
+// Moves typed into the move entry are dragged on the board as it is drawn.
+TEST(TurnedBoard, TypedMovesRecordTheSameGameAsUpright) {
+  Game upright, turned;
+  PressO(turned);
+  for (Game* g : {&upright, &turned}) {
+    g->host.keys.push_back("\r");
+    for (char c : std::string("1. e4 d5 2. exd5 Qxd5 3. Nc3")) g->host.keys.push_back(std::string(1, c));
+    g->host.keys.push_back("\r");
+    g->Poll(560, 190, false);
+    g->Poll(560, 190, false);
+  }
+  ASSERT_EQ(upright.p->currentNodeNumber(), 5);
+  EXPECT_EQ(turned.p->currentNodeNumber(), 5);
+  const GameFileBytes a = EncodeGame(upright.p->game()), b = EncodeGame(turned.p->game());
+  EXPECT_TRUE(a.gam == b.gam);
+  EXPECT_TRUE(a.hbd == b.hbd);
+  EXPECT_EQ(CellsNotTurned(upright.Screen(), turned.Screen()), std::set<int>{});
+}
+
 // The marks of a refused drop, on the squares' turned cells: each mark pixel of the upright
 // picture has its partner at the same place relative to its square's turned cell.
 TEST(TurnedBoard, RefusedDropMarksTheTurnedCells) {
