@@ -43,4 +43,16 @@ constexpr bool IsPiece(PieceCode p) {
   }
 }
 
+// A piece kind's name in words ("knight"); any other letter is the king.
+constexpr const char* KindName(char kind) {
+  switch (kind) {
+    case 'P': return "pawn";
+    case 'N': return "knight";
+    case 'B': return "bishop";
+    case 'R': return "rook";
+    case 'Q': return "queen";
+    default: return "king";
+  }
+}
+
 }  // namespace chessrec

@@ -31,17 +31,6 @@ std::string_view MovePart(std::string_view w) {
   return w;
 }
 
-const char* KindName(char kind) {
-  switch (kind) {
-    case 'P': return "pawn";
-    case 'N': return "knight";
-    case 'B': return "bishop";
-    case 'R': return "rook";
-    case 'Q': return "queen";
-    default: return "king";
-  }
-}
-
 const char* CountWord(std::size_t n) {
   constexpr const char* kWords[] = {"two", "three", "four", "five", "six", "seven", "eight", "nine", "ten"};
   return n - 2 < std::size(kWords) ? kWords[n - 2] : "several";

@@ -35,17 +35,6 @@ std::vector<ChessMove> PseudoMoves(const Position& pos) {
   return out;
 }
 
-const char* PieceName(char kind) {
-  switch (kind) {
-    case 'P': return "pawn";
-    case 'N': return "knight";
-    case 'B': return "bishop";
-    case 'R': return "rook";
-    case 'Q': return "queen";
-    default: return "king";
-  }
-}
-
 // Why a castling the record holds is not allowed.
 std::string CastleRefusal(const Position& pos, const CastleLine& c) {
   const bool white = c.right < 2;
@@ -316,7 +305,7 @@ Resolved ResolveRecordedMove(const Position& pos, const NodeRecord& node, const 
   const std::vector<ChessMove> pseudo = PseudoMoves(pos);
   const bool reachable =
       std::any_of(pseudo.begin(), pseudo.end(), [&](const ChessMove& m) { return m.from == from && m.to == to; });
-  if (!reachable) return {std::nullopt, std::string("a ") + PieceName(piece.kind()) + " cannot move so"};
+  if (!reachable) return {std::nullopt, std::string("a ") + KindName(piece.kind()) + " cannot move so"};
   if (lastRank && !promotion) return {std::nullopt, "the pawn is not promoted"};
   if (!lastRank && promotion) return {std::nullopt, "only a pawn on the last rank is promoted"};
   if (recordedEp) {
