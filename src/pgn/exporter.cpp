@@ -10,7 +10,7 @@
 #include <set>
 #include <string_view>
 
-#include "pgn/move_rules.h"
+#include "rules/move_rules.h"
 #include "pgn/position.h"
 
 namespace chessrec::pgn {
@@ -222,7 +222,7 @@ class Exporter {
     out.startNodeNumber = line == 0 ? 0 : info.branchNodeNumber;
     const int number = out.startNodeNumber;
     // Moves are numbered on from line 0's start, which a game set up from a position keeps.
-    Position pos = Position::FromCells(g_.lineCells[line], number % 2 == 0, g_.lines[0].fullmove + number / 2);
+    Position pos = FromCells(g_.lineCells[line], number % 2 == 0, g_.lines[0].fullmove + number / 2);
     if (line == 0) pos.halfmoveClock = g_.lines[0].halfmoveClock;
     if (info.branchNode >= 0) {
       // A pawn's double step just before the start allows en passant.
@@ -324,7 +324,7 @@ class Exporter {
       if (never && info.branchNodeNumber == 0 && line != info.parentLine) {
         const LineOut& p = lines_[info.parentLine];
         if (!p.written) return false;
-        const Position stored = Position::FromCells(g_.lineCells[line], true, 1);
+        const Position stored = FromCells(g_.lineCells[line], true, 1);
         if (!p.standalone && p.startNodeNumber == 0 && !p.moves.empty() && !p.startProblem &&
             stored.whiteToMove == p.start.whiteToMove && stored.SameBoard(p.start)) {
           LineOut& out = lines_[line];
@@ -365,7 +365,7 @@ class Exporter {
                      more ? "the move it replaces is not legal in chess" : "it branches after the last move" + in);
       return true;
     }
-    const Position stored = Position::FromCells(g_.lineCells[line], info.branchNodeNumber % 2 == 0, 1);
+    const Position stored = FromCells(g_.lineCells[line], info.branchNodeNumber % 2 == 0, 1);
     if (stored.whiteToMove != branch.after->whiteToMove || !stored.SameBoard(*branch.after)) {
       MakeStandalone(line, "its start board is not the position after " + MoveText(branch) + in);
       return true;
@@ -395,7 +395,7 @@ class Exporter {
     out.origin = "Line " + Num(line) + ", recorded without a move.";
     const int number = it->first.second;
     out.startNodeNumber = number;
-    Replay(line, Position::FromCells(g_.lineCells[line], number % 2 == 0, number / 2 + 1));
+    Replay(line, FromCells(g_.lineCells[line], number % 2 == 0, number / 2 + 1));
   }
 
   void Note(Movetext& mt, int line, int nodeNum, bool& numberNext) {

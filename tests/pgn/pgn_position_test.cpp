@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "pgn/move_rules.h"
+#include "rules/move_rules.h"
 #include "recorder.h"
 
 namespace chessrec::pgn {
@@ -38,7 +38,7 @@ Position FromFen(const std::string& fen) {
       ++file;
     }
   }
-  Position pos = Position::FromCells(cells, fen[i + 1] == 'w', 1);
+  Position pos = FromCells(cells, fen[i + 1] == 'w', 1);
   const std::string rest = fen.substr(i + 3);
   const std::string rights = rest.substr(0, rest.find(' '));
   pos.castling = {rights.find('K') != std::string::npos, rights.find('Q') != std::string::npos,

@@ -1,4 +1,4 @@
-#include "pgn/move_rules.h"
+#include "rules/move_rules.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 
 #include "chess/square.h"
 
-namespace chessrec::pgn::rules {
+namespace chessrec::rules {
 namespace {
 
 // Offsets on the recorder's ten-wide numbering, in the order the moves are listed.
@@ -575,4 +575,4 @@ void LegalMoves(const Position& pos, Mailbox& b, std::vector<ChessMove>& out, bo
   out.resize(kept);
 }
 
-}  // namespace chessrec::pgn::rules
+}  // namespace chessrec::rules

@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
-#include "pgn/position.h"
+#include "rules/chess_rules.h"
 
-namespace chessrec::pgn::rules {
+namespace chessrec::rules {
 
 // Castling squares: king from, king to, rook from, rook to, squares that must be
 // empty, the square the king crosses.
@@ -99,4 +99,4 @@ void LegalMoves(const Position& pos, std::vector<ChessMove>& out, bool* inCheck)
 // The same on b, which is Mailbox::Of(pos) (and is so again on return).
 void LegalMoves(const Position& pos, Mailbox& b, std::vector<ChessMove>& out, bool* inCheck);
 
-}  // namespace chessrec::pgn::rules
+}  // namespace chessrec::rules
