@@ -5,18 +5,42 @@
 namespace chessrec {
 
 void InputQueue::PushMouse(const MouseReading& state) {
-  if (items_.size() >= kMotionLimit && !items_.back().isKey) {
+  if (items_.size() >= kMotionLimit && !items_.back().isKey && !items_.back().isPane) {
     MouseReading& last = items_.back().mouse;
     if (last.left == state.left && last.right == state.right) {
       last = state;
       return;
     }
   }
-  items_.push_back({false, state, {}});
+  Item i;
+  i.mouse = state;
+  items_.push_back(i);
+}
+
+void InputQueue::PushPaneClick(int target, uint64_t version) {
+  Item i;
+  i.isPane = true;
+  i.paneTarget = target;
+  i.paneVersion = version;
+  items_.push_back(i);
+}
+
+PaneClick InputQueue::PopPaneClick() {
+  const PaneClick c{items_.front().paneTarget, items_.front().paneVersion};
+  items_.pop_front();
+  return c;
 }
 
 void InputQueue::PushKey(const std::string& key) {
-  if (!key.empty()) items_.push_back({true, {}, key});
+  if (key.empty()) return;
+  Item i;
+  i.isKey = true;
+  i.key = key;
+  items_.push_back(i);
+}
+
+bool InputQueue::HasPaneClick() const {
+  return std::any_of(items_.begin(), items_.end(), [](const Item& i) { return i.isPane; });
 }
 
 bool InputQueue::HasKey() const {

@@ -65,7 +65,13 @@ MouseReading Machine::MouseRead(Reader reader) {
   ActOnRequests();
   // Keys typed before the next state go to the buffer, unless the program reads keys here: then
   // it takes them before it sees the pointer move on.
-  while (input_.FrontIsKey() && !keysReadSinceMouse_) keys_.Push(input_.PopFirstKey());
+  for (;;) {
+    while (input_.FrontIsKey() && !keysReadSinceMouse_) keys_.Push(input_.PopFirstKey());
+    // A click on the move list waits for the main loop; anywhere else (a drag, a dialogue) it
+    // is no command, as a click on the board's edge would be none.
+    if (!input_.FrontIsPaneClick() || reader == Reader::MainLoop) break;
+    input_.PopPaneClick();
+  }
   if (input_.FrontIsMouse()) {
     const MouseReading next = input_.PopMouse();
     mouse_.Set(next);
@@ -74,6 +80,11 @@ MouseReading Machine::MouseRead(Reader reader) {
   keysReadSinceMouse_ = false;
   mouseReadSinceKeys_ = true;
   return mouse_.reading();
+}
+
+std::optional<PaneClick> Machine::TakePaneClick() {
+  if (!input_.FrontIsPaneClick()) return std::nullopt;
+  return input_.PopPaneClick();
 }
 
 int Machine::MouseLastPress(int& x, int& y) {

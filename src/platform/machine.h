@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/printer.h"
 #include "platform/save_guard.h"
 #include "platform/settings.h"
+#include "platform/side_pane.h"
 #include "platform/surface.h"
 
 namespace chessrec {
@@ -49,6 +51,14 @@ class Machine {
   // The host's input, in the order it happened.
   void QueueMouse(const MouseReading& state) { input_.PushMouse(state); }
   void QueueKey(const std::string& key) { input_.PushKey(key); }
+  // A click on the move list, made on the pane's content of this version.
+  void QueuePaneClick(int target, uint64_t version) { input_.PushPaneClick(target, version); }
+  // The main loop takes a click on the move list once the input before it is read.
+  std::optional<PaneClick> TakePaneClick();
+  bool PaneClickWaiting() const { return input_.HasPaneClick(); }
+  // The move list beside the screen.
+  SidePane& pane() { return pane_; }
+  const SidePane& pane() const { return pane_; }
   bool InputWaiting() const { return !input_.empty(); }
   // A key queued or in the buffer, not yet taken by the program.
   bool KeyWaiting() const { return !keys_.empty() || input_.HasKey(); }
@@ -141,6 +151,7 @@ class Machine {
   KeyBuffer keys_;
   MouseDriver mouse_;
   InputQueue input_;
+  SidePane pane_;
   // Which of the two was read last: a key waiting when the program reads keys in this state is
   // its to take before the pointer moves on, and a key read that follows a key read (a dialogue)
   // may take a key from behind mouse states it does not look at.

@@ -178,12 +178,20 @@ std::optional<std::string> ParseScript(std::istream& in, std::vector<ScriptStep>
         step.kind = ScriptStep::Clock;
         step.seconds = s;
       }
-    } else if (verb == "shot" || verb == "text") {
+    } else if (verb == "shot" || verb == "text" || verb == "pane") {
       if (words.size() != 1) return bad(verb + " needs a file name");
       if (!ScriptPathAllowed(words[0]))
         return bad(verb + " writes only inside the folder it runs in (a relative path without ..)");
-      step.kind = verb == "shot" ? ScriptStep::Shot : ScriptStep::Text;
+      step.kind = verb == "shot" ? ScriptStep::Shot : verb == "text" ? ScriptStep::Text : ScriptStep::Pane;
       step.file = words[0];
+    } else if (verb == "paneclick") {
+      int64_t row = 0, column = 0;
+      if (words.size() != 2 || !ParseInt(words[0], row) || !ParseInt(words[1], column) || row < 1 || row > 1000 ||
+          column < 1 || column > 1000)
+        return bad("paneclick needs ROW and COLUMN of the move list, from 1");
+      step.kind = ScriptStep::PaneClick;
+      step.x = static_cast<int>(column);
+      step.y = static_cast<int>(row);
     } else if (verb == "setting") {
       const std::size_t eq = words.size() == 1 ? words[0].find('=') : std::string::npos;
       if (eq == std::string::npos || !SettingKeyAllowed(words[0].substr(0, eq))) return bad("setting needs KEY=VALUE");
@@ -256,7 +264,10 @@ int ScriptHost::TakeFault(FaultOp op) {
 
 void ScriptHost::StepFailed(const ScriptStep& s, const std::string& why) {
   std::cerr << "chessrec: " << scriptName_ << " line " << s.line << ": "
-            << (s.kind == ScriptStep::Shot ? "shot " : "text ") << s.file << ": " << why << '\n';
+            << (s.kind == ScriptStep::Shot   ? "shot "
+                : s.kind == ScriptStep::Text ? "text "
+                                             : "pane ")
+            << s.file << ": " << why << '\n';
   throw ProgramExit{2};
 }
 
@@ -307,11 +318,18 @@ void ScriptHost::Advance(Machine& machine) {
           if (!err.empty()) StepFailed(s, err);
           break;
         }
-        case ScriptStep::Text: {
+        case ScriptStep::Text:
+        case ScriptStep::Pane: {
           std::FILE* out = OpenOutput(s);
-          const std::string dump = TextDump(machine.screen());
+          const std::string dump =
+              s.kind == ScriptStep::Text ? TextDump(machine.screen()) : PaneText(machine.pane().rows());
           const bool written = std::fwrite(dump.data(), 1, dump.size(), out) == dump.size();
           if ((std::fclose(out) != 0) || !written) StepFailed(s, "cannot write " + s.file);
+          break;
+        }
+        case ScriptStep::PaneClick: {
+          const SidePane& pane = machine.pane();
+          machine.QueuePaneClick(PaneTargetAt(pane.rows(), s.y, s.x), pane.version());
           break;
         }
         case ScriptStep::Close: machine.RequestClose(); break;
@@ -324,6 +342,7 @@ void ScriptHost::Advance(Machine& machine) {
     switch (s.kind) {
       case ScriptStep::Mouse: done = nowMs_ - stepStartMs_ >= s.ms; break;
       case ScriptStep::Key: done = !machine.KeyWaiting(); break;
+      case ScriptStep::PaneClick: done = !machine.PaneClickWaiting(); break;
       case ScriptStep::Wait: done = nowMs_ - stepStartMs_ >= s.ms; break;
       default: done = true; break;
     }

@@ -16,7 +16,7 @@
 namespace chessrec {
 
 struct ScriptStep {
-  enum Kind { Mouse, Key, Wait, Clock, Shot, Text, Fault, Close, Setting } kind = Wait;
+  enum Kind { Mouse, Key, Wait, Clock, Shot, Text, Pane, PaneClick, Fault, Close, Setting } kind = Wait;
   int line = 0;
   int x = 0, y = 0;
   bool left = false, right = false;

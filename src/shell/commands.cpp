@@ -120,6 +120,27 @@ void DispatchCommand(Program& p, const MouseReading& mouse) {
   p.m.MouseShow();
 }
 
+void CarryOutKeys(Program& p, const std::vector<std::string>& keys) {
+  const MouseReading mouse = p.m.mouse().reading();
+  for (const std::string& key : keys) {
+    p.m.MouseHide();
+    CarryOutCommand(p, key, mouse);
+    DrawPanel(p.m, p.panel(), p.game());
+    p.m.MouseShow();
+  }
+}
+
+void GoToPaneGoal(Program& p, const PaneClick& click) {
+  const std::optional<PaneGoal> goal = p.moveList.GoalOf(click);
+  if (!goal) return;
+  const std::vector<std::string> keys = KeysToReach(p.game(), *goal);
+  if (keys.empty()) {
+    if (!HasCurrentMove(p.record()) || p.currentNode != goal->node) p.m.Bell();
+    return;
+  }
+  CarryOutKeys(p, keys);
+}
+
 void LeaveGame(Program& p) {
   if (!AskSaveFirst(p.m, p.session(), p.errors(), p.panel(), p.game(), 22)) return;
   Surface& s = p.m.screen();

@@ -7,6 +7,7 @@
 #include "display/panel_state.h"
 #include "files/session.h"
 #include "input/pointer_state.h"
+#include "movelist/move_list.h"
 #include "platform/machine.h"
 #include "record/game.h"
 
@@ -39,6 +40,8 @@ struct Program : Game, BoardPicture, PanelState, PointerState, Session, ErrorFla
   int16_t restartRequested = 0;
   // The close question is on the screen.
   bool askingOnClose = false;
+  // The move list beside the screen.
+  MoveListKeeper moveList;
 };
 
 }  // namespace chessrec

@@ -64,6 +64,7 @@ void NewGame(Program& p) {
 }
 
 void MainLoopTurn(Program& p) {
+  p.moveList.Update(p.game(), p.tags, p.m.pane());
   if (GenerateMoves(p.position(), LastMove(p))) p.m.Bell();
   MouseReading mouse;
   switch (PollMouse(p.m, p.errors(), p.picture(), p.panel(), p.pointer(), p.game(), mouse)) {
@@ -73,6 +74,7 @@ void MainLoopTurn(Program& p) {
   }
   // With both buttons up every drop or cancel has been made in this turn: the position is at rest.
   if (!mouse.left && !mouse.right) CheckPositionAtRest(p.game(), p.picture());
+  if (const std::optional<PaneClick> click = p.m.TakePaneClick()) GoToPaneGoal(p, *click);
 }
 
 void ApplySettings(Program& p) { p.picture().turned = p.m.settings().Get(kBoardSetting) == "black"; }

@@ -8,7 +8,7 @@ cd "$src"
 rank() {
   case "$1" in
     src/platform) echo 0 ;; src/chess) echo 1 ;; src/record) echo 2 ;; src/rules) echo 2 ;; src/display) echo 3 ;;
-    src/input) echo 4 ;; src/files) echo 5 ;; src/shell) echo 6 ;; src/pgn) echo 7 ;; web) echo 8 ;;
+    src/input) echo 4 ;; src/files) echo 5 ;; src/movelist) echo 5 ;; src/shell) echo 6 ;; src/pgn) echo 7 ;; web) echo 8 ;;
     *) echo -1 ;;
   esac
 }
@@ -28,7 +28,7 @@ while IFS= read -r hit; do
     echo "$file:$line: includes $target"
     up=$((up + 1))
   fi
-done < <(grep -n '#include "' src/{platform,chess,record,rules,display,input,files,shell,pgn}/*.{h,cpp} web/*.{h,cpp} 2>/dev/null || true)
+done < <(grep -n '#include "' src/{platform,chess,record,rules,display,input,files,movelist,shell,pgn}/*.{h,cpp} web/*.{h,cpp} 2>/dev/null || true)
 
 if ((up > 0)); then
   echo "includes-run-down: $up includes run up the layers" >&2
