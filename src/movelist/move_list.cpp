@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <set>
+#include <type_traits>
 
 #include "platform/keyboard.h"
 #include "record/stepping.h"
@@ -134,7 +136,7 @@ struct Branch {
 
 class Builder {
  public:
-  Builder(const Game& g, const TagList& tags) : g_(g), tags_(tags) {}
+  Builder(const Game& g, const TagList& tags, PlayedPlies& cache) : g_(g), tags_(tags), cache_(cache) {}
 
   MoveList Build() {
     Head();
@@ -168,31 +170,54 @@ class Builder {
     }
     FindBranches(shown);
 
-    rules::Position start = StartPosition(shown);
-    Replay replay(start);
+    const std::vector<PlayedPly>& plies = Plies(StartPosition(shown));
     const int current = HasCurrentMove(g_) ? g_.currentNode : -1;
-    Variations(-1, replay.position());
+    Variations(-1, cache_.start);
     PaneRow row;
     for (std::size_t i = 0; i < path_.size(); ++i) {
-      const NodeRecord& n = g_.nodes[path_[i]];
-      const bool white = replay.white();
-      const int number = replay.fullmove();
-      const std::string san = replay.Play(n);
+      const PlayedPly& ply = plies[i];
+      const bool white = ply.white;
       if (white || row.spans.empty()) {
         if (!row.spans.empty()) EndRow(row);
-        row.spans.push_back({Padded(NumberText(number, white), 5)});
+        row.spans.push_back({Padded(NumberText(ply.number, white), 5)});
         if (!white) row.spans.push_back({Padded("", 8)});
       }
-      PaneSpan move{san, Goal(path_[i], n.lineNum), path_[i] == current};
-      row.spans.push_back(move);
-      row.spans.push_back({white ? Padded("", 8 - std::min<std::size_t>(7, Width(san))) : std::string()});
+      row.spans.push_back({ply.san, Goal(path_[i], g_.nodes[path_[i]].lineNum), path_[i] == current});
+      row.spans.push_back({white ? Padded("", 8 - std::min<std::size_t>(7, Width(ply.san))) : std::string()});
       if (!white) EndRow(row);
       if (branches_.count(static_cast<int>(i))) {
         if (!row.spans.empty()) EndRow(row);
-        Variations(static_cast<int>(i), replay.position());
+        Variations(static_cast<int>(i), ply.after);
       }
     }
     if (!row.spans.empty()) EndRow(row);
+  }
+
+  // The path's moves played from its start; those the last list played from the same start in
+  // the same way are taken from it, so recording a move plays only that move.
+  const std::vector<PlayedPly>& Plies(const rules::Position& start) {
+    std::size_t same = 0;
+    if (cache_.start == start) {
+      while (same < cache_.plies.size() && same < path_.size() && cache_.plies[same].node == path_[same] &&
+             cache_.plies[same].record == g_.nodes[path_[same]])
+        ++same;
+    } else {
+      cache_.start = start;
+    }
+    cache_.plies.resize(same);
+    Replay replay(same == 0 ? start : cache_.plies.back().after);
+    for (std::size_t i = same; i < path_.size(); ++i) {
+      const NodeRecord& n = g_.nodes[path_[i]];
+      PlayedPly ply;
+      ply.node = path_[i];
+      ply.record = n;
+      ply.white = replay.white();
+      ply.number = replay.fullmove();
+      ply.san = replay.Play(n);
+      ply.after = replay.position();
+      cache_.plies.push_back(std::move(ply));
+    }
+    return cache_.plies;
   }
 
   void EndRow(PaneRow& row) {
@@ -293,6 +318,7 @@ class Builder {
 
   const Game& g_;
   const TagList& tags_;
+  PlayedPlies& cache_;
   MoveList out_;
   std::vector<int16_t> path_;
   std::map<int, std::vector<Branch>> branches_;
@@ -321,7 +347,14 @@ bool Reached(const Game& g, const PaneGoal& goal) { return HasCurrentMove(g) && 
 
 }  // namespace
 
-MoveList BuildMoveList(const Game& game, const TagList& tags) { return Builder(game, tags).Build(); }
+MoveList BuildMoveList(const Game& game, const TagList& tags, PlayedPlies& cache) {
+  return Builder(game, tags, cache).Build();
+}
+
+MoveList BuildMoveList(const Game& game, const TagList& tags) {
+  PlayedPlies cache;
+  return BuildMoveList(game, tags, cache);
+}
 
 std::vector<std::string> KeysToReach(const Game& game, const PaneGoal& goal) {
   if (!InStore(goal.node) || goal.line < 0 || goal.line > game.highestLine) return {};
@@ -358,13 +391,24 @@ std::vector<std::string> KeysToReach(const Game& game, const PaneGoal& goal) {
 
 namespace chessrec {
 
+namespace {
+// Asked on every turn of the main loop: a compare of the bytes, whatever the build.
+template <class T>
+bool SameBytes(const T& a, const T& b) {
+  static_assert(std::has_unique_object_representations_v<T>);
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
 void MoveListKeeper::Update(const Game& game, const TagList& tags, SidePane& pane) {
-  const bool sameRecord = built_ && nodes_ == game.nodes && lines_.lineStarts == game.lineStarts &&
-                          lines_.lineInfo == game.lineInfo && lines_.highestLine == game.highestLine;
-  if (sameRecord && lines_.currentLine == game.currentLine && shown_ == static_cast<const GameRecord&>(game) &&
-      board_ == game.board && whiteToMove_ == game.whiteToMove && tags_ == tags)
+  if (!pane.wanted()) return;
+  const bool sameRecord = built_ && SameBytes(nodes_, game.nodes) && SameBytes(lines_.lineStarts, game.lineStarts) &&
+                          SameBytes(lines_.lineInfo, game.lineInfo) && lines_.highestLine == game.highestLine;
+  if (sameRecord && lines_.currentLine == game.currentLine && shown_.currentNode == game.currentNode &&
+      shown_.noMoveBehind == game.noMoveBehind && SameBytes(shown_.nodeCache, game.nodeCache) &&
+      SameBytes(board_, game.board) && whiteToMove_ == game.whiteToMove && tags_ == tags)
     return;
-  MoveList list = BuildMoveList(game, tags);
+  MoveList list = BuildMoveList(game, tags, plies_);
   pane.Set(std::move(list.rows));
   if (!sameRecord) recordSince_ = pane.version();
   goals_.emplace_back(pane.version(), std::move(list.goals));

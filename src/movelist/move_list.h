@@ -11,6 +11,7 @@
 #include "files/game_tags.h"
 #include "platform/side_pane.h"
 #include "record/game.h"
+#include "rules/chess_rules.h"
 
 namespace chessrec {
 
@@ -31,8 +32,25 @@ struct MoveList {
   std::vector<PaneGoal> goals;
 };
 
+// A move of the list as played: its SAN from the position before it, and the position after.
+struct PlayedPly {
+  int16_t node = 0;
+  NodeRecord record{};
+  bool white = true;
+  int number = 1;
+  std::string san;
+  rules::Position after;
+};
+
+// The moves the last list played, from its start: the next list plays only what changed.
+struct PlayedPlies {
+  rules::Position start;
+  std::vector<PlayedPly> plies;
+};
+
 // The list for the game as it stands: its tags, the line shown and the position shown.
 MoveList BuildMoveList(const Game& game, const TagList& tags);
+MoveList BuildMoveList(const Game& game, const TagList& tags, PlayedPlies& cache);
 
 // The program's own commands that go from the shown position to the goal ("B", "F", the line
 // keys), found by trying them on a copy of the game; empty when they cannot reach it.
@@ -57,6 +75,7 @@ class MoveListKeeper {
   TagList tags_;
   uint64_t recordSince_ = 0;  // the first version of the pane that showed this record
   std::deque<std::pair<uint64_t, std::vector<PaneGoal>>> goals_;
+  PlayedPlies plies_;
 };
 
 }  // namespace chessrec

@@ -62,6 +62,7 @@ struct ProgramHand::Impl {
       : machine(host), p(std::make_unique<Program>(machine)), name(std::move(n)) {
     machine.games() = DosFolder(folder);
     machine.SetDataFolders(DataFolders());
+    machine.pane().SetWanted(false);
   }
 
   // One turn of the main loop with the mouse as given.

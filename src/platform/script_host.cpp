@@ -1,5 +1,7 @@
 #include "platform/script_host.h"
 
+#include <algorithm>
+
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -295,6 +297,12 @@ void ScriptHost::Pump(Machine& machine) {
 }
 
 void ScriptHost::Advance(Machine& machine) {
+  if (!paneAsked_) {
+    paneAsked_ = true;
+    machine.pane().SetWanted(std::any_of(steps_.begin(), steps_.end(), [](const ScriptStep& s) {
+      return s.kind == ScriptStep::Pane || s.kind == ScriptStep::PaneClick;
+    }));
+  }
   for (;;) {
     if (index_ >= steps_.size()) throw ProgramExit{0};
     ScriptStep& s = steps_[index_];

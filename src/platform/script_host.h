@@ -72,6 +72,7 @@ class ScriptHost : public Host {
   std::vector<ScriptStep> steps_;
   std::string scriptName_;
   std::size_t index_ = 0;
+  bool paneAsked_ = false;
   bool started_ = false;
   int64_t stepStartMs_ = 0;
   int64_t nowMs_ = 0;  // virtual milliseconds since the run began

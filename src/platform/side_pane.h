@@ -39,8 +39,13 @@ class SidePane {
   // Changes with every new content, so a host redraws only then and a click made on an older
   // content is known for what it is.
   uint64_t version() const { return version_; }
+  // Whether anyone looks at the pane: a host that never shows it (a script without pane steps,
+  // an import) spares the program the work of keeping it.
+  bool wanted() const { return wanted_; }
+  void SetWanted(bool wanted) { wanted_ = wanted; }
 
  private:
+  bool wanted_ = true;
   std::vector<PaneRow> rows_;
   uint64_t version_ = 0;
 };

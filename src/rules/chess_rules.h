@@ -36,6 +36,7 @@ struct Position {
   static Position Standard();
 
   bool SameBoard(const Position& other) const;
+  bool operator==(const Position&) const = default;
 };
 
 constexpr bool OnBoard(int sq) { return sq >= 11 && sq <= 88 && sq % 10 >= 1 && sq % 10 <= 8; }
