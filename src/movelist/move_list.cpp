@@ -305,10 +305,12 @@ class Builder {
       pos.epSquare = (last.from + last.to) / 2;
     std::vector<ChessMove> legal;
     rules::LegalMoves(pos, legal);
-    std::string status;
-    if (!legal.empty()) {
-      status = pos.whiteToMove ? "White to move" : "Black to move";
-    } else {
+    // Where chess cannot say (a king taken, a move out of turn), only whose move it is.
+    const std::optional<std::string> problem = rules::SetupProblem(pos);
+    std::string status = pos.whiteToMove ? "White to move" : "Black to move";
+    if (problem) {
+      status += " (" + *problem + ")";
+    } else if (legal.empty()) {
       status = rules::InCheck(pos, pos.whiteToMove) ? "checkmate" : "stalemate";
     }
     PaneRow r = TextRow(status);

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "chess/square.h"
 #include "script_runner.h"
 
 namespace chessrec {
@@ -13,8 +14,19 @@ using test::ScriptRun;
 
 constexpr const char* kPanel = "mouse 600 195\n";
 
+int Sq(const std::string& name) { return SquareOf(name[0] - 'a' + 1, name[1] - '0'); }
+
+// A piece dragged from one square to another, as a hand drags it.
+std::string Drag(const std::string& from, const std::string& to) {
+  auto at = [](int s) { return std::to_string(SquareCentreX(s)) + " " + std::to_string(SquareCentreY(s)); };
+  return "mouse " + at(Sq(from)) + "\nmouse " + at(Sq(from)) + " left\nmouse " + at(Sq(to)) + " left\nmouse " +
+         at(Sq(to)) + "\n";
+}
+
 // Moves typed into the move entry, one entry.
-std::string Typed(const std::string& moves) { return std::string(kPanel) + "key enter\ntype " + moves + "\nkey enter\n"; }
+std::string Typed(const std::string& moves) {
+  return std::string(kPanel) + "key enter\ntype " + moves + "\nkey enter\n";
+}
 
 // The Ruy Lopez on line 0; from 2. Nf3 the variation 2... d6 3. d4 exd4 on line 1.
 const std::string kWithVariation = "wait 3\n" + Typed("e4 e5 Nf3 Nc6 Bb5 a6 Ba4 Nf6") +
@@ -52,10 +64,22 @@ TEST(MoveList, SaysWhatThePlayerReads) {
        "3.   Bb5     a6\n"
        "4.   Ba4     [Nf6]\n"
        "White to move\n"},
+      {"a new line before its first move", kWithVariation + "key B\nkey B\nkey B\nkey V\n",
+       "? \u2013 ?\n"
+       "Line 2\n"
+       "1.   e4      e5\n"
+       "2.   [Nf3]\n"
+       "  (0) 2... Nc6 3. Bb5 a6 4. B\u2026\n"
+       "  (1) 2... d6 3. d4 exd4\n"
+       "Black to move\n"},
+      {"a move that leaves the king in check, by its squares",
+       "wait 3\n" + Typed("e4 f6 Qh5") + Drag("a7", "a6") + Drag("h5", "e8"),
+       "? \u2013 ?\nLine 0\n1.   e4      f6\n2.   Qh5+    a7-a6\n3.   [Qxe8]\nBlack to move (no black king)\n"},
       {"a mate", "wait 3\n" + Typed("f3 e5 g4 Qh4"),
        "? \u2013 ?\nLine 0\n1.   f3      e5\n2.   g4      [Qh4#]\ncheckmate\n"},
-      {"checks and a stalemate", "wait 3\n" + Typed("e3 a5 Qh5 Ra6 Qxa5 h5 h4 Rah6 Qxc7 f6 Qxd7 Kf7 Qxb7 Qd3 Qxb8 Qh7 "
-                                                      "Qxc8 Kg6 Qe6"),
+      {"checks and a stalemate",
+       "wait 3\n" + Typed("e3 a5 Qh5 Ra6 Qxa5 h5 h4 Rah6 Qxc7 f6 Qxd7 Kf7 Qxb7 Qd3 Qxb8 Qh7 "
+                          "Qxc8 Kg6 Qe6"),
        "? \u2013 ?\nLine 0\n1.   e3      a5\n2.   Qh5     Ra6\n3.   Qxa5    h5\n4.   h4      Rah6\n"
        "5.   Qxc7    f6\n6.   Qxd7+   Kf7\n7.   Qxb7    Qd3\n8.   Qxb8    Qh7\n9.   Qxc8    Kg6\n10.  [Qe6]\n"
        "stalemate\n"},
