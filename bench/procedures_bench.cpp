@@ -14,6 +14,7 @@
 
 #include "chess/position.h"
 #include "files/game_file.h"
+#include "movelist/move_list.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
 #include "record/game_record.h"
@@ -282,6 +283,33 @@ BENCHMARK(BM_TypedGame)
     ->MeasureProcessCPUTime()
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+// The move list of a 1000-ply game (the knights to and fro) built again after a step, its moves
+// played before as the program keeps them (/1), and from nothing, as after a load (/0).
+void BM_MoveList(benchmark::State& state) {
+  const char* const kCycle[] = {"Nf3 Nf6", "Nc3 Nc6", "Nb1 Nb8", "Ng1 Ng8"};
+  std::string text;
+  for (int i = 0; i < 500; ++i) text += std::string(kCycle[i % 4]) + " ";
+  Bench b;
+  b.machine.mouse().Set(600, 195, false, false);
+  MainLoopTurn(b.prog());
+  b.host.keys.push_back("\r");
+  for (char c : text) b.host.keys.push_back(std::string(1, c));
+  b.host.keys.push_back("\r");
+  MainLoopTurn(b.prog());
+  if (b.prog().currentNodeNumber() != 1000) {
+    state.SkipWithError("the typed game was not recorded whole");
+    return;
+  }
+  PlayedPlies kept;
+  (void)BuildMoveList(b.prog().game(), b.prog().tags, kept);
+  for (auto _ : state) {
+    PlayedPlies none;
+    MoveList list = BuildMoveList(b.prog().game(), b.prog().tags, state.range(0) ? kept : none);
+    benchmark::DoNotOptimize(list);
+  }
+}
+BENCHMARK(BM_MoveList)->Arg(0)->Arg(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
