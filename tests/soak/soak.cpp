@@ -122,6 +122,7 @@ struct DragPlan {
   long first = 0, last = 0;
   bool moves = false;
   int from = 0, to = 0;
+  bool turned = false;  // dragged on the turned board
 };
 
 const char* const kNames[] = {"GAMEA", "GAMEB", "GAMEC.XYZ"};
@@ -148,6 +149,14 @@ void Say(const std::string& what) {
   if (std::getenv("CHESSREC_SOAK_VERBOSE")) std::cerr << "soak: " << what << '\n';
 }
 
+// What the program must show once the steps before `after` are done: the model's position and
+// the board turned or upright.
+struct Expected {
+  long after = 0;
+  LineModel lines;
+  bool turned = false;
+};
+
 // The pointer states given to the program and not yet taken by it.
 struct PointerQueue {
   int pressed = 0;     // those with a button down
@@ -173,7 +182,7 @@ struct Ending {
 // carried out on its own model too, which tells what the program must show once it is done.
 class Generator {
  public:
-  Generator(uint64_t seed, bool typeMoves) : rng_(seed), typeMoves_(typeMoves) { Expect(); }
+  Generator(uint64_t seed, Inputs inputs) : rng_(seed), inputs_(inputs) { Expect(); }
 
   void Attach(Program& p) { p_ = &p; }
   void Attach(const PointerQueue& q) { queue_ = &q; }
@@ -193,7 +202,7 @@ class Generator {
     ++added_;
   }
   // What the program must show once the steps made so far are done.
-  void Expect() { expected_.emplace_back(added_, model_); }
+  void Expect() { expected_.push_back({added_, model_, turned_}); }
 
   std::string Row(int r) const {
     std::string s;
@@ -244,16 +253,39 @@ class Generator {
     return m && model_.Branched(*m);
   }
 
-  static int PointX(int s, int off) { return SquareX(s) + 5 + off % 50; }
-  static int PointY(int s, int off) { return SquareY(s) + 3 + off % 19; }
+  // A pixel inside the cell the board, as the soak turned it, draws square s in.
+  int PointX(int s, int off) const { return SquareX(turned_ ? TurnedSquare(s) : s) + 5 + off % 50; }
+  int PointY(int s, int off) const { return SquareY(turned_ ? TurnedSquare(s) : s) + 3 + off % 19; }
 
-  void Drag() {
+  // O: the board seen from the other side.
+  void Turn() {
+    Key("O");
+    turned_ = !turned_;
+    ++reach_.turns;
+    Expect();
+  }
+
+  // A move the model made, counted when it is one the turned board draws apart.
+  void CountTurned(DragOutcome outcome) {
+    if (!turned_ ||
+        (outcome != DragOutcome::Forward && outcome != DragOutcome::NewLine && outcome != DragOutcome::Appended))
+      return;
+    const std::optional<ModelMove> last = model_.lastMove();
+    const char kind = last ? last->kind : 'R';
+    reach_.turnedCastlings += kind == 'C';
+    reach_.turnedEnPassants += kind == 'E';
+    reach_.turnedPromotions += kind == 'P';
+  }
+
+  // Any piece, mostly of the side to move, mostly to a square the program's move table lists;
+  // {0, 0} when the board has no piece.
+  std::pair<int, int> AnyDrag() {
     std::vector<int> from;
     const Board& board = model_.board();
     const char side = model_.whiteToMove() ? 'W' : 'B';
     for (int s = 11; s <= 88; ++s)
       if (IsPiece(board[s]) && (board[s].colour() == side || Chance(8))) from.push_back(s);
-    if (from.empty()) return Key("R");
+    if (from.empty()) return {0, 0};
     const int f = from[static_cast<std::size_t>(Pick(static_cast<int>(from.size())))];
     std::vector<int> to;
     if (board[f].colour() == side) {
@@ -270,6 +302,36 @@ class Generator {
       do t = 10 * (1 + Pick(8)) + 1 + Pick(8);
       while (t == f && !Chance(30));
     }
+    return {f, t};
+  }
+
+  // A castling, an en passant capture or a promotion where the soak's own rule allows one, else
+  // a pawn's move, which leads to them; {0, 0} when there is neither.
+  std::pair<int, int> LeaningDrag() {
+    const Board& board = model_.board();
+    std::vector<std::pair<int, int>> special, pawns;
+    for (const auto& [f, t] : LegalMoves()) {
+      const char kind = board[f].kind();
+      const bool castles = kind == 'K' && (t - f == 2 || f - t == 2);
+      const bool pawn = kind == 'P';
+      if (castles || (pawn && (File(f) != File(t) && board[t] == kEmpty)) || (pawn && (Rank(t) == 8 || Rank(t) == 1)))
+        special.emplace_back(f, t);
+      else if (pawn)
+        pawns.emplace_back(f, t);
+    }
+    const auto& from = special.empty() ? pawns : special;
+    if (from.empty()) return {0, 0};
+    return from[static_cast<std::size_t>(Pick(static_cast<int>(from.size())))];
+  }
+
+  void Drag() {
+    const Board& board = model_.board();
+    // Sessions that turn the board lean to the moves it draws apart, which random drags seldom
+    // reach in a game that is taken back and begun again so often.
+    std::pair<int, int> move = inputs_.turnBoard && Chance(40) ? LeaningDrag() : std::pair{0, 0};
+    if (move.first == 0) move = AnyDrag();
+    if (move.first == 0) return Key("R");
+    const auto [f, t] = move;
     char promotion = 0;
     if (board[f].kind() == 'P' && (t / 10 == 8 || t / 10 == 1)) promotion = "QRBN"[Pick(4)];
     // Predicted by the soak's own rule, not by the program's move table.
@@ -281,7 +343,7 @@ class Generator {
     // While the targets are marked (or a refusal is shown) the program reads no input: the hand
     // rests on the square until they are gone, so nothing typed or dragged is lost meanwhile.
     const std::string rest = moves ? "" : " hold 3100";
-    plan_ = DragPlan{added_ + 1, 0, moves, f, t};
+    plan_ = DragPlan{added_ + 1, 0, moves, f, t, turned_};
     const int off = Pick(1000);
     auto at = [&](int s, const std::string& tail) {
       Add("mouse " + std::to_string(PointX(s, off)) + " " + std::to_string(PointY(s, off)) + tail);
@@ -314,7 +376,9 @@ class Generator {
     at(t, t == f ? "" : rest);
     plan_.last = added_;
     atPanel_ = false;
-    reach_.variations += model_.Drag(f, t, promotion, legal) == DragOutcome::NewLine;
+    const DragOutcome made = model_.Drag(f, t, promotion, legal);
+    reach_.variations += made == DragOutcome::NewLine;
+    CountTurned(made);
     Expect();
   }
 
@@ -377,6 +441,7 @@ class Generator {
         // After a move refused nothing is played: the model stays where it stopped.
         if (!refused) {
           const DragOutcome o = model_.Drag(f, t, promotion, true);
+          CountTurned(o);
           refused = o == DragOutcome::Refused;
           played += !refused;
           variations += o == DragOutcome::NewLine;
@@ -687,7 +752,8 @@ class Generator {
       for (const char* k : {"F", "L", "B", "F", "B", "D"}) Command(k);
       return;
     }
-    if (typeMoves_ && Chance(5)) return TypedMoves();
+    if (inputs_.typeMoves && Chance(5)) return TypedMoves();
+    if (inputs_.turnBoard && Chance(4)) return Turn();
     const int r = Pick(100);
     if (r < 45) return Drag();
     if (r < 63) {
@@ -753,9 +819,9 @@ class Generator {
   // The last drag planned.
   const DragPlan& plan() const { return plan_; }
   // The model as it must be once `done` steps are done.
-  const LineModel& ExpectedAt(long done) {
-    while (expected_.size() > 1 && expected_[1].first <= done) expected_.pop_front();
-    return expected_.front().second;
+  const Expected& ExpectedAt(long done) {
+    while (expected_.size() > 1 && expected_[1].after <= done) expected_.pop_front();
+    return expected_.front();
   }
   // A game was saved (the program wrote both files) under the name last given.
   void Saved() {
@@ -793,8 +859,8 @@ class Generator {
     printing_ = false;
     lineList_ = false;
     atPanel_ = false;
-    while (!expected_.empty() && expected_.back().first >= done) expected_.pop_back();
-    expected_.emplace_back(done, model_);
+    while (!expected_.empty() && expected_.back().after >= done) expected_.pop_back();
+    expected_.push_back({done, model_, turned_});
   }
   // A game saved or loaded since the last call, to be walked line by line.
   std::optional<Walk> TakeWalk() { return std::exchange(walk_, std::nullopt); }
@@ -803,7 +869,10 @@ class Generator {
 
  private:
   std::mt19937_64 rng_;
-  bool typeMoves_ = true;
+  Inputs inputs_;
+  // O was pressed an odd number of times: the program keeps the choice in its settings, which
+  // outlive a run of the program.
+  bool turned_ = false;
   Program* p_ = nullptr;
   const PointerQueue* queue_ = nullptr;
   std::deque<std::string> pending_;
@@ -821,7 +890,7 @@ class Generator {
   char promotion_ = 0;
 
   LineModel model_;
-  std::deque<std::pair<long, LineModel>> expected_;
+  std::deque<Expected> expected_;
   // Games saved (and kept) in the session, by name.
   std::map<std::string, LineModel> saved_;
   NotesModel notes_;
@@ -1011,18 +1080,23 @@ class Scratch {
     NewGame(*p_);
   }
 
-  // The board area the session shows equals the board drawn afresh from `board`.
-  void CheckPicture(const Program& live) {
+  // The board area the session shows equals the board drawn afresh from `board`. The turned
+  // board must look like the upright board with every square's piece moved to its turned
+  // square: drawn that way here, the upright drawing tells a turn gone wrong.
+  void CheckPicture(const Program& live, bool turned) {
     LineCells cells;
-    for (int i = 11; i <= 88; ++i) cells[i] = live.board[i];
+    for (int i = 11; i <= 88; ++i) cells[i] = live.board[turned ? TurnedSquare(i) : i];
+    p_->picture().turned = false;
     RedrawBoard(p_->m, p_->errors(), p_->picture(), p_->board, cells, true);
     const Surface& a = live.m.screen();
     const Surface& b = machine_.screen();
     for (int y = 0; y < Surface::kHeight; ++y)
       for (int x = 0; x < 480; ++x)
-        if (a.Pixel(x, y) != b.Pixel(x, y))
-          throw Broken("the picture of square " + std::to_string(SquareAt(x, y)) +
-                       " is not the board redrawn from board (" + live.board[SquareAt(x, y)].str() + ")");
+        if (a.Pixel(x, y) != b.Pixel(x, y)) {
+          const int s = turned ? TurnedSquare(SquareAt(x, y)) : SquareAt(x, y);
+          throw Broken("the picture of square " + std::to_string(s) + (turned ? " on the turned board" : "") +
+                       " is not the board redrawn from board (" + live.board[s].str() + ")");
+        }
   }
 
   // The saved game loaded again: every line steps through the positions of the model's line,
@@ -1159,7 +1233,7 @@ std::string KeepGame(Program& p) {
 
 }  // namespace
 
-Result RunSession(uint64_t seed, long steps, const fs::path& work, const fs::path& dataFolder, bool typeMoves) {
+Result RunSession(uint64_t seed, long steps, const fs::path& work, const fs::path& dataFolder, Inputs inputs) {
   Result result;
   const fs::path dir = work / ("soak-" + std::to_string(seed));
   fs::remove_all(dir);
@@ -1172,13 +1246,15 @@ Result RunSession(uint64_t seed, long steps, const fs::path& work, const fs::pat
     script << "# soak seed " << seed << ": chessrec --script replay.script (in a fresh folder)\n";
     SoakHost host(steps, script);
     const FaultsReported reported;
-    Generator gen(seed, typeMoves);
+    Generator gen(seed, inputs);
     host.Attach(gen);
     gen.Attach(host.queue());
     Scratch scratch(dataFolder);
     RestState rest;
     long lastChecked = -1, lastDbg = -1;
     long maxRecorded = 0;
+    // The user's settings file, which every run of the program reads at its start.
+    Settings settings;
     try {
       // Each turn is one run of the program, as the user starts it; it ends by X and N, or by
       // the close button (an unsaved game is then kept, as the program's entry point keeps it).
@@ -1187,8 +1263,10 @@ Result RunSession(uint64_t seed, long steps, const fs::path& work, const fs::pat
         auto fresh = std::make_unique<Machine>(host);
         Machine& machine = *fresh;
         machine.SetDataFolders({dataFolder});
+        machine.UseSettings(settings);
         Surface& s = machine.screen();
         auto p = std::make_unique<Program>(machine);
+        ApplySettings(*p);
         gen.Attach(*p);
         host.Attach(*p);
         if (!first) host.Restarted();
@@ -1214,7 +1292,7 @@ Result RunSession(uint64_t seed, long steps, const fs::path& work, const fs::pat
               host.Settle(machine);
               if (std::getenv("CHESSREC_SOAK_VERBOSE") && host.done() != lastDbg) {
                 lastDbg = host.done();
-                const LineModel& m = gen.ExpectedAt(host.done());
+                const LineModel& m = gen.ExpectedAt(host.done()).lines;
                 std::cerr << "after " << lastDbg << " (" << host.lastStep() << ") rest " << host.restDone() << " node "
                           << p->currentNode << " line " << p->currentLine << " number " << p->currentNodeNumber()
                           << " | model line " << m.line() << " k " << m.played() << "/" << m.Line(m.line()).moves.size()
@@ -1224,13 +1302,18 @@ Result RunSession(uint64_t seed, long steps, const fs::path& work, const fs::pat
               if (!p->quitGame && host.done() != lastChecked && host.restDone() && !mouse.left && !mouse.right) {
                 lastChecked = host.done();
                 Check(*p);
-                CheckModel(*p, gen.ExpectedAt(host.done()));
-                scratch.CheckPicture(*p);
+                const Expected& expected = gen.ExpectedAt(host.done());
+                CheckModel(*p, expected.lines);
+                if (p->picture().turned != expected.turned)
+                  throw Broken(std::string("the board is drawn ") + (p->picture().turned ? "turned" : "upright") +
+                               " where O was pressed " + (expected.turned ? "an odd" : "an even") + " number of times");
+                scratch.CheckPicture(*p, expected.turned);
                 const DragPlan& plan = gen.plan();
                 if (plan.last == host.done() && rest.step == plan.first - 1) {
                   CheckDrag(*p, plan, rest);
                   if (plan.moves) scratch.CheckBackAndForth(*p);
                   ++result.drags;
+                  result.turnedDrags += plan.turned;
                 }
                 rest.Take(*p, host.done());
                 if (const auto walk = gen.TakeWalk()) {
@@ -1250,6 +1333,7 @@ Result RunSession(uint64_t seed, long steps, const fs::path& work, const fs::pat
             if (const std::string kept = KeepGame(*p); !kept.empty()) gen.Kept(kept);
           }
         }
+        settings = machine.settings();
       }
     } catch (const SessionOver&) {
     } catch (const Broken& e) {
@@ -1271,6 +1355,10 @@ Result RunSession(uint64_t seed, long steps, const fs::path& work, const fs::pat
     result.kept = reach.kept;
     result.typedMoves = reach.typedMoves;
     result.typedRefusals = reach.typedRefusals;
+    result.turns = reach.turns;
+    result.turnedCastlings = reach.turnedCastlings;
+    result.turnedEnPassants = reach.turnedEnPassants;
+    result.turnedPromotions = reach.turnedPromotions;
   }
   fs::current_path(old);
   if (result.ok && !std::getenv("CHESSREC_SOAK_KEEP")) fs::remove_all(dir);

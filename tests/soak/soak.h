@@ -23,12 +23,21 @@ struct Result {
   long variations = 0, branchTakeBacks = 0, emptyLines = 0, notesFound = 0, kept = 0;
   // Moves typed into the move entry that the model plays, and entries stopped by a move refused.
   long typedMoves = 0, typedRefusals = 0;
+  // O pressed; drags checked on the turned board; castlings, en passant captures and promotions
+  // made there, dragged or typed.
+  long turns = 0, turnedDrags = 0, turnedCastlings = 0, turnedEnPassants = 0, turnedPromotions = 0;
+};
+
+// Inputs a session gives beyond those of its first seeds. A seed plays the session it played
+// before an input was added while that input is left out: each one draws random numbers.
+struct Inputs {
+  bool typeMoves = true;   // moves typed into the move entry
+  bool turnBoard = false;  // O, and the turned board dragged and checked
 };
 
 // A session of about `steps` input steps in a fresh folder under `work`. The folder is
-// removed when the session passes; on a failure it keeps the replay script. Without
-// `typeMoves` no move is typed, and a seed plays the session it played before the move entry.
+// removed when the session passes; on a failure it keeps the replay script.
 Result RunSession(uint64_t seed, long steps, const std::filesystem::path& work, const std::filesystem::path& dataFolder,
-                  bool typeMoves = true);
+                  Inputs inputs = {});
 
 }  // namespace chessrec::soak

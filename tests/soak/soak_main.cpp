@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   int failures = 0;
   do {
     std::cerr << "soak seed " << seed << '\n';
-    const auto r = chessrec::soak::RunSession(seed, steps, work, CHESSREC_SOAK_DATA_DIR);
+    const auto r = chessrec::soak::RunSession(seed, steps, work, CHESSREC_SOAK_DATA_DIR, {.turnBoard = true});
     ++sessions;
     totalSteps += r.steps;
     checks += r.checks;
@@ -29,7 +29,10 @@ int main(int argc, char** argv) {
                 << r.loads << " games walked (" << r.emptyLines << " lines without a move), " << r.notes
                 << " notes screens checked (" << r.notesFound << " with notes), " << r.variations << " variations, "
                 << r.branchTakeBacks << " branch moves taken back, " << r.kept << " games kept, " << r.typedMoves
-                << " moves typed (" << r.typedRefusals << " entries stopped by a refusal)\n";
+                << " moves typed (" << r.typedRefusals << " entries stopped by a refusal), " << r.turns
+                << " turns of the board, " << r.turnedDrags << " drags checked on the turned board (castling "
+                << r.turnedCastlings << ", en passant " << r.turnedEnPassants << ", promotion " << r.turnedPromotions
+                << " there)\n";
     if (!r.ok) {
       ++failures;
       std::cout << "FAIL seed " << seed << ": " << r.failure << "\n  replay: " << r.script << '\n';

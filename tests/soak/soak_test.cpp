@@ -46,11 +46,37 @@ TEST(Soak, FixedSeedsKeepEveryInvariant) {
   std::filesystem::remove(work, ec);
 }
 
+// Sessions that turn the board now and then: drags and typed moves in the cells the turned board
+// draws their squares in, and its picture checked against the upright drawing of the turned
+// position.
+TEST(Soak, TurnedBoardSeedsKeepEveryInvariant) {
+  const auto work = std::filesystem::temp_directory_path() / ("chessrec-soak-turned-" + std::to_string(::getpid()));
+  soak::Result all;
+  for (uint64_t seed : {2u, 212u}) {
+    const soak::Result r = soak::RunSession(seed, 2000, work, CHESSREC_SOAK_DATA_DIR, {.turnBoard = true});
+    EXPECT_TRUE(r.ok) << "seed " << seed << ": " << r.failure << "\nreplay: " << r.script;
+    all.turns += r.turns;
+    all.turnedDrags += r.turnedDrags;
+    all.turnedCastlings += r.turnedCastlings;
+    all.turnedEnPassants += r.turnedEnPassants;
+    all.turnedPromotions += r.turnedPromotions;
+  }
+  // The board was turned both ways many times, and the turned board had drags, a castling, an
+  // en passant capture and a promotion to go wrong on.
+  EXPECT_GT(all.turns, 10);
+  EXPECT_GT(all.turnedDrags, 50);
+  EXPECT_GT(all.turnedCastlings, 0);
+  EXPECT_GT(all.turnedEnPassants, 0);
+  EXPECT_GT(all.turnedPromotions, 0);
+  std::error_code ec;
+  std::filesystem::remove(work, ec);
+}
+
 // The session that found a take-back inside a line relinking the moves after it: a later run to
 // the end replayed a move for the wrong side.
 TEST(Soak, KeptSeedOfATakeBackInsideALine) {
   const auto work = std::filesystem::temp_directory_path() / ("chessrec-soak-kept-" + std::to_string(::getpid()));
-  const soak::Result r = soak::RunSession(5104, 2000, work, CHESSREC_SOAK_DATA_DIR, false);
+  const soak::Result r = soak::RunSession(5104, 2000, work, CHESSREC_SOAK_DATA_DIR, {.typeMoves = false});
   EXPECT_TRUE(r.ok) << r.failure << "\nreplay: " << r.script;
   std::error_code ec;
   std::filesystem::remove(work, ec);
@@ -68,7 +94,7 @@ TEST(Soak, KeptSeedsOfTheRecordAndTheNotes) {
       {2, "a save after a load given up deleting the notes of the game"},
   };
   for (const auto& k : kept) {
-    const soak::Result r = soak::RunSession(k.seed, 2000, work, CHESSREC_SOAK_DATA_DIR, false);
+    const soak::Result r = soak::RunSession(k.seed, 2000, work, CHESSREC_SOAK_DATA_DIR, {.typeMoves = false});
     EXPECT_TRUE(r.ok) << "seed " << k.seed << " (" << k.fault << "): " << r.failure << "\nreplay: " << r.script;
   }
   std::error_code ec;
