@@ -314,7 +314,8 @@ class Generator {
       const char kind = board[f].kind();
       const bool castles = kind == 'K' && (t - f == 2 || f - t == 2);
       const bool pawn = kind == 'P';
-      if (castles || (pawn && (File(f) != File(t) && board[t] == kEmpty)) || (pawn && (Rank(t) == 8 || Rank(t) == 1)))
+      const bool pawnSpecial = pawn && ((File(f) != File(t) && board[t] == kEmpty) || Rank(t) == 8 || Rank(t) == 1);
+      if (castles || pawnSpecial)
         special.emplace_back(f, t);
       else if (pawn)
         pawns.emplace_back(f, t);
