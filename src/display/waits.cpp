@@ -16,6 +16,7 @@ long WholeSecond(double t) {
 }  // namespace
 
 std::string WaitForKey(Machine& m) {
+  const Machine::CloseHeard heard(m);
   for (;;) {
     std::string k = m.ReadKey();
     if (!k.empty()) return k;

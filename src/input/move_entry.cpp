@@ -45,18 +45,30 @@ void EnterMoves(Machine& m, ErrorFlags& errors, BoardPicture& picture, PanelStat
   const std::optional<std::string> text = ReadMoveEntry(m, kEntryRow, kPanelCol + 6);
   BlankPanelRow(m, kEntryRow, 18);
   if (!text) return;
-  for (const std::string& token : MoveTokens(*text)) {
-    if (GenerateMoves(game, LastMove(game))) m.Bell();
-    const TypedRead read = ReadTypedMove(game, LastMove(game), token);
-    if (!read.found) return ShowEntryRefusal(m, read.reason);
-    if (const Refusal why = MoveRefusal(game, game, read.move.from, read.move.to); why != Refusal::kNone)
-      return ShowEntryRefusal(m, token + ": " + RefusalText(why));
-    panel.typedPromotion = read.move.promotion;
-    const bool made = DragPiece(m, errors, picture, panel, pointer, game, read.move.from, read.move.to);
-    panel.typedPromotion = 0;
-    // Refused by the record after all: the drop has said why.
-    if (!made) return;
+  // Enter has decided the moves: a close waits until they are played (or one is refused), so the
+  // save it asks for keeps them.
+  std::optional<std::string> refusal;
+  {
+    const Machine::CloseHeld held(m);
+    for (const std::string& token : MoveTokens(*text)) {
+      if (GenerateMoves(game, LastMove(game))) m.Bell();
+      const TypedRead read = ReadTypedMove(game, LastMove(game), token);
+      if (!read.found) {
+        refusal = read.reason;
+        break;
+      }
+      if (const Refusal why = MoveRefusal(game, game, read.move.from, read.move.to); why != Refusal::kNone) {
+        refusal = token + ": " + RefusalText(why);
+        break;
+      }
+      panel.typedPromotion = read.move.promotion;
+      const bool made = DragPiece(m, errors, picture, panel, pointer, game, read.move.from, read.move.to);
+      panel.typedPromotion = 0;
+      // Refused by the record after all: the drop has said why.
+      if (!made) break;
+    }
   }
+  if (refusal) ShowEntryRefusal(m, *refusal);
 }
 
 }  // namespace chessrec

@@ -35,7 +35,7 @@ void Machine::MouseHide() {
 
 void Machine::ActOnRequests() {
   if (TerminationRequested()) throw ProgramExit{0, true};
-  if (closeRequests_ == closeSeen_) return;
+  if (closeRequests_ == closeSeen_ || closeHeld_ > 0) return;
   closeSeen_ = closeRequests_;
   if (!closeHandler_) throw ProgramExit{0};
   closeHandler_();

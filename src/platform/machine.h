@@ -135,6 +135,32 @@ class Machine {
   // of the input (the handler may ask, end, or go back to the read).
   void RequestClose() { ++closeRequests_; }
   void SetCloseHandler(std::function<void()> handler) { closeHandler_ = std::move(handler); }
+  // A close the program has not acted on yet (it may be held).
+  bool CloseWaiting() const { return closeRequests_ != closeSeen_; }
+  // While one lives, a close waits: the program carries out what the user has already decided
+  // (the moves of a typed entry), which a save in its middle would leave half done.
+  class CloseHeld {
+   public:
+    explicit CloseHeld(Machine& m) : m_(m) { ++m_.closeHeld_; }
+    ~CloseHeld() { --m_.closeHeld_; }
+    CloseHeld(const CloseHeld&) = delete;
+    CloseHeld& operator=(const CloseHeld&) = delete;
+
+   private:
+    Machine& m_;
+  };
+  // Where the program waits for the user's answer, a held close is heard again.
+  class CloseHeard {
+   public:
+    explicit CloseHeard(Machine& m) : m_(m), held_(m.closeHeld_) { m_.closeHeld_ = 0; }
+    ~CloseHeard() { m_.closeHeld_ = held_; }
+    CloseHeard(const CloseHeard&) = delete;
+    CloseHeard& operator=(const CloseHeard&) = delete;
+
+   private:
+    Machine& m_;
+    int held_;
+  };
 
  private:
   void PumpFor(ReadKind kind, Reader reader);
@@ -168,6 +194,7 @@ class Machine {
   Settings settings_;
   int closeRequests_ = 0;
   int closeSeen_ = 0;
+  int closeHeld_ = 0;
   std::function<void()> closeHandler_;
 };
 

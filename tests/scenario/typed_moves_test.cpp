@@ -137,5 +137,17 @@ TEST(TypedEntry, EscapeLeavesNothingPlayed) {
   ExpectSameGame(escaped, Played(Drags({"e2e4", "c7c5"})), "escape");
 }
 
+// The window closed just after Enter: the entry's moves are played whole first, and the save the
+// close asks for keeps them all.
+TEST(TypedEntry, ACloseRightAfterEnterSavesTheMovesEntered) {
+  const ScriptRun closed = test::RunScript(
+      std::string("wait 3\n") + kPanel + "key enter\ntype e4 e5 Nf3\nkey enter\nclose\nkey Y\ntype GAME\nkey enter\n");
+  EXPECT_EQ(closed.status, 0);
+  const ScriptRun dragged = Played(Drags({"e2e4", "e7e5", "g1f3"}));
+  EXPECT_FALSE(closed.Read("GAME.GAM").empty());
+  EXPECT_EQ(closed.Read("GAME.GAM"), dragged.Read("GAME.GAM"));
+  EXPECT_EQ(closed.Read("GAME.HBD"), dragged.Read("GAME.HBD"));
+}
+
 }  // namespace
 }  // namespace chessrec

@@ -187,6 +187,11 @@ class Generator {
   void Attach(Program& p) { p_ = &p; }
   void Attach(const PointerQueue& q) { queue_ = &q; }
 
+  // The moves of a typed entry are being played: the next step is planned once the program reads
+  // the input at rest again.
+  bool WaitsForEntry() const { return entryPlaying_ && pending_.empty(); }
+  void EntryPlayed() { entryPlaying_ = false; }
+
   std::string Next() {
     while (pending_.empty()) Plan();
     std::string line = pending_.front();
@@ -473,6 +478,15 @@ class Generator {
     reach_.typedMoves += played;
     reach_.typedRefusals += refused;
     reach_.variations += variations;
+    // The moves are played after the Enter is read: what comes next is planned from the
+    // program's state once they are, but a close may come while they are played.
+    entryPlaying_ = true;
+    if (inputs_.closeInEntry && !refused && Chance(5)) {
+      Add("close");
+      closing_ = true;
+      ++reach_.closesInEntry;
+      return;
+    }
     // A refusal stays on the panel for three seconds, reading no input.
     if (refused) Add("wait 3.5");
   }
@@ -884,6 +898,7 @@ class Generator {
   bool loading_ = false;
   // The close button was pressed: what it asks is its question.
   bool closing_ = false;
+  bool entryPlaying_ = false;
   std::string gameBefore_;
   long added_ = 0;
   int unread_ = 0;
@@ -921,6 +936,22 @@ class SoakHost : public Host {
   void Pump(Machine& machine) override {
     ++nowMs_;
     for (;;) {
+      // What follows a close is planned once the program has acted on it: it finishes what it
+      // was carrying out first (the moves of a typed entry).
+      if (!started_ && machine.CloseWaiting()) {
+        closeWaited_ = true;
+        return Waiting("the close");
+      }
+      // A close waits for the entry's moves: once taken, they are played.
+      if (closeWaited_) {
+        closeWaited_ = false;
+        gen_->EntryPlayed();
+      }
+      if (!started_ && gen_->WaitsForEntry()) {
+        if (!machine.MainLoopReading()) return Waiting("the typed entry's moves");
+        gen_->EntryPlayed();
+      }
+      waitingSinceMs_ = -1;
       if (!started_) {
         if (done_ >= budget_) throw SessionOver{};
         current_ = Make(gen_->Next());
@@ -986,6 +1017,14 @@ class SoakHost : public Host {
   const std::string& lastStep() const { return text_; }
 
  private:
+  bool closeWaited_ = false;
+  long long waitingSinceMs_ = -1;
+  // The next step waits for the program to finish what it is doing; it never waits for ever.
+  void Waiting(const char* what) {
+    if (waitingSinceMs_ < 0) waitingSinceMs_ = nowMs_;
+    if (nowMs_ - waitingSinceMs_ > ScriptHost::kGuardMs)
+      throw Broken(std::string("the program does not finish ") + what + " within 600 seconds");
+  }
   ScriptStep Make(const std::string& line) {
     std::istringstream in(line);
     std::vector<ScriptStep> one;
@@ -1356,6 +1395,7 @@ Result RunSession(uint64_t seed, long steps, const fs::path& work, const fs::pat
     result.kept = reach.kept;
     result.typedMoves = reach.typedMoves;
     result.typedRefusals = reach.typedRefusals;
+    result.closesInEntry = reach.closesInEntry;
     result.turns = reach.turns;
     result.turnedCastlings = reach.turnedCastlings;
     result.turnedEnPassants = reach.turnedEnPassants;

@@ -26,13 +26,16 @@ struct Result {
   // O pressed; drags checked on the turned board; castlings, en passant captures and promotions
   // made there, dragged or typed.
   long turns = 0, turnedDrags = 0, turnedCastlings = 0, turnedEnPassants = 0, turnedPromotions = 0;
+  // The close button pressed while the moves of a typed entry were being played.
+  long closesInEntry = 0;
 };
 
 // Inputs a session gives beyond those of its first seeds. A seed plays the session it played
 // before an input was added while that input is left out: each one draws random numbers.
 struct Inputs {
-  bool typeMoves = true;   // moves typed into the move entry
-  bool turnBoard = false;  // O, and the turned board dragged and checked
+  bool typeMoves = true;      // moves typed into the move entry
+  bool turnBoard = false;     // O, and the turned board dragged and checked
+  bool closeInEntry = false;  // the close button right after a typed entry's Enter
 };
 
 // A session of about `steps` input steps in a fresh folder under `work`. The folder is

@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
   int failures = 0;
   do {
     std::cerr << "soak seed " << seed << '\n';
-    const auto r = chessrec::soak::RunSession(seed, steps, work, CHESSREC_SOAK_DATA_DIR, {.turnBoard = true});
+    const auto r = chessrec::soak::RunSession(seed, steps, work, CHESSREC_SOAK_DATA_DIR,
+                                              {.turnBoard = true, .closeInEntry = true});
     ++sessions;
     totalSteps += r.steps;
     checks += r.checks;
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
                 << " moves typed (" << r.typedRefusals << " entries stopped by a refusal), " << r.turns
                 << " turns of the board, " << r.turnedDrags << " drags checked on the turned board (castling "
                 << r.turnedCastlings << ", en passant " << r.turnedEnPassants << ", promotion " << r.turnedPromotions
-                << " there)\n";
+                << " there), " << r.closesInEntry << " closes while a typed entry was played\n";
     if (!r.ok) {
       ++failures;
       std::cout << "FAIL seed " << seed << ": " << r.failure << "\n  replay: " << r.script << '\n';

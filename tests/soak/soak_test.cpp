@@ -101,5 +101,20 @@ TEST(Soak, KeptSeedsOfTheRecordAndTheNotes) {
   std::filesystem::remove(work, ec);
 }
 
+// Sessions where the close button comes right after a typed entry's Enter: the entry's moves are
+// played whole first, so the save the close asks for keeps them.
+TEST(Soak, CloseAfterATypedEntryKeepsItsMoves) {
+  const auto work = std::filesystem::temp_directory_path() / ("chessrec-soak-close-" + std::to_string(::getpid()));
+  long closes = 0;
+  for (uint64_t seed : {2u, 6u, 14u, 59u}) {
+    const soak::Result r = soak::RunSession(seed, 1000, work, CHESSREC_SOAK_DATA_DIR, {.closeInEntry = true});
+    EXPECT_TRUE(r.ok) << "seed " << seed << ": " << r.failure << "\nreplay: " << r.script;
+    closes += r.closesInEntry;
+  }
+  EXPECT_GE(closes, 4);
+  std::error_code ec;
+  std::filesystem::remove(work, ec);
+}
+
 }  // namespace
 }  // namespace chessrec
