@@ -20,6 +20,9 @@ namespace chessrec::pgn {
 namespace fs = std::filesystem;
 namespace {
 
+// The notes file of a position names its node number in three digits.
+constexpr int kLastNoteNode = 999;
+
 int CountMoves(const PgnVariation& v) {
   int n = static_cast<int>(v.moves.size());
   for (const PgnMove& m : v.moves) {
@@ -126,6 +129,11 @@ class Planner {
   // Every position's notes within what the notes editor shows of a file; else why not.
   std::optional<std::string> NotesFit() const {
     for (const auto& [key, text] : plan_.notes) {
+      if (key.second > kLastNoteNode) {
+        return who_ + ", the comment " + places_.at(key) + ": the record keeps notes up to its move " +
+               std::to_string(kLastNoteNode) +
+               " (the notes files number the moves with three digits), and this is move " + std::to_string(key.second);
+      }
       const size_t rows = WrapNoteRows(text).size();
       if (rows > static_cast<size_t>(kMaxNoteRecords)) {
         return who_ + ", the comment " + places_.at(key) + ": " + std::to_string(rows) +
@@ -191,6 +199,7 @@ std::optional<std::string> PlanImport(const PgnGame& game, int number, ImportPla
   for (const auto& tag : game.tags) {
     if (tag.first != "SetUp" && tag.first != "FEN") plan.tags.push_back(tag);
   }
+  for (const std::string& w : game.warnings) plan.warnings.push_back(who + ", " + w);
 
   plan.lines.push_back(PlannedLine{});
   Planner planner(plan, who);

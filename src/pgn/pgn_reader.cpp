@@ -1,5 +1,6 @@
 #include "pgn/pgn_reader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -10,6 +11,11 @@ struct Token {
   enum Kind { End, TagOpen, TagClose, String, Symbol, Comment, Nag, Open, Close, Dot, Bad } kind = End;
   std::string text;
   int line = 1;
+  size_t at = 0;  // where it begins in the text
+};
+
+struct DamagedTag {
+  std::string name, value, written;
 };
 
 bool SymbolStart(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
@@ -20,8 +26,80 @@ class Lexer {
   explicit Lexer(std::string_view text) : t_(text) {}
 
   Token Next() {
+    Token t = Scan();
+    t.at = start_;
+    return t;
+  }
+
+  void Seek(size_t at, int line) {
+    at_ = at;
+    line_ = line;
+  }
+
+  // Only blanks stand before at on its line.
+  bool BeginsLine(size_t at) const {
+    while (at > 0 && (t_[at - 1] == ' ' || t_[at - 1] == '\t')) --at;
+    return at == 0 || t_[at - 1] == '\n';
+  }
+
+  // On to the next line that begins with a tag (after blanks or a byte order mark); false at the end of the text.
+  bool SkipToTagLine() {
+    for (;;) {
+      while (at_ < t_.size() && t_[at_] != '\n') Advance();
+      if (at_ >= t_.size()) return false;
+      Advance();
+      size_t k = at_;
+      for (;;) {
+        if (t_.substr(k, 3) == "\xEF\xBB\xBF") {
+          k += 3;
+        } else if (k < t_.size() && (t_[k] == ' ' || t_[k] == '\t')) {
+          ++k;
+        } else {
+          break;
+        }
+      }
+      if (k < t_.size() && t_[k] == '[') return true;
+    }
+  }
+
+  // The tag that begins at open ('[') read as far as the last ']' of its line, as readers that
+  // take a damaged tag read it: the name, then the value between the outer quotes, inner quotes
+  // and all. The lexer goes on after that ']'. None when the line holds no name and no ']'.
+  std::optional<DamagedTag> Damaged(size_t open, int line) {
+    const size_t end = std::min(t_.find('\n', open), t_.size());
+    const size_t close = t_.rfind(']', end);
+    if (close == std::string_view::npos || close <= open) return std::nullopt;
+    std::string_view inside = t_.substr(open + 1, close - open - 1);
+    auto trim = [](std::string_view& v) {
+      while (!v.empty() && std::isspace(static_cast<unsigned char>(v.front()))) v.remove_prefix(1);
+      while (!v.empty() && std::isspace(static_cast<unsigned char>(v.back()))) v.remove_suffix(1);
+    };
+    trim(inside);
+    DamagedTag tag;
+    tag.written = "[" + std::string(inside) + "]";
+    size_t n = 0;
+    while (n < inside.size() && n < 255 && (std::isalnum(static_cast<unsigned char>(inside[n])) || inside[n] == '_'))
+      ++n;
+    if (n == 0) return std::nullopt;
+    tag.name = inside.substr(0, n);
+    std::string_view value = inside.substr(n);
+    trim(value);
+    if (value.starts_with('"')) value.remove_prefix(1);
+    if (value.ends_with('"')) value.remove_suffix(1);
+    tag.value = value;
+    Seek(close + 1, line);
+    return tag;
+  }
+
+ private:
+  Token Scan() {
     for (;;) {
       while (at_ < t_.size() && std::isspace(static_cast<unsigned char>(t_[at_]))) Advance();
+      // A byte order mark where files were joined.
+      if (t_.substr(at_, 3) == "\xEF\xBB\xBF") {
+        at_ += 3;
+        continue;
+      }
       if (at_ >= t_.size()) return {Token::End, {}, line_};
       // An escape line: '%' in the first column hides the whole line.
       if (t_[at_] == '%' && (at_ == 0 || t_[at_ - 1] == '\n')) {
@@ -30,6 +108,7 @@ class Lexer {
       }
       break;
     }
+    start_ = at_;
     const int line = line_;
     const char c = t_[at_];
     auto one = [&](Token::Kind k) {
@@ -60,7 +139,7 @@ class Lexer {
       case '<': {  // reserved for later standards; nothing in it counts
         while (at_ < t_.size() && t_[at_] != '>') Advance();
         if (at_ < t_.size()) Advance();
-        return Next();
+        return Scan();
       }
       case '"': {
         Advance();
@@ -87,7 +166,7 @@ class Lexer {
     // "exd6 e.p.": the mark some writers add to an en passant capture says nothing more.
     if (t_.substr(at_, 4) == "e.p.") {
       for (int k = 0; k < 4; ++k) Advance();
-      return Next();
+      return Scan();
     }
     if (SymbolStart(c)) {
       std::string text;
@@ -106,7 +185,6 @@ class Lexer {
     return {Token::Bad, "unexpected " + shown, line};
   }
 
- private:
   char Advance() {
     const char c = t_[at_++];
     if (c == '\n') ++line_;
@@ -114,6 +192,7 @@ class Lexer {
   }
   std::string_view t_;
   size_t at_ = 0;
+  size_t start_ = 0;
   int line_ = 1;
 };
 
@@ -132,19 +211,28 @@ class Parser {
  public:
   explicit Parser(std::string_view text) : lex_(text) { Shift(); }
 
-  std::optional<std::string> File(PgnFile& out) {
+  std::optional<std::string> File(PgnFile& out, const PgnReading& how) {
     for (;;) {
       while (tok_.kind == Token::Comment) Shift();  // between games: belongs to none
       if (tok_.kind == Token::End) break;
+      if (how.lastGame > 0 && out.games.size() >= static_cast<size_t>(how.lastGame)) break;
       PgnGame game;
       game.sourceLine = tok_.line;
+      const size_t start = tok_.at;
       const bool tagged = tok_.kind == Token::TagOpen;
       const int number = static_cast<int>(out.games.size()) + 1;
-      if (auto err = Game(game)) {
+      warnings_ = &game.warnings;
+      auto err = Game(game);
+      warnings_ = nullptr;
+      if (err) {
         const std::string where = "line " + std::to_string(errorLine_) + ": " + *err;
         // A first game without a tag that cannot be read is no PGN at all.
         if (number == 1 && !tagged) return "this is not PGN (" + where + ")";
-        return "game " + std::to_string(number) + " (" + where + ")";
+        game.damage = "game " + std::to_string(number) + " (" + where + ")";
+        if (!how.keepDamaged) return game.damage;
+        out.games.push_back(std::move(game));
+        if (!ResumeAfter(start)) break;
+        continue;
       }
       out.games.push_back(std::move(game));
     }
@@ -153,27 +241,58 @@ class Parser {
 
   std::optional<std::string> Tags(TagList& tags) {
     while (tok_.kind == Token::TagOpen) {
+      const Token open = tok_;
+      const std::optional<std::string> err = Tag(tags);
+      if (!err) continue;
+      const std::optional<DamagedTag> damaged = lex_.Damaged(open.at, open.line);
+      if (!damaged) return err;
+      if (warnings_) {
+        warnings_->push_back("line " + std::to_string(open.line) + ": the tag " + damaged->written + " (" + *err +
+                             ") is kept as " + TagLine(damaged->name, damaged->value));
+      }
+      tags.emplace_back(damaged->name, damaged->value);
       Shift();
-      if (tok_.kind != Token::Symbol) return Fail("a tag without a name");
-      std::string name = tok_.text;
-      Shift();
-      if (tok_.kind != Token::String)
-        return Fail(tok_.kind == Token::Bad ? tok_.text : "tag " + name + " without a quoted value");
-      std::string value = tok_.text;
-      Shift();
-      if (tok_.kind != Token::TagClose) return Fail("tag " + name + " without its ']'");
-      Shift();
-      tags.emplace_back(std::move(name), std::move(value));
     }
     return std::nullopt;
   }
 
  private:
+  // One tag as PGN writes it.
+  std::optional<std::string> Tag(TagList& tags) {
+    Shift();
+    if (tok_.kind != Token::Symbol) return Fail("a tag without a name");
+    std::string name = tok_.text;
+    Shift();
+    if (tok_.kind != Token::String)
+      return Fail(tok_.kind == Token::Bad ? tok_.text : "tag " + name + " without a quoted value");
+    std::string value = tok_.text;
+    Shift();
+    if (tok_.kind != Token::TagClose) return Fail("tag " + name + " without its ']'");
+    Shift();
+    tags.emplace_back(std::move(name), std::move(value));
+    return std::nullopt;
+  }
+
   void Shift() { tok_ = lex_.Next(); }
 
   std::string Fail(const std::string& why) {
     errorLine_ = tok_.line;
+    errorAt_ = tok_.at;
     return why;
+  }
+
+  // After a damaged game that began at start: the next game begins at the tag the damage
+  // stopped at when that tag begins its line, else at the next line that begins with a tag.
+  // False when no game follows.
+  bool ResumeAfter(size_t start) {
+    if (tok_.kind == Token::TagOpen && tok_.at > start && lex_.BeginsLine(tok_.at)) {
+      lex_.Seek(tok_.at, tok_.line);
+    } else {
+      lex_.Seek(errorAt_, errorLine_);
+      if (!lex_.SkipToTagLine()) return false;
+    }
+    Shift();
+    return tok_.kind != Token::End;
   }
 
   std::optional<std::string> Game(PgnGame& game) {
@@ -269,6 +388,8 @@ class Parser {
   Lexer lex_;
   Token tok_;
   int errorLine_ = 0;
+  size_t errorAt_ = 0;
+  std::vector<std::string>* warnings_ = nullptr;
 };
 
 int CountVariations(const PgnVariation& v) {
@@ -290,7 +411,9 @@ std::optional<std::string> PgnGame::Tag(std::string_view name) const {
 
 int PgnGame::VariationCount() const { return CountVariations(main); }
 
-std::optional<std::string> ReadPgn(std::string_view text, PgnFile& out) {
+std::optional<std::string> ReadPgn(std::string_view text, PgnFile& out) { return ReadPgn(text, out, PgnReading{}); }
+
+std::optional<std::string> ReadPgn(std::string_view text, PgnFile& out, const PgnReading& how) {
   out.games.clear();
   size_t visible = 0;
   for (char c : text) visible += std::isspace(static_cast<unsigned char>(c)) ? 0 : 1;
@@ -299,7 +422,7 @@ std::optional<std::string> ReadPgn(std::string_view text, PgnFile& out) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   Parser parser(text);
   PgnFile file;
-  if (auto err = parser.File(file)) return err;
+  if (auto err = parser.File(file, how)) return err;
   if (file.games.empty()) return "no game in the file: this is not PGN";
   out = std::move(file);
   return std::nullopt;

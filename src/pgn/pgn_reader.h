@@ -31,6 +31,9 @@ struct PgnGame {
   PgnVariation main;  // main.before holds the game comment
   std::string result = "*";
   int sourceLine = 0;  // where the game begins
+  // Why the game could not be read (its place in the file and what stands there); none when it was.
+  std::optional<std::string> damage;
+  std::vector<std::string> warnings;  // what was read in spite of damage (a tag kept as text)
 
   std::optional<std::string> Tag(std::string_view name) const;
   int VariationCount() const;
@@ -45,6 +48,14 @@ struct PgnFile {
 
 // Every game of the text, or a message naming the game and line that cannot be read.
 std::optional<std::string> ReadPgn(std::string_view text, PgnFile& out);
+
+struct PgnReading {
+  int lastGame = 0;          // reading stops after this game; 0: the whole text
+  bool keepDamaged = false;  // a game that cannot be read keeps its place, with its damage
+};
+// As ReadPgn; with keepDamaged the reading goes on at the next tag line after a damaged game, and
+// only a text that is no PGN at all is refused.
+std::optional<std::string> ReadPgn(std::string_view text, PgnFile& out, const PgnReading& how);
 
 // The usual symbol of a NAG: $1 "!", $2 "?" ...; "$n" for the others.
 std::string NagSymbol(int nag);

@@ -53,7 +53,7 @@ TEST(PgnReader, RefusesWhatIsNotAGameWithItsReasonAndPlace) {
       {"[Event \"a\"]\n1. e4 () e5", "game 1 (line 2: a variation without a move)"},
       {"[Event \"a\"]\n(1. e4) 1. d4", "game 1 (line 2: a variation before any move)"},
       {"[Event \"a\" 1. e4", "game 1 (line 1: tag Event without its ']')"},
-      {"[Event \"a]\n1. e4 *", "game 1 (line 1: a tag value without its closing quote)"},
+      {"[Event \"a\n1. e4 *", "game 1 (line 1: a tag value without its closing quote)"},
       {"[Event \"a\"]\n1. e4 *\n\n[Event \"b\"]\n1. d4 (1. e4 [Round \"2\"]) d5",
        "game 2 (line 5: a tag inside the moves)"},
       {"[Event \"a\"]\n" + deep, "game 1 (line 2: variations nested more than 100 deep)"},
@@ -97,6 +97,62 @@ TEST(PgnReader, KeepsVariationsCommentsAndMarksWhereTheyStand) {
   // A byte order mark before the first tag is no part of the text.
   ASSERT_EQ(pgn::ReadPgn("\xEF\xBB\xBF" + text, file), std::nullopt);
   EXPECT_EQ(file.games.size(), 2u);
+}
+
+// Tags as other readers take them: damaged ones keep their text with a warning, and CR LF, a
+// missing blank and Latin-1 read as they stand.
+TEST(PgnReader, ADamagedTagIsKeptAsTextWithAWarning) {
+  const std::string text =
+      "[Event \"Open\"]\r\n[White \"\"Socrates Expert\"\"]\r\n[Black \"Ann \"the\" Rook\"]\r\n[Site\"Caf\xe9\"]\r\n"
+      "[Date \"1990.01.01]\r\n[Round 3]\r\n\r\n1. e4 {caf\xe9} e5 *\r\n";
+  pgn::PgnFile file;
+  ASSERT_EQ(pgn::ReadPgn(text, file), std::nullopt);
+  ASSERT_EQ(file.games.size(), 1u);
+  const pgn::PgnGame& g = file.games[0];
+  EXPECT_EQ(g.tags, (TagList{{"Event", "Open"},
+                             {"White", "\"Socrates Expert\""},
+                             {"Black", "Ann \"the\" Rook"},
+                             {"Site", "Caf\xe9"},
+                             {"Date", "1990.01.01"},
+                             {"Round", "3"}}));
+  EXPECT_EQ(g.warnings, (std::vector<std::string>{
+                            "line 2: the tag [White \"\"Socrates Expert\"\"] (tag White without its ']') is kept as "
+                            "[White \"\\\"Socrates Expert\\\"\"]",
+                            "line 3: the tag [Black \"Ann \"the\" Rook\"] (tag Black without its ']') is kept as "
+                            "[Black \"Ann \\\"the\\\" Rook\"]",
+                            "line 5: the tag [Date \"1990.01.01] (a tag value without its closing quote) is kept as "
+                            "[Date \"1990.01.01\"]",
+                            "line 6: the tag [Round 3] (tag Round without a quoted value) is kept as [Round \"3\"]"}));
+  ASSERT_EQ(g.main.moves.size(), 2u);
+  EXPECT_EQ(g.main.moves[0].after, std::vector<std::string>{"caf\xe9"});
+  EXPECT_EQ(g.main.moves[1].sourceLine, 8);
+}
+
+// Reading on past a damaged game, or stopping at a game: the games keep their numbers.
+TEST(PgnReader, DamagedGamesKeepTheirPlaceAndTheReadingGoesOn) {
+  const std::string text =
+      "[Event \"1\"]\n1. e4 *\n\n"
+      "[Event \"2\"]\n1. e4 {never ends\n\n"
+      "[Event \"3\"]\n1. d4 d5) *\n\n"
+      "\xEF\xBB\xBF[Event \"4\"]\n1. c4 \n"
+      "[Event \"5\"]\n1. Nf3 *\n";
+  pgn::PgnFile file;
+  EXPECT_EQ(pgn::ReadPgn(text, file), "game 2 (line 5: a comment that never ends)");
+  ASSERT_EQ(pgn::ReadPgn(text, file, {.keepDamaged = true}), std::nullopt);
+  ASSERT_EQ(file.games.size(), 5u);
+  std::vector<std::string> events, damage;
+  for (const pgn::PgnGame& g : file.games) {
+    events.push_back(g.Tag("Event").value_or("-"));
+    damage.push_back(g.damage.value_or(""));
+  }
+  EXPECT_EQ(events, (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+  const std::vector<std::string> expected = {"", "game 2 (line 5: a comment that never ends)",
+                                             "game 3 (line 8: a ')' without its '(')", "", ""};
+  EXPECT_EQ(damage, expected);
+  // Reading stops at the game asked for: what comes after it is not read.
+  ASSERT_EQ(pgn::ReadPgn(text, file, {.lastGame = 1}), std::nullopt);
+  EXPECT_EQ(file.games.size(), 1u);
+  EXPECT_EQ(pgn::ReadPgn(text, file, {.lastGame = 3}), "game 2 (line 5: a comment that never ends)");
 }
 
 // The rows as the notes editor stores them once typed, read back as the exporter reads notes.
@@ -451,6 +507,8 @@ TEST_F(PgnImport, RefusalsSayWhyAndWriteNothing) {
   WriteFile(dir_ / "empty.pgn", std::string());
   WriteFile(dir_ / "letter.txt", "Dear members,\nthe club meets on Friday.\n");
   WriteFile(dir_ / "badfen.pgn", "[FEN \"8/8/8/8/8/8/8/8 w - - 0 1\"]\n1. e4 *\n");
+  std::string last = ReadText(kData / "long_1000.pgn");
+  WriteFile(dir_ / "last_note.pgn", last.replace(last.rfind(" *"), 2, " {too late} *"));
   std::string many = "[Event \"many\"]\n1. e4 e5 2. Nf3";
   for (int i = 0; i < 100; ++i) many += " (2. Nc3)";
   WriteFile(dir_ / "many.pgn", many + " *\n");
@@ -474,6 +532,9 @@ TEST_F(PgnImport, RefusalsSayWhyAndWriteNothing) {
       {{"--import", "many.pgn", "x"}, "game 1: 100 variations, more than the 99 the record holds"},
       {{"--import", "badfen.pgn", "x"},
        "game 1: the FEN \"8/8/8/8/8/8/8/8 w - - 0 1\" is not a position: no white king"},
+      {{"--import", "last_note.pgn", "x"},
+       "game 1 (Shuffler, Sam - Shuffler, Sue), the comment after 500... Ng8: the record keeps notes up to its move "
+       "999 (the notes files number the moves with three digits), and this is move 1000"},
       {{"--import", "empty.pgn", "x"}, "empty.pgn: the file is empty"},
       {{"--import", "letter.txt", "x"}, "letter.txt: this is not PGN (line 1: unexpected ,)"},
       {{"--import", "missing.pgn", "x"}, "cannot read missing.pgn"},
@@ -490,6 +551,23 @@ TEST_F(PgnImport, RefusalsSayWhyAndWriteNothing) {
     EXPECT_EQ(run.err, "chessrec-pgn: " + c.message + "\n");
     EXPECT_EQ(Entries(dir_), before);
   }
+}
+
+// A file other programs read in spite of a damaged tag: the game comes in, the tag as its text.
+TEST_F(PgnImport, ADamagedTagIsImportedAsItsTextWithAWarning) {
+  WriteFile(dir_ / "socrates.pgn",
+            "\xEF\xBB\xBF[Event \"Computer ch\"]\r\n[White \"\"Socrates Expert\"\"]\r\n[Black \"Fritz\"]\r\n\r\n"
+            "1. e4 e5 {a Caf\xe9 line} 2. Nf3 1-0\r\n");
+  const RunResult run = Pgn({"--import", "socrates.pgn", "socrates"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(
+      run.err,
+      "chessrec-pgn: warning: game 1 (\"Socrates Expert\" - Fritz), line 2: the tag [White \"\"Socrates Expert\"\"] "
+      "(tag White without its ']') is kept as [White \"\\\"Socrates Expert\\\"\"]\n");
+  EXPECT_EQ(ReadText(dir_ / "SOCRATES" / "TAGS.PGN"),
+            "[Event \"Computer ch\"]\n[White \"\\\"Socrates Expert\\\"\"]\n[Black \"Fritz\"]\n");
+  EXPECT_EQ(Note("SOCRATES", 0, 2), "a Cafe line");
+  EXPECT_EQ(Game("SOCRATES")->nodes[2].nodeNum, 3);
 }
 
 TEST_F(PgnImport, ForceReplacesTheWholeGameAndNothingOfTheOldStays) {
