@@ -1,10 +1,12 @@
 #include "pgn/import_command.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <iostream>
 #include <optional>
 
+#include "pgn/file_import.h"
 #include "pgn/game_files.h"
 #include "pgn/importer.h"
 #include "pgn/pgn_reader.h"
@@ -51,12 +53,14 @@ std::optional<std::string> ReadPgnText(const std::string& file, std::string& err
   return text;
 }
 
-std::optional<PgnFile> ReadGames(const std::string& file, std::string& error) {
+std::string FileName(const std::string& file) { return file == "-" ? std::string("standard input") : file; }
+
+std::optional<PgnFile> ReadGames(const std::string& file, std::string& error, const PgnReading& how = {}) {
   const auto text = ReadPgnText(file, error);
   if (!text) return std::nullopt;
   PgnFile games;
-  if (auto why = ReadPgn(*text, games)) {
-    error = (file == "-" ? std::string("standard input") : file) + ": " + *why;
+  if (auto why = ReadPgn(*text, games, how)) {
+    error = FileName(file) + ": " + *why;
     return std::nullopt;
   }
   return games;
@@ -83,18 +87,78 @@ int Import(const std::string& file, const std::string& name, int number, bool fo
   if (auto why = CheckGameName(name)) return Fail("bad game name \"" + name + "\": " + *why);
   const std::string base = UpperAscii(GameBase(name));
   std::string error;
-  const auto games = ReadGames(file, error);
+  // The games after the one asked for are not read; a damaged one before it keeps its place.
+  const auto games = ReadGames(file, error, {.lastGame = number, .keepDamaged = true});
   if (!games) return Fail(error);
   const int count = static_cast<int>(games->games.size());
   if (number > count) {
-    return Fail("there is no game " + std::to_string(number) + " in " + (file == "-" ? "standard input" : file) +
-                ": it holds " + std::to_string(count));
+    return Fail("there is no game " + std::to_string(number) + " in " + FileName(file) + ": it holds " +
+                std::to_string(count));
   }
   std::vector<std::string> warnings;
   const PgnGame& game = games->games[static_cast<size_t>(number - 1)];
+  if (game.damage) return Fail(FileName(file) + ": " + *game.damage);
   if (auto err = ImportGame(game, number, ".", base, force, warnings)) return Fail(*err);
   for (const std::string& w : warnings) std::cerr << "chessrec-pgn: warning: " << w << "\n";
   return 0;
+}
+
+// The name of game number of count: the file's name cut to leave room for the number, which has
+// as many digits as the last one needs, four at least (CLUB0001).
+std::string CollectionName(const std::string& base, int number, int count) {
+  const size_t digits = std::max<size_t>(4, std::to_string(count).size());
+  std::string n = std::to_string(number);
+  n.insert(0, digits - n.size(), '0');
+  return base.substr(0, 8 - std::min<size_t>(8, digits)) + n;
+}
+
+// A reason that does not name its game gets the number in front.
+std::string NumberedReason(int number, const std::string& why) {
+  const std::string game = "game " + std::to_string(number);
+  const bool named = why.starts_with(game) && why.size() > game.size() &&
+                     std::string_view(" ,:").find(why[game.size()]) != std::string_view::npos;
+  return named ? why : game + ": " + why;
+}
+
+constexpr int kProgressEvery = 100;  // games between two progress lines of a long file
+
+int ImportAll(const std::string& file, bool force) {
+  std::string error;
+  const auto games = ReadGames(file, error, {.keepDamaged = true});
+  if (!games) return Fail(error);
+  const int count = static_cast<int>(games->games.size());
+  const std::string base = GameNameForFile(file == "-" ? std::string("GAME") : file);
+  std::vector<int> refused;
+  std::string first, last;
+  for (int number = 1; number <= count; ++number) {
+    const PgnGame& game = games->games[static_cast<size_t>(number - 1)];
+    const std::string name = CollectionName(base, number, count);
+    std::vector<std::string> warnings;
+    std::optional<std::string> err = game.damage;
+    if (!err) err = ImportGame(game, number, ".", name, force, warnings);
+    for (const std::string& w : warnings) std::cerr << "chessrec-pgn: warning: " << w << "\n";
+    if (err) {
+      std::cerr << "chessrec-pgn: " << NumberedReason(number, *err) << "\n";
+      refused.push_back(number);
+    } else {
+      if (first.empty()) first = name;
+      last = name;
+    }
+    if (count > kProgressEvery && number % kProgressEvery == 0 && number < count) {
+      std::cerr << "chessrec-pgn: " << number << " of " << count << " games done\n";
+    }
+  }
+  const int imported = count - static_cast<int>(refused.size());
+  std::cout << FileName(file) << ": " << imported << " of " << count << (count == 1 ? " game" : " games")
+            << " imported";
+  if (imported > 0) std::cout << (imported == 1 ? " as " + first : " as " + first + " to " + last);
+  if (!refused.empty()) {
+    std::cout << "; not imported:";
+    for (size_t k = 0; k < refused.size(); ++k) std::cout << (k ? ", " : " ") << refused[k];
+  }
+  std::cout << "\n";
+  std::cout.flush();
+  return refused.empty() && std::cout ? 0 : 1;
 }
 
 }  // namespace
@@ -112,7 +176,7 @@ int ImportCommand(const std::vector<std::string>& args, const char* usage) {
     return 2;
   };
   std::string name, importFile, listFile;
-  bool haveName = false, haveImport = false, haveList = false, force = false;
+  bool haveName = false, haveImport = false, haveList = false, force = false, all = false;
   int game = 0;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -133,6 +197,8 @@ int ImportCommand(const std::vector<std::string>& args, const char* usage) {
       if (game < 1) return wrong();
     } else if (arg == "--force") {
       force = true;
+    } else if (arg == "--all") {
+      all = true;
     } else if (!haveName && !(arg.size() > 1 && arg[0] == '-')) {
       name = arg;
       haveName = true;
@@ -141,8 +207,12 @@ int ImportCommand(const std::vector<std::string>& args, const char* usage) {
     }
   }
   if (haveList) {
-    if (haveImport || haveName || game || force) return wrong();
+    if (haveImport || haveName || game || force || all) return wrong();
     return List(listFile);
+  }
+  if (all) {
+    if (haveName || game) return wrong();
+    return ImportAll(importFile, force);
   }
   if (!haveName) return wrong();
   return Import(importFile, name, game ? game : 1, force);

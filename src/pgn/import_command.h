@@ -1,6 +1,7 @@
 #pragma once
-// chessrec-pgn --import FILE NAME [--game N] [--force] and --list FILE: PGN games
-// listed, and one made into a saved game in the current directory.
+// chessrec-pgn --import FILE NAME [--game N] [--force], --import FILE --all [--force] and
+// --list FILE: PGN games listed, and one or all of them made into saved games in the current
+// directory.
 #include <string>
 #include <vector>
 

@@ -31,6 +31,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: chessrec-pgn [FOLDER/]NAME... [-o FILE] [--tag NAME=VALUE ...]\n"
     "       chessrec-pgn --import FILE NAME [--game N] [--force]\n"
+    "       chessrec-pgn --import FILE --all [--force]\n"
     "       chessrec-pgn --list FILE\n"
     "Writes the chessrec game NAME (NAME.GAM, NAME.HBD and the notes directory\n"
     "NAME, in FOLDER or the current directory) as PGN to FILE or to standard output;\n"
@@ -39,6 +40,8 @@ constexpr const char* kUsage =
     "  --tag NAME=VALUE set a tag of the main game of each (repeatable)\n"
     "  --import FILE    make game N (from 1, --game N) of a PGN file into the game\n"
     "                   NAME in the current directory; --force replaces one there\n"
+    "  --all            import every game of FILE, each named from FILE's name\n"
+    "                   and its number (club.pgn: CLUB0001, CLUB0002 ...)\n"
     "  --list FILE      show the games of a PGN file\n"
     "                   FILE - is standard input\n"
     "  --help           show this text\n"

@@ -526,7 +526,7 @@ TEST_F(PgnImport, RefusalsSayWhyAndWriteNothing) {
       {{"--import", "several.pgn", "x", "--game", "5"},
        "game 5 (de Jong, Kees - Peters, Sanne), move 3. Nd2 (line 51 of the file): the move is ambiguous"},
       {{"--import", "several.pgn", "x", "--game", "6"}, "there is no game 6 in several.pgn: it holds 5"},
-      {{"--import", "damaged.pgn", "x", "--game", "1"}, "damaged.pgn: game 2 (line 19: a comment that never ends)"},
+      {{"--import", "damaged.pgn", "x", "--game", "2"}, "damaged.pgn: game 2 (line 19: a comment that never ends)"},
       {{"--import", "over_limit.pgn", "x"},
        "game 1 (Shuffler, Sam - Shuffler, Sue): 1001 moves in all, more than the 1000 the record holds"},
       {{"--import", "many.pgn", "x"}, "game 1: 100 variations, more than the 99 the record holds"},
