@@ -33,7 +33,9 @@ std::vector<uint8_t> LineCellBytes(const Lines& lines) {
 // The lines as a file without a table of starts gives them back: the load derives each line's
 // start from its first move, and knows nothing of a line without one.
 bool DerivedAlike(const Game& game, const std::vector<uint8_t>& gam, const std::vector<uint8_t>& cells) {
-  if (game.lineInfo[0].fullmove != 1 || game.lineInfo[0].halfmoveClock != 0) return false;
+  if (game.lineInfo[0].fullmove != 1 || game.lineInfo[0].halfmoveClock != 0 ||
+      ReadLineNodeNumber(game.lineStarts[0]) != 0)
+    return false;
   auto image = std::make_unique<GameImage>();
   if (DecodeGame(gam, cells, true, *image) || image->highestLine != game.highestLine) return false;
   for (int line = 1; line <= game.highestLine; ++line) {
@@ -59,6 +61,8 @@ std::vector<uint8_t> LineStartsBytes(const Game& game, const std::vector<uint8_t
       e.branchNodeNumber = static_cast<int16_t>(ReadLineNodeNumber(game.lineStarts[line]));
       e.parentLine = info.parentLine;
     } else {
+      // 1: the game starts with Black to move.
+      e.branchNodeNumber = static_cast<int16_t>(ReadLineNodeNumber(game.lineStarts[0]));
       e.fullmove = info.fullmove;
       e.halfmoveClock = info.halfmoveClock;
     }
@@ -164,7 +168,7 @@ std::optional<std::string> TakeLineTable(GameImage& g, const LineTable& table) {
           b.nodeNum != e.branchNodeNumber || b.lineNum != e.parentLine)
         return "Line " + std::to_string(line) + ": bad start";
     }
-    if ((e.branchNodeNumber % 2 == 0 ? -1 : 0) != e.whiteToMove || (line == 0 && e.branchNodeNumber != 0))
+    if ((e.branchNodeNumber % 2 == 0 ? -1 : 0) != e.whiteToMove || (line == 0 && e.branchNodeNumber > 1))
       return "Line " + std::to_string(line) + ": bad start";
     info.branchNode = branch;
     info.branchNodeNumber = e.branchNodeNumber;
@@ -261,7 +265,7 @@ void CopyImageIntoGame(const GameImage& image, Game& game) {
     info.branchNode = line == 0 ? kNoBranch : d.branchNode;
     info.fullmove = d.fullmove;
     info.halfmoveClock = d.halfmoveClock;
-    if (line == 0) {  // as a new game leaves it
+    if (line == 0 && d.branchNodeNumber == 0) {  // as a new game leaves it
       cells[89] = PieceCode("00");
       cells[90] = PieceCode("00");
     } else {

@@ -43,9 +43,10 @@ bool Print(Machine& m, ErrorFlags& errors, const std::string& line) {
   return !DiskGivesOut(code);
 }
 
-// The move number of a White move in columns 62..65 ("100." and up lose the blank).
-std::string MoveNumberText(int nodeNum) {
-  const std::string digits = std::to_string((nodeNum + 1) / 2);
+// The move number of a White move in columns 62..65 ("100." and up lose the blank), counted on
+// from the move number of line 0's start (a game set up from a position keeps its own).
+std::string MoveNumberText(int nodeNum, int startFullmove) {
+  const std::string digits = std::to_string((nodeNum + 1) / 2 + startFullmove - 1);
   return digits.size() < 3 ? " " + digits + "." : digits + ".";
 }
 
@@ -116,7 +117,7 @@ void ListMoves(Machine& m, ErrorFlags& errors, BoardPicture& picture, Game& game
         pending += MoveText(node.fromSquare, node.toSquare);
       } else {
         s.MoveTextCursor(row, kPanelCol);
-        s.PrintText(MoveNumberText(node.nodeNum), false);
+        s.PrintText(MoveNumberText(node.nodeNum, game.lineInfo[0].fullmove), false);
         s.MoveTextCursor(row, 66);
         s.PrintText(MoveText(node.fromSquare, node.toSquare), false);
       }

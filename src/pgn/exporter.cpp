@@ -10,8 +10,8 @@
 #include <set>
 #include <string_view>
 
-#include "rules/move_rules.h"
 #include "pgn/position.h"
+#include "rules/move_rules.h"
 
 namespace chessrec::pgn {
 namespace {
@@ -219,7 +219,7 @@ class Exporter {
   void StartFromStoredBoard(int line) {
     LineOut& out = lines_[line];
     const LineDerived& info = g_.lines[line];
-    out.startNodeNumber = line == 0 ? 0 : info.branchNodeNumber;
+    out.startNodeNumber = info.branchNodeNumber;
     const int number = out.startNodeNumber;
     // Moves are numbered on from line 0's start, which a game set up from a position keeps.
     Position pos = FromCells(g_.lineCells[line], number % 2 == 0, g_.lines[0].fullmove + number / 2);

@@ -185,12 +185,8 @@ std::optional<std::string> PlanImport(const PgnGame& game, int number, ImportPla
   Position start = Position::Standard();
   if (const auto fen = game.Tag("FEN")) {
     if (auto why = ReadFen(*fen, start)) return who + ": the FEN \"" + *fen + "\" is not a position: " + *why;
-    if (!start.whiteToMove) {
-      return who +
-             ": it starts with Black to move, which the record cannot hold (its moves are numbered from "
-             "White's first)";
-    }
     plan.startBoard = CellsOf(start);
+    plan.startWhiteToMove = start.whiteToMove;
     plan.startFullmove = start.fullmove;
     plan.startHalfmoveClock = start.halfmoveClock;
   } else if (game.Tag("SetUp").value_or("0") == "1") {
@@ -202,8 +198,10 @@ std::optional<std::string> PlanImport(const PgnGame& game, int number, ImportPla
   for (const std::string& w : game.warnings) plan.warnings.push_back(who + ", " + w);
 
   plan.lines.push_back(PlannedLine{});
+  // With Black to move the start stands where White's half-move would be.
+  plan.lines[0].branchNodeNumber = start.whiteToMove ? 0 : 1;
   Planner planner(plan, who);
-  planner.AddNote(0, 0, game.main.before, "before the first move");
+  planner.AddNote(0, plan.lines[0].branchNodeNumber, game.main.before, "before the first move");
   if (auto err = planner.Walk(game.main, 0, start)) return err;
   if (auto err = planner.NotesFit()) return err;
   out = std::move(plan);
@@ -218,8 +216,10 @@ std::optional<std::string> RecordPlan(const ImportPlan& plan, const fs::path& fo
     if (it != plan.notes.end()) hand.WriteNotes(WrapNoteRows(it->second));
   };
   try {
-    if (plan.startBoard) hand.SetStartBoard(*plan.startBoard, plan.startFullmove, plan.startHalfmoveClock);
-    notes(0, 0);
+    if (plan.startBoard) {
+      hand.SetStartBoard(*plan.startBoard, plan.startWhiteToMove, plan.startFullmove, plan.startHalfmoveClock);
+    }
+    notes(0, plan.lines[0].branchNodeNumber);
     std::vector<std::vector<int>> recorded(plan.lines.size());
     for (size_t l = 0; l < plan.lines.size(); ++l) {
       const PlannedLine& line = plan.lines[l];

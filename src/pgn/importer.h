@@ -26,16 +26,17 @@ struct PlannedMove {
 };
 
 struct PlannedLine {
-  int parent = 0;       // the line its branch move lies in
-  int branchMove = -1;  // index of that move in the parent line; -1: the game's start
-  int branchNodeNumber = 0;
+  int parent = 0;            // the line its branch move lies in
+  int branchMove = -1;       // index of that move in the parent line; -1: the game's start
+  int branchNodeNumber = 0;  // line 0: 1 when it starts with Black to move
   std::vector<PlannedMove> moves;
   std::vector<Position> after;  // the position after each move
 };
 
 struct ImportPlan {
-  std::optional<StoredLineCells> startBoard;         // a set-up start; none: the initial position
-  int startFullmove = 1, startHalfmoveClock = 0;     // of a set-up start
+  std::optional<StoredLineCells> startBoard;  // a set-up start; none: the initial position
+  bool startWhiteToMove = true;               // of a set-up start
+  int startFullmove = 1, startHalfmoveClock = 0;
   std::vector<PlannedLine> lines;                    // in the order they are recorded: line 0 first
   std::map<std::pair<int, int>, std::string> notes;  // (line, node number) -> text
   TagList tags;

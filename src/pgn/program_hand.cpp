@@ -113,7 +113,7 @@ std::optional<std::string> ProgramHand::Start() {
   return std::nullopt;
 }
 
-void ProgramHand::SetStartBoard(const StoredLineCells& cells, int fullmove, int halfmoveClock) {
+void ProgramHand::SetStartBoard(const StoredLineCells& cells, bool whiteToMove, int fullmove, int halfmoveClock) {
   Program& p = *impl_->p;
   LineCells shown;
   for (int sq = 11; sq <= 88; ++sq) shown[sq] = cells[sq - kFirstLineCell];
@@ -121,6 +121,14 @@ void ProgramHand::SetStartBoard(const StoredLineCells& cells, int fullmove, int 
   ResetLineStarts(p);
   p.lineInfo[0].fullmove = static_cast<int16_t>(std::clamp(fullmove, 1, 9999));
   p.lineInfo[0].halfmoveClock = static_cast<int16_t>(std::clamp(halfmoveClock, 0, 9999));
+  if (!whiteToMove) {
+    // The start counts as White's half-move: Black's first move is node number 2, and the side
+    // to move follows the numbers as everywhere in the record.
+    WriteLineNodeNumber(p.lineStarts[0], 1);
+    p.lineInfo[0].branchNodeNumber = 1;
+    ClearCurrentMove(p.record(), 1, 0);
+    SetSideFromCurrentNode(p.game(), p.record());
+  }
   p.movesStale = -1;
 }
 
@@ -129,6 +137,7 @@ int ProgramHand::Drop(int from, int to, char promotion) {
   Program& p = *h.p;
   h.host.NewAction();
   const int before = p.currentNode;
+  const bool first = !HasCurrentMove(p.record()) && p.currentLine == 0;  // the game's first move goes into node 0
   const int line = p.currentLine;
   const int number = p.nodeCache.nodeNum + 1;
   if (promotion) h.host.keys.push_back(std::string(1, promotion));
@@ -138,7 +147,7 @@ int ProgramHand::Drop(int from, int to, char promotion) {
   h.machine.keys().clear();
   h.Rest();
   const NodeRecord& n = p.nodes[p.currentNode];
-  const bool recorded = (p.currentNode != before || number == 1) && n.lineNum == line && n.nodeNum == number &&
+  const bool recorded = (p.currentNode != before || first) && n.lineNum == line && n.nodeNum == number &&
                         n.fromSquare == from && n.toSquare == to;
   return recorded ? p.currentNode : -1;
 }

@@ -27,9 +27,9 @@ class ProgramHand {
   // Nullopt when the program has started; else why not (its pictures not found ...).
   std::optional<std::string> Start();
 
-  // Line 0 starts from this board instead of the initial position, at this move number and
-  // halfmove clock.
-  void SetStartBoard(const StoredLineCells& cells, int fullmove = 1, int halfmoveClock = 0);
+  // Line 0 starts from this board instead of the initial position, with this side to move, at
+  // this move number and halfmove clock.
+  void SetStartBoard(const StoredLineCells& cells, bool whiteToMove = true, int fullmove = 1, int halfmoveClock = 0);
 
   // The piece on from dragged to to and let go there; the promotion key is typed
   // when the program asks. The index of the node recorded, or -1 when refused.

@@ -197,7 +197,13 @@ BoardEdits CarryOutFirstMove(Game& g) {
     ReplaySpecialMove(g, n0, c, e);
   }
   g.currentNode = 0;
-  CopyNodeToCache(g, 0);
+  // A game without a move that starts with Black to move: the start keeps its own number.
+  const int16_t start = static_cast<int16_t>(ReadLineNodeNumber(g.lineStarts[0]));
+  if (g.nodes[0].nodeNum == 0 && start != 0) {
+    ClearCurrentMove(g, start, 0);
+  } else {
+    CopyNodeToCache(g, 0);
+  }
   return e;
 }
 

@@ -47,15 +47,13 @@ TEST_F(PgnCollection, EveryGameComesInUnderTheFilesNameAndTheOthersAreReportedBy
   fs::copy_file(kData / "several.pgn", dir_ / "Club 2023.pgn");
   const RunResult run = Pgn({"--import", "Club 2023.pgn", "--all"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "Club 2023.pgn: 2 of 5 games imported as CLUB0001 to CLUB0003; not imported: 2, 4, 5\n");
+  EXPECT_EQ(run.out, "Club 2023.pgn: 3 of 5 games imported as CLUB0001 to CLUB0003; not imported: 4, 5\n");
   EXPECT_EQ(run.err,
-            "chessrec-pgn: game 2 (Peters, Sanne - de Jong, Kees): it starts with Black to move, which the record "
-            "cannot hold (its moves are numbered from White's first)\n"
             "chessrec-pgn: game 4 (Peters, Sanne - de Jong, Kees), move 2. Ke3 (line 41 of the file): \"Ke3\" is not "
             "a legal move\n"
             "chessrec-pgn: game 5 (de Jong, Kees - Peters, Sanne), move 3. Nd2 (line 51 of the file): the move is "
             "ambiguous\n");
-  EXPECT_EQ(Games(), (std::set<std::string>{"CLUB0001", "CLUB0003"}));
+  EXPECT_EQ(Games(), (std::set<std::string>{"CLUB0001", "CLUB0002", "CLUB0003"}));
   // Each is the game of its number, as the import of that one game makes it.
   ASSERT_EQ(Pgn({"--import", "Club 2023.pgn", "third", "--game", "3"}).status, 0);
   EXPECT_EQ(ReadText(dir_ / "CLUB0003.GAM"), ReadText(dir_ / "THIRD.GAM"));
@@ -74,6 +72,7 @@ TEST_F(PgnCollection, EveryGameComesInUnderTheFilesNameAndTheOthersAreReportedBy
             std::string::npos)
       << again.err;
   EXPECT_EQ(again.out, "Club 2023.pgn: 1 of 5 games imported as CLUB0003; not imported: 1, 2, 4, 5\n");
+  EXPECT_NE(again.err.find("chessrec-pgn: game 2: a game CLUB0002 is already here"), std::string::npos);
   EXPECT_EQ(ReadText(dir_ / "CLUB0001.HBD"), "kept");
   const RunResult forced = Pgn({"--import", "Club 2023.pgn", "--all", "--force"});
   EXPECT_EQ(forced.out, run.out);

@@ -131,6 +131,57 @@ TEST_F(ImportedInTheProgram, ASetUpStartShowsItsCastlingFirstMove) {
   EXPECT_NE(BoardPixels(dir_ / "loaded.png"), BoardPixels(dir_ / "other.png"));
 }
 
+// Columns 62..80 of each text row of a dump, trailing blanks dropped.
+std::vector<std::string> PanelRows(const std::string& text) {
+  std::vector<std::string> rows;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    std::string row = text.substr(at, end - at);
+    row = row.size() > 61 ? row.substr(61) : "";
+    while (!row.empty() && row.back() == ' ') row.pop_back();
+    rows.push_back(row);
+    at = end + 1;
+  }
+  return rows;
+}
+
+// Black to move at the start: the load shows Black's first move made, a step back shows the
+// start with Black to move (node number 1), and the listing numbers the moves from the source's.
+TEST_F(ImportedInTheProgram, ABlackToMoveStartStepsAndListsAsItsSource) {
+  Import("black_start.pgn", "puzzle");
+  const struct {
+    std::vector<std::string> keys;
+    const char* number;  // the panel's node number
+  } cases[] = {{{}, "Curr NodeNum:   2"},
+               {{"B"}, "Curr NodeNum:   1"},
+               {{"L"}, "Curr NodeNum:   5"},
+               {{"N", "1", "F", "F"}, "Curr NodeNum:   4"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    const RunResult run =
+        RunScript(Loaded("puzzle", c.keys) + "wait 1\ntext at.txt\nshot before.png\nkey R\nwait 1\nshot redrawn.png\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> rows = PanelRows(ReadText(dir_ / "at.txt"));
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows[2], c.number);
+    const std::vector<uint8_t> shown = BoardPixels(dir_ / "before.png");
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown, BoardPixels(dir_ / "redrawn.png"));
+  }
+  // Saved again by the program, it is the same files.
+  ASSERT_EQ(RunScript(Loaded("puzzle", {"L", "S"}) + "type again\nkey enter\nwait 1\n").status, 0);
+  EXPECT_EQ(ReadText(dir_ / "AGAIN.GAM"), ReadText(dir_ / "PUZZLE.GAM"));
+  EXPECT_EQ(ReadText(dir_ / "AGAIN.HBD"), ReadText(dir_ / "PUZZLE.HBD"));
+  const RunResult listed = RunScript(Loaded("puzzle", {"D", "0", "enter", "S", "enter", "space", "space"}) +
+                                     "wait 1\ntext list.txt\nkey space\n");
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  const std::vector<std::string> rows = PanelRows(ReadText(dir_ / "list.txt"));
+  ASSERT_GE(rows.size(), 7u);
+  EXPECT_EQ(
+      std::vector<std::string>(rows.begin() + 3, rows.begin() + 7),
+      (std::vector<std::string>{"            E 8-E 4", " 25.H 2-H 3 E 4-E 1", " 26.G 1-H 2", "Any key continues"}));
+}
+
 TEST_F(ImportedInTheProgram, ItsNotesOpenAtThePositionsOfTheComments) {
   Import("annotated.pgn", "immortal");
   const std::string open = "mouse 100 100 right\nmouse 100 100\nwait 1\ntext notes.txt\nkey ctrl-Q\n" + kRest;

@@ -404,6 +404,33 @@ TEST_F(PgnImport, SpecialMovesCarryTheRecordersCodes) {
             "the record, which tells en passant by the move before it\n");
 }
 
+// Black to move at the start: the record starts at White's half-move, Black's first move is node
+// number 2, the start's comment is the note of number 1, and the export gives the source back.
+TEST_F(PgnImport, ABlackToMoveStartIsRecordedAndExportedAsItsSource) {
+  Copy("black_start.pgn");
+  const RunResult run = Pgn({"--import", "black_start.pgn", "puzzle"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const auto g = Game("PUZZLE");
+  EXPECT_EQ(g->lines[0].branchNodeNumber, 1);
+  EXPECT_EQ(g->lines[0].fullmove, 24);
+  EXPECT_EQ(g->lines[0].halfmoveClock, 3);
+  EXPECT_EQ(g->nodes[0].nodeNum, 2);
+  EXPECT_EQ(g->nodes[0].fromSquare, 85);
+  EXPECT_EQ(g->nodes[0].toSquare, 45);
+  // 25. g3 branches after Black's first move, with White to move.
+  EXPECT_EQ(g->highestLine, 1);
+  EXPECT_EQ(g->lines[1].branchNode, 0);
+  EXPECT_EQ(g->lines[1].branchNodeNumber, 2);
+  EXPECT_EQ(Note("PUZZLE", 0, 1), "Black to play");
+  EXPECT_EQ(Note("PUZZLE", 0, 5), "and Black is a rook up");
+  EXPECT_EQ(Pgn({"puzzle"}).out, ReadText(kData / "black_start.pgn"));
+  // Without a move the start is still Black's, and stays so through a save by the program.
+  WriteFile(dir_ / "none.pgn", "[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/8/4K3 b - - 0 1\"]\n\n*\n");
+  ASSERT_EQ(Pgn({"--import", "none.pgn", "none"}).status, 0);
+  EXPECT_NE(Pgn({"none"}).out.find("[FEN \"4k3/8/8/8/8/8/8/4K3 b - - 0 1\"]"), std::string::npos);
+}
+
 // A game set up from a position keeps its move number and halfmove clock: the export numbers
 // its moves as the source did and gives the same FEN back.
 TEST_F(PgnImport, ASetUpStartKeepsItsMoveNumber) {
@@ -518,9 +545,6 @@ TEST_F(PgnImport, RefusalsSayWhyAndWriteNothing) {
     std::vector<std::string> args;
     std::string message;
   } cases[] = {
-      {{"--import", "several.pgn", "x", "--game", "2"},
-       "game 2 (Peters, Sanne - de Jong, Kees): it starts with Black to move, which the record cannot hold (its "
-       "moves are numbered from White's first)"},
       {{"--import", "several.pgn", "x", "--game", "4"},
        "game 4 (Peters, Sanne - de Jong, Kees), move 2. Ke3 (line 41 of the file): \"Ke3\" is not a legal move"},
       {{"--import", "several.pgn", "x", "--game", "5"},

@@ -192,6 +192,12 @@ TEST(DecodeGame, TheTableOfLineStarts) {
        {},
        "Line 1: bad start"},
       {"fewer lines than the nodes use", [](auto& t) { t.resize(1); }, {}, "Line file does not fit"},
+      // Line 0 starts at White's move (0) or, Black to move, at White's half-move before it (1).
+      {"the game's start past Black's first move", [](auto& t) { t[0].branchNodeNumber = 2; }, {}, "Line 0: bad start"},
+      {"the game's start with Black to move, against the number",
+       [](auto& t) { t[0].whiteToMove = 0; },
+       {},
+       "Line 0: bad start"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
