@@ -67,12 +67,13 @@ void FlowRows(Machine& m) {
   s.PrintText("R", false);
 }
 
-// Draws through draw() unless the same values were drawn last onto the screen as it is now;
-// then only the cursor goes where the drawing leaves it.
+// Draws through draw() unless the same values were drawn last and nothing has drawn over the
+// panel since (the board's pictures never reach it); then only the cursor goes where the drawing
+// leaves it.
 template <class Draw>
 void DrawChanged(Machine& m, DrawnText& drawn, const DrawnText::From& from, Draw draw) {
   Surface& s = m.screen();
-  if (drawn.drawn && drawn.from == from && drawn.screenVersion == s.version()) {
+  if (drawn.drawn && drawn.from == from && drawn.panelVersion == s.panelVersion()) {
     s.MoveTextCursor(drawn.cursor.first, drawn.cursor.second);
   } else {
     draw();
@@ -80,7 +81,7 @@ void DrawChanged(Machine& m, DrawnText& drawn, const DrawnText::From& from, Draw
     drawn.from = from;
     drawn.cursor = s.GetTextCursor();
   }
-  drawn.screenVersion = s.version();
+  drawn.panelVersion = s.panelVersion();
 }
 
 void DrawPanelRows(Machine& m, const PanelState& panel, const Game& p) {

@@ -7,8 +7,8 @@
 
 namespace chessrec {
 
-// What a block of panel text was last drawn from and the screen it left. Drawn again from the
-// same values onto an unchanged screen, it would put back exactly what is there.
+// What a block of panel text was last drawn from and the panel it left. Drawn again from the
+// same values onto a panel nothing has drawn over since, it would put back exactly what is there.
 struct DrawnText {
   struct From {
     int16_t debugPanel = 0, line = 0, nodeNumber = 0;
@@ -17,7 +17,7 @@ struct DrawnText {
   };
   bool drawn = false;
   From from{};
-  uint64_t screenVersion = 0;
+  uint64_t panelVersion = 0;
   std::pair<int, int> cursor{1, 1};
 };
 

@@ -26,6 +26,7 @@ void Surface::ClearAll() {
   row_ = 1;
   col_ = 1;
   ++version_;
+  ++panelVersion_;
 }
 
 void Surface::SetGraphicsMode() {
@@ -76,6 +77,7 @@ void Surface::ClearScreen() {
     }
   }
   ++version_;
+  if (wx2_ >= 8 * (kPanelFirstCol - 1)) ++panelVersion_;
 }
 
 void Surface::SetBoardWindow(int x1, int y1, int x2, int y2) {
@@ -112,6 +114,7 @@ int Surface::DrawImageXor(int x, int y, const ImageBuffer& image) {
     }
   }
   ++version_;
+  if ((image.text && x == 0 && y == 0) || x + w - 1 >= 8 * (kPanelFirstCol - 1)) ++panelVersion_;
   return 0;
 }
 
@@ -153,7 +156,10 @@ void Surface::PutCell(int row, int col, uint8_t ch) {
     changed = !(cell == next);
     cell = next;
   }
-  if (changed) ++version_;
+  if (changed) {
+    ++version_;
+    if (col >= kPanelFirstCol) ++panelVersion_;
+  }
 }
 
 void Surface::ScrollUpTextArea() {
@@ -238,12 +244,14 @@ void Surface::ScrollWindow(int function, int lines, int attribute, int topRow, i
     }
   }
   ++version_;
+  if (rightCol >= kPanelFirstCol - 1) ++panelVersion_;
 }
 
 void Surface::RestoreText(const TextGrid& grid) {
   if (mode_ != DisplayMode::Text) return;
   grid_ = grid;
   ++version_;
+  ++panelVersion_;
 }
 
 void Surface::SetCursorVisible(bool visible) {

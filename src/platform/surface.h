@@ -46,7 +46,10 @@ class Surface {
   // Text mode: puts back the cells of a saved text screen.
   void RestoreText(const TextGrid& grid);
   // The characters the cells hold, for reading back, after the pixels came back as a picture.
-  void RestoreCells(const TextGrid& grid) { grid_ = grid; }
+  void RestoreCells(const TextGrid& grid) {
+    grid_ = grid;
+    ++panelVersion_;
+  }
 
   // For the hosts: what is on the screen now.
   bool Pixel(int x, int y) const { return (pixels_[Offset(x, y)] >> (7 - x % 8)) & 1; }
@@ -55,6 +58,10 @@ class Surface {
   bool cursorVisible() const { return cursorVisible_; }
   // Grows with every change of what is shown, so a host presents only when needed.
   uint64_t version() const { return version_; }
+  // Grows with every change that may reach the side panel's cells (columns 62..80), so the panel
+  // is drawn again only when something else has drawn over it.
+  uint64_t panelVersion() const { return panelVersion_; }
+  static constexpr int kPanelFirstCol = 62;
   // The picture as shown, 640 x 200 RGB (0xRRGGBB), text mode in its colours.
   void Render(std::vector<uint32_t>& rgb) const;
 
@@ -79,6 +86,7 @@ class Surface {
   int fg_ = 7, bg_ = 0, border_ = 0;
   bool cursorVisible_ = false;
   uint64_t version_ = 0;
+  uint64_t panelVersion_ = 0;
 };
 
 // The 16 colours of the text screen as RGB.
