@@ -161,6 +161,52 @@ TEST(MachineDisplay, ModesAndClearing) {
   EXPECT_EQ(host.trace, (std::vector<std::string>{"mode graphics", "mode text"}));
 }
 
+// The panel is drawn again only when its version moved: every change that can reach its cells
+// moves it, and the board's pictures, inside their window, never do.
+TEST(MachineDisplay, ThePanelsVersionMovesWithWhatReachesThePanel) {
+  const struct {
+    const char* what;
+    std::function<void(Surface&)> act;
+    bool reaches;
+  } cases[] = {
+      {"a piece drawn on the board", [](Surface& s) { EXPECT_EQ(s.DrawImageXor(60, 25, Picture(37, 20)), 0); }, false},
+      {"the board window cleared", [](Surface& s) { s.ClearScreen(); }, false},
+      {"text on the board", [](Surface& s) { s.MoveTextCursor(5, 10), s.PrintText("Check", false); }, false},
+      {"the same text again on the panel", [](Surface& s) { s.MoveTextCursor(7, 62), s.PrintText("Help:", false); },
+       false},
+      {"other text on the panel", [](Surface& s) { s.MoveTextCursor(7, 62), s.PrintText("Hold:", false); }, true},
+      {"the whole screen cleared",
+       [](Surface& s) {
+         s.SetBoardWindow(0, 0, 639, 199);
+         s.ClearScreen();
+       },
+       true},
+      {"a picture over the panel",
+       [](Surface& s) {
+         s.SetBoardWindow(0, 0, 639, 199);
+         EXPECT_EQ(s.DrawImageXor(480, 0, Picture(37, 20)), 0);
+       },
+       true},
+      {"a saved screen put back",
+       [](Surface& s) {
+         ImageBuffer saved(Surface::kCaptureBytes);
+         s.CaptureScreen(saved);
+         s.SetBoardWindow(0, 0, 639, 199);
+         EXPECT_EQ(s.DrawImageXor(0, 0, saved), 0);
+       },
+       true},
+      {"the text area scrolled", [](Surface& s) { s.ScrollWindow(6, 1, 0, 0, 0, 23, 79); }, true},
+      {"the cells put back", [](Surface& s) { s.RestoreCells(s.grid()); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Surface s = BoardScreen();
+    const uint64_t before = s.panelVersion();
+    c.act(s);
+    EXPECT_EQ(s.panelVersion() != before, c.reaches);
+  }
+}
+
 TEST(MachineDisplay, ClearScreenClearsExactlyTheWindowsPixels) {
   // Windows whose edges fall inside a byte, on one, and within a single byte.
   const struct {
