@@ -63,6 +63,7 @@ struct ProgramHand::Impl {
     machine.games() = DosFolder(folder);
     machine.SetDataFolders(DataFolders());
     machine.pane().SetWanted(false);
+    machine.screen().SetUnseen(true);
   }
 
   // One turn of the main loop with the mouse as given.

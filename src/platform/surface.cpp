@@ -63,7 +63,7 @@ void Surface::ClearScreen() {
   }
   // Whole bytes at once: a load clears the board window every time it redraws.
   auto clearPixel = [this](int x, int y) { pixels_[Offset(x, y)] &= static_cast<uint8_t>(~(0x80 >> (x % 8))); };
-  for (int y = wy1_; y <= wy2_; ++y) {
+  for (int y = wy1_; y <= wy2_ && !unseen_; ++y) {
     int x = wx1_;
     for (; x <= wx2_ && x % 8 != 0; ++x) clearPixel(x, y);
     for (; x + 7 <= wx2_; x += 8) pixels_[Offset(x, y)] = 0;
@@ -96,7 +96,7 @@ int Surface::DrawImageXor(int x, int y, const ImageBuffer& image) {
   const int rb = image.rowBytes();
   const uint8_t* src = image.data() + 4;
   const int shift = x % 8;
-  for (int r = 0; r < h; ++r) {
+  for (int r = 0; r < h && !unseen_; ++r) {
     uint8_t* dst = &pixels_[Offset(0, y + r)];
     const uint8_t* row = src + static_cast<std::size_t>(r) * rb;
     for (int b = 0; b < rb; ++b) {
@@ -142,7 +142,10 @@ void Surface::PutCell(int row, int col, uint8_t ch) {
   TextCell& cell = grid_.at(row, col);
   // The panel's status rows are rewritten on every poll: only a real change counts as one.
   bool changed = false;
-  if (mode_ == DisplayMode::Graphics) {
+  if (mode_ == DisplayMode::Graphics && unseen_) {
+    changed = cell.ch != ch;
+    cell.ch = ch;
+  } else if (mode_ == DisplayMode::Graphics) {
     const uint8_t* g = Glyph(ch);
     int x = 8 * (col - 1), y = 8 * (row - 1);
     for (int r = 0; r < 8; ++r) {

@@ -51,6 +51,10 @@ class Surface {
     ++panelVersion_;
   }
 
+  // Nothing shows this screen (a headless import): pictures are checked as drawing them would
+  // check them, and text goes into the cells, but no pixel is drawn or cleared.
+  void SetUnseen(bool unseen) { unseen_ = unseen; }
+
   // For the hosts: what is on the screen now.
   bool Pixel(int x, int y) const { return (pixels_[Offset(x, y)] >> (7 - x % 8)) & 1; }
   const TextGrid& grid() const { return grid_; }
@@ -85,6 +89,7 @@ class Surface {
   bool windowSet_ = false;
   int fg_ = 7, bg_ = 0, border_ = 0;
   bool cursorVisible_ = false;
+  bool unseen_ = false;
   uint64_t version_ = 0;
   uint64_t panelVersion_ = 0;
 };
