@@ -77,12 +77,19 @@ class Planner {
       }
       PlannedMove move;
       move.move = *match.move;
-      move.san = San(pos, *match.move);
+      move.san = pm.san;
+      // The move as the export writes it, only for the messages that name it: telling check and
+      // mate costs a search of the replies.
+      std::string name;
+      auto named = [&]() -> const std::string& {
+        if (name.empty()) name = MoveName(before, San(before, *match.move));
+        return name;
+      };
       move.nodeNum = (k == 0 ? plan_.lines[line].branchNodeNumber : plan_.lines[line].moves[k - 1].nodeNum) + 1;
       Play(pos, *match.move);
       plan_.lines[line].moves.push_back(move);
       plan_.lines[line].after.push_back(pos);
-      AddNote(line, move.nodeNum, pm.after, "after " + MoveName(before, move.san));
+      if (!pm.after.empty()) AddNote(line, move.nodeNum, pm.after, "after " + named());
 
       for (const PgnVariation& child : pm.variations) {
         PlannedLine start;
@@ -98,14 +105,14 @@ class Planner {
           start.branchMove = enclosing.branchMove;
           start.branchNodeNumber = enclosing.branchNodeNumber;
           plan_.warnings.push_back(who_ + ": " + MoveName(before, child.moves.front().san) +
-                                   ", a variation on the first move of the variation " + MoveName(before, move.san) +
+                                   ", a variation on the first move of the variation " + named() +
                                    ", is kept beside that variation");
         } else if (!ProgramHand::kBranchesAtGameStart) {
-          return who_ + ": the variation on the game's first move (" + MoveName(before, move.san) +
+          return who_ + ": the variation on the game's first move (" + named() +
                  ") has no place in the record, which cannot show the position before that move";
         }
         if (start.branchMove < 0 && !ProgramHand::kBranchesAtGameStart) {
-          return who_ + ": the variation on " + MoveName(before, move.san) + " has no place in the record";
+          return who_ + ": the variation on " + named() + " has no place in the record";
         }
         const int index = static_cast<int>(plan_.lines.size());
         plan_.lines.push_back(start);

@@ -21,7 +21,7 @@ constexpr size_t kMaxPgnBytes = size_t{64} << 20;  // a PGN file read whole
 
 struct PlannedMove {
   ChessMove move;
-  std::string san;
+  std::string san;  // as the file writes it
   int nodeNum = 0;
 };
 
