@@ -84,11 +84,15 @@ void DrawChanged(Machine& m, DrawnText& drawn, const DrawnText::From& from, Draw
   drawn.panelVersion = s.panelVersion();
 }
 
+void StatusRows(Machine& m, const Game& p) {
+  LabelNumber(m, 1, "Curr Linenum:", p.currentLine);
+  LabelNumber(m, 3, "Curr NodeNum:", p.currentNodeNumber());
+}
+
 void DrawPanelRows(Machine& m, const PanelState& panel, const Game& p) {
   Surface& s = m.screen();
   if (!panel.nodeDebugPanel) {
-    LabelNumber(m, 1, "Curr Linenum:", p.currentLine);
-    LabelNumber(m, 3, "Curr NodeNum:", p.currentNodeNumber());
+    StatusRows(m, p);
     Label(m, 5, "New Line num: ", 78, "N");
     Label(m, 7, "Help:", 78, "?");
     Label(m, 9, "Incrmnt Linenum:", 78, "\x18");
@@ -127,15 +131,32 @@ void DrawPanel(Machine& m, PanelState& panel, const Game& p) {
   // The node's fields are shown, and so read, only on the panel of move fields.
   const DrawnText::From from{panel.nodeDebugPanel, p.currentLine, p.currentNodeNumber(),
                              panel.nodeDebugPanel ? p.nodes[p.currentNode] : NodeRecord{}};
-  DrawChanged(m, panel.panelDrawn, from, [&] { DrawPanelRows(m, panel, p); });
+  Surface& s = m.screen();
+  DrawnText& drawn = panel.panelDrawn;
+  // The command list in place, untouched since: only its two status rows can differ.
+  if (!panel.nodeDebugPanel && drawn.drawn && drawn.from.debugPanel == 0 && drawn.from != from &&
+      drawn.panelVersion == s.panelVersion()) {
+    StatusRows(m, p);
+    drawn.from = from;
+    drawn.panelVersion = s.panelVersion();
+    s.MoveTextCursor(drawn.cursor.first, drawn.cursor.second);
+    return;
+  }
+  DrawChanged(m, drawn, from, [&] { DrawPanelRows(m, panel, p); });
 }
 
 void WriteStatusRows(Machine& m, PanelState& panel, const Game& p) {
   const DrawnText::From from{0, p.currentLine, p.currentNodeNumber(), {}};
-  DrawChanged(m, panel.statusRowsDrawn, from, [&] {
-    LabelNumber(m, 1, "Curr Linenum:", p.currentLine);
-    LabelNumber(m, 3, "Curr NodeNum:", p.currentNodeNumber());
-  });
+  Surface& s = m.screen();
+  DrawnText& whole = panel.panelDrawn;
+  const bool listInPlace =
+      !panel.nodeDebugPanel && whole.drawn && whole.from.debugPanel == 0 && whole.panelVersion == s.panelVersion();
+  DrawChanged(m, panel.statusRowsDrawn, from, [&] { StatusRows(m, p); });
+  // The command list with these status rows is what the panel now shows.
+  if (listInPlace) {
+    whole.from = from;
+    whole.panelVersion = s.panelVersion();
+  }
 }
 
 void SaveRestoreCursor(Machine& m, ErrorFlags& errors, PanelState& panel, bool restore) {
