@@ -32,6 +32,8 @@ constexpr int16_t kNoNode = -3;
 void ResetNodeStore(GameRecord& r);
 // The lowest free index 0..999, or kStoreFull.
 int16_t FindFreeNode(const GameRecord& r);
+// Whether FindFreeNode finds one.
+bool HasFreeNode(const GameRecord& r);
 // number -1: the first node of the line. The lowest matching index, or kNoNode.
 int16_t FindNode(const GameRecord& r, int number, int line);
 // The current-node cache takes a node's numbers and links (its codes stay as they are).

@@ -43,7 +43,7 @@ int16_t TakeFirstMoveNode(GameRecord& r, const Lines& lines) {
 bool NodeRoom(const GameRecord& r, const Lines& lines) {
   const bool intoPlaceholder =
       !HasCurrentMove(r) && lines.currentLine == 0 && r.nodes[0].nodeNum == 0 && r.nodes[0].lineNum == 0;
-  return intoPlaceholder || FindFreeNode(r) != kStoreFull;
+  return intoPlaceholder || HasFreeNode(r);
 }
 
 bool IsPromotion(PieceCode special) { return special.colour() == 'P'; }

@@ -83,6 +83,14 @@ int16_t FindFreeNode(const GameRecord& p) {
   return kStoreFull;
 }
 
+bool HasFreeNode(const GameRecord& p) {
+  // From the top: a game fills the store from its bottom, so the first look mostly finds one.
+  const NodeRecord* nodes = p.nodes.begin();
+  for (int i = kNodeCount - 2; i >= 0; --i)
+    if (nodes[i].lineNum == -1) return true;
+  return false;
+}
+
 int16_t FindNode(const GameRecord& p, int number, int line) {
   const NodeRecord* nodes = p.nodes.begin();
   for (int i = 0; i < kNodeCount; ++i) {

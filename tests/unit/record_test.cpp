@@ -103,11 +103,14 @@ TEST(NodeStore, FindFreeNodeNeverHandsOutRecord1000) {
   Program& p = rig.prog();
   ResetNodeStore(p.record());
   EXPECT_EQ(FindFreeNode(p.record()), 1);
+  EXPECT_TRUE(HasFreeNode(p.record()));
   for (int i = 1; i <= 999; ++i) p.nodes[i].lineNum = 3;
   EXPECT_EQ(FindFreeNode(p.record()), kStoreFull);
+  EXPECT_FALSE(HasFreeNode(p.record()));
   p.nodes[517].lineNum = -1;
   p.nodes[804].lineNum = -1;
   EXPECT_EQ(FindFreeNode(p.record()), 517);
+  EXPECT_TRUE(HasFreeNode(p.record()));
 }
 
 struct LinkCase {
