@@ -13,6 +13,7 @@
 #include "platform/errors.h"
 #include "platform/machine.h"
 #include "record/game_record.h"
+#include "record/stepping.h"
 #include "shell/program.h"
 #include "shell/run_main.h"
 #include "shell/startup.h"
@@ -160,14 +161,19 @@ bool ProgramHand::GoTo(int line, int node) {
   p.currentLine = static_cast<int16_t>(line);
   ShowLine(p.m, p.errors(), p.picture(), p.game(), line, true);
   if (node < 0) return true;
-  // At a line's start node 0 only stands in as the current node: no move is shown yet.
+  // The record steps alone and the board is drawn once where it stops: no one looks at the
+  // positions on the way. At a line's start node 0 only stands in as the current node: no move
+  // is shown yet.
+  bool stepped = false;
   for (int steps = 0; !HasCurrentMove(p.record()) || p.currentNode != node; ++steps) {
     const int before = p.currentNode;
     const bool shown = HasCurrentMove(p.record());
     if (steps > kNodeCount) return false;
-    StepForward(p.m, p.errors(), p.picture(), p.game());
+    (void)StepForward(p.game());
     if (shown == HasCurrentMove(p.record()) && p.currentNode == before) return false;
+    stepped = true;
   }
+  if (stepped) RedrawShownBoard(p.m, p.errors(), p.picture(), p.board);
   impl_->Rest();
   return true;
 }
