@@ -13,9 +13,20 @@ using namespace chessrec;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   pgn::PgnFile file;
-  if (pgn::ReadPgn(text, file)) return 0;
+  // Read on past damaged games, as --all reads: every game keeps its place, the strict reading
+  // agrees up to the first damaged one.
+  if (pgn::ReadPgn(text, file, {.keepDamaged = true})) return 0;
+  pgn::PgnFile strict;
+  const bool whole = !pgn::ReadPgn(text, strict);
+  bool damaged = false;
+  for (const pgn::PgnGame& game : file.games) damaged = damaged || game.damage.has_value();
+  if (whole == damaged || (whole && strict.games.size() != file.games.size())) __builtin_trap();
   int number = 0;
   for (const pgn::PgnGame& game : file.games) {
+    if (game.damage) {
+      ++number;
+      continue;
+    }
     pgn::ImportPlan plan;
     if (pgn::PlanImport(game, ++number, plan)) continue;
     // Every planned line lies within the record's bounds.
