@@ -70,17 +70,26 @@ int MainLineMoves(const PgnGame& g) { return static_cast<int>(g.main.moves.size(
 
 int List(const std::string& file) {
   std::string error;
-  const auto games = ReadGames(file, error);
+  // A damaged game keeps its line, so the numbers of the others stay those --game takes.
+  const auto games = ReadGames(file, error, {.keepDamaged = true});
   if (!games) return Fail(error);
   int number = 0;
+  std::vector<std::string> damaged;
   for (const PgnGame& g : games->games) {
-    std::cout << ++number << "\t" << g.Tag("White").value_or("?") << "\t" << g.Tag("Black").value_or("?") << "\t"
-              << g.Tag("Result").value_or(g.result) << "\t" << MainLineMoves(g)
+    std::cout << ++number << "\t" << g.Tag("White").value_or("?") << "\t" << g.Tag("Black").value_or("?") << "\t";
+    if (g.damage) {
+      std::cout << "cannot be read\n";
+      damaged.push_back(FileName(file) + ": " + *g.damage);
+      continue;
+    }
+    std::cout << g.Tag("Result").value_or(g.result) << "\t" << MainLineMoves(g)
               << (MainLineMoves(g) == 1 ? " move\t" : " moves\t") << g.VariationCount()
               << (g.VariationCount() == 1 ? " variation\n" : " variations\n");
   }
   std::cout.flush();
-  return std::cout ? 0 : Fail("cannot write the list");
+  if (!std::cout) return Fail("cannot write the list");
+  for (const std::string& d : damaged) Fail(d);
+  return damaged.empty() ? 0 : 1;
 }
 
 int Import(const std::string& file, const std::string& name, int number, bool force) {

@@ -94,6 +94,18 @@ TEST_F(PgnCollection, ADamagedGameInTheMiddleIsReportedAndTheReadingGoesOn) {
   EXPECT_EQ(Exported("R0005"), Exported("R0001"));
 }
 
+// The list keeps the damaged game's place, so the numbers it shows are those --game and --all use.
+TEST_F(PgnCollection, TheListShowsADamagedGameInItsPlace) {
+  fs::copy_file(kData / "damaged.pgn", dir_ / "damaged.pgn");
+  const RunResult run = Pgn({"--list", "damaged.pgn"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out,
+            "1\tJanssen, Piet\tde Vries, Anna\t1-0\t6 moves\t0 variations\n"
+            "2\tde Vries, Anna\tJanssen, Piet\tcannot be read\n");
+  EXPECT_EQ(run.err, "chessrec-pgn: damaged.pgn: game 2 (line 19: a comment that never ends)\n");
+  EXPECT_EQ(Pgn({"--import", "damaged.pgn", "first"}).status, 0);
+}
+
 TEST_F(PgnCollection, ALongFileShowsItsProgressAndEveryGameIsNumberedInFull) {
   std::string text;
   for (int i = 1; i <= 101; ++i) text += "[Round \"" + std::to_string(i) + "\"]\n\n1. e4 e5 *\n\n";
