@@ -21,8 +21,10 @@
 #include "platform/errors.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/pane_picture.h"
 #include "platform/resting_host.h"
 #include "platform/session_recorder.h"
+#include "platform/settings.h"
 #include "platform/shown_picture.h"
 #include "platform/termination.h"
 
@@ -33,6 +35,9 @@ namespace {
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr double kBellSeconds = 0.1;
 constexpr double kNever = std::numeric_limits<double>::infinity();
+constexpr const char* kPaneSetting = "pane";
+// The wheel moves the move list by this many rows a notch.
+constexpr int kWheelRows = 3;
 
 double WallTimeOfDay() {
   using namespace std::chrono;
@@ -115,6 +120,10 @@ struct SdlState {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
+  SDL_Texture* paneTexture = nullptr;
+  SDL_Cursor* arrow = nullptr;
+  SDL_Cursor* hand = nullptr;
+  bool paneShown = true;
   bool audioReady = false;
   SDL_AudioDeviceID audio = 0;
   SDL_AudioSpec audioSpec{};
@@ -122,7 +131,7 @@ struct SdlState {
 
 class SdlHost : public RestingHost {
  public:
-  SdlHost(SdlState s, const HostOptions& o) : sdl_(s) {
+  SdlHost(SdlState s, const HostOptions& o) : sdl_(s), paneShown_(s.paneShown) {
     printer_ = o.printerSet ? o.printer : std::string();
     if (!o.record.empty()) {
       // The command line has made the file empty and knows it can be written.
@@ -140,6 +149,9 @@ class SdlHost : public RestingHost {
     if (recorder_) recorder_->Finish(Monotonic());
     if (sdl_.audio) SDL_CloseAudioDevice(sdl_.audio);
     if (sdl_.texture) SDL_DestroyTexture(sdl_.texture);
+    if (sdl_.paneTexture) SDL_DestroyTexture(sdl_.paneTexture);
+    if (sdl_.arrow) SDL_FreeCursor(sdl_.arrow);
+    if (sdl_.hand) SDL_FreeCursor(sdl_.hand);
     if (sdl_.renderer) SDL_DestroyRenderer(sdl_.renderer);
     if (sdl_.window) SDL_DestroyWindow(sdl_.window);
     SDL_Quit();
@@ -199,7 +211,11 @@ class SdlHost : public RestingHost {
     closeAt_ = Monotonic() + kBellSeconds + 0.05;
   }
 
-  void PointerVisible(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+  // The program draws its own pointer on the screen; over the move list the system's shows.
+  void PointerVisible(bool visible) override {
+    programPointer_ = visible;
+    if (!overPane_) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+  }
 
   void Trace(std::string_view event) override {
     if (!trace_) return;
@@ -216,7 +232,8 @@ class SdlHost : public RestingHost {
 
  private:
   bool PictureChanged(Machine& m) const {
-    return m.screen().version() != shownVersion_ || m.screen().mode() != shownMode_ || dirty_;
+    return m.screen().version() != shownVersion_ || m.screen().mode() != shownMode_ || dirty_ ||
+           (paneShown_ && (m.pane().version() != shownPaneVersion_ || paneDirty_));
   }
 
   void Drain(Machine& m) {
@@ -275,28 +292,138 @@ class SdlHost : public RestingHost {
     if (inputPending_ && m.screen().version() == inputVersion_ && ++pumpsSinceInput_ > 6) inputPending_ = false;
   }
 
-  SDL_Rect Letterbox() const {
+  // Where the screen and the move list stand in the window, in output pixels: the screen 4:3 and
+  // the pane beside it at the screen's scale, together letterboxed.
+  struct Arrangement {
+    SDL_Rect screen;
+    SDL_Rect pane;  // empty when hidden
+  };
+  Arrangement Arrange() const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_.renderer, &w, &h);
     // The original screen was 4:3 with 640 x 200 pixels, so each pixel is 2.4 times taller.
-    int dw = w, dh = w * 3 / 4;
-    if (dh > h) {
-      dh = h;
-      dw = h * 4 / 3;
+    const int wide = 640 + (paneShown_ ? kPanePixelWidth : 0);
+    int bw = w, bh = w * 3 * 640 / (4 * wide);
+    if (bh > h) {
+      bh = h;
+      bw = h * 4 * wide / (3 * 640);
     }
-    return SDL_Rect{(w - dw) / 2, (h - dh) / 2, dw, dh};
+    const int x = (w - bw) / 2, y = (h - bh) / 2, sw = bw * 640 / wide;
+    return {SDL_Rect{x, y, sw, bh}, SDL_Rect{x + sw, y, paneShown_ ? bw - sw : 0, bh}};
   }
 
-  void MapPointer(int wx, int wy, int& x, int& y) const {
+  // A window point in output pixels (high-density displays have more of them).
+  void ToOutput(int wx, int wy, double& ox, double& oy) const {
     int ww = 0, wh = 0, ow = 0, oh = 0;
     SDL_GetWindowSize(sdl_.window, &ww, &wh);
     SDL_GetRendererOutputSize(sdl_.renderer, &ow, &oh);
-    // High-density displays: window points to output pixels.
-    double sx = ww ? static_cast<double>(ow) / ww : 1.0, sy = wh ? static_cast<double>(oh) / wh : 1.0;
-    SDL_Rect r = Letterbox();
-    double px = (wx * sx - r.x) * 640.0 / r.w, py = (wy * sy - r.y) * 200.0 / r.h;
+    ox = wx * (ww ? static_cast<double>(ow) / ww : 1.0);
+    oy = wy * (wh ? static_cast<double>(oh) / wh : 1.0);
+  }
+
+  void MapPointer(int wx, int wy, int& x, int& y) const {
+    double ox = 0, oy = 0;
+    ToOutput(wx, wy, ox, oy);
+    const SDL_Rect r = Arrange().screen;
+    double px = (ox - r.x) * 640.0 / r.w, py = (oy - r.y) * 200.0 / r.h;
     x = std::clamp(static_cast<int>(std::floor(px)), 0, 639);
     y = std::clamp(static_cast<int>(std::floor(py)), 0, 199);
+  }
+
+  // The pixel of the pane's picture under a window point; false when not over the pane.
+  bool PanePixel(int wx, int wy, SDL_Point& at) const {
+    double ox = 0, oy = 0;
+    ToOutput(wx, wy, ox, oy);
+    const SDL_Rect p = Arrange().pane;
+    if (p.w <= 0 || ox < p.x || ox >= p.x + p.w || oy < p.y || oy >= p.y + p.h) return false;
+    at = {static_cast<int>(std::floor((ox - p.x) * kPanePixelWidth / p.w)),
+          static_cast<int>(std::floor((oy - p.y) * kPanePixelHeight / p.h))};
+    return true;
+  }
+
+  // The row and column of the rows as shown under a pixel of the pane.
+  PaneCell ShownCellAt(SDL_Point at) const { return PaneCellAt(LayOutPane(paneRows_, paneScroll_), at.x, at.y); }
+
+  // The move list follows the game to its current move; the wheel scrolls it until the next change.
+  // Clicks name what was drawn, so the rows drawn are kept with their version.
+  void DrawPaneIfChanged(Machine& m) {
+    const SidePane& pane = m.pane();
+    if (pane.version() == shownPaneVersion_ && !paneDirty_) return;
+    if (pane.version() != shownPaneVersion_) {
+      paneRows_ = pane.rows();
+      shownPaneVersion_ = pane.version();
+      paneScroll_ = ScrollToCurrent(paneRows_, paneScroll_);
+    }
+    const PaneLayout layout = LayOutPane(paneRows_, paneScroll_);
+    paneScroll_ = layout.scroll;
+    const PaneCell hover = hovering_ ? PaneCellAt(layout, hoverAt_.x, hoverAt_.y) : PaneCell{};
+    DrawPane(paneRows_, layout, hover, paneRgb_);
+    SDL_UpdateTexture(sdl_.paneTexture, nullptr, paneRgb_.data(), kPanePixelWidth * 4);
+    paneDirty_ = false;
+  }
+
+  // The pointer over the pane: the system's pointer shows, a hand over what a click acts on.
+  void Hover(int wx, int wy, bool boardDrag) {
+    SDL_Point at{};
+    const bool over = !boardDrag && PanePixel(wx, wy, at);
+    if (over != hovering_ || (over && (at.x / 8 != hoverAt_.x / 8 || at.y / 8 != hoverAt_.y / 8))) paneDirty_ = true;
+    hovering_ = over;
+    hoverAt_ = at;
+    if (over) {
+      const PaneCell cell = ShownCellAt(at);
+      SDL_SetCursor(PaneTargetAt(paneRows_, cell.row, cell.column) != kNoPaneTarget ? sdl_.hand : sdl_.arrow);
+      SDL_ShowCursor(SDL_ENABLE);
+    } else if (overPane_) {
+      SDL_SetCursor(sdl_.arrow);
+      SDL_ShowCursor(programPointer_ ? SDL_ENABLE : SDL_DISABLE);
+    }
+    overPane_ = over;
+  }
+
+  // A press on a move or a variation: the program goes there at its next turn.
+  void ClickPane(Machine& m, int wx, int wy) {
+    SDL_Point at{};
+    if (!PanePixel(wx, wy, at)) return;
+    const PaneCell cell = ShownCellAt(at);
+    const int target = PaneTargetAt(paneRows_, cell.row, cell.column);
+    if (target == kNoPaneTarget) return;
+    lastInputTime = Monotonic();
+    m.QueuePaneClick(target, shownPaneVersion_);
+    if (recorder_) recorder_->PaneClicked(cell.row, cell.column, lastInputTime);
+    NoteActivity();
+  }
+
+  void ScrollPane(int notches) {
+    int wx = 0, wy = 0;
+    SDL_GetMouseState(&wx, &wy);
+    SDL_Point at{};
+    if (!PanePixel(wx, wy, at)) return;
+    const int scroll = LayOutPane(paneRows_, paneScroll_ - notches * kWheelRows).scroll;
+    if (scroll == paneScroll_) return;
+    paneScroll_ = scroll;
+    paneDirty_ = true;
+    Hover(wx, wy, false);
+  }
+
+  // F2: the window widens or narrows by the pane, unless the screen decides its size.
+  void TogglePane(Machine& m) {
+    const Arrangement before = Arrange();
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(sdl_.window, &ww, &wh);
+    SDL_GetRendererOutputSize(sdl_.renderer, &ow, &oh);
+    paneShown_ = !paneShown_;
+    m.settings().Set(kPaneSetting, paneShown_ ? "shown" : "hidden");
+    dirty_ = paneDirty_ = true;
+    if (!paneShown_ && overPane_) Hover(-1, -1, false);
+    const int sign = paneShown_ ? 1 : -1;
+    if (SDL_GetWindowFlags(sdl_.window) &
+        (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED)) {
+      windowedW_ = std::max(320, windowedW_ + sign * windowedH_ * 4 * kPanePixelWidth / (3 * 640));
+      return;
+    }
+    const double toPoints = ow ? static_cast<double>(ww) / ow : 1.0;
+    const int pane = paneShown_ ? before.screen.w * kPanePixelWidth / 640 : before.pane.w;
+    SDL_SetWindowSize(sdl_.window, std::max(320, ww + sign * static_cast<int>(std::lround(pane * toPoints))), wh);
   }
 
   void Present(Machine& m) {
@@ -307,8 +434,12 @@ class SdlHost : public RestingHost {
     SDL_SetRenderDrawColor(sdl_.renderer, static_cast<Uint8>(border >> 16), static_cast<Uint8>(border >> 8),
                            static_cast<Uint8>(border), 255);
     SDL_RenderClear(sdl_.renderer);
-    SDL_Rect r = Letterbox();
-    SDL_RenderCopy(sdl_.renderer, sdl_.texture, nullptr, &r);
+    const Arrangement a = Arrange();
+    SDL_RenderCopy(sdl_.renderer, sdl_.texture, nullptr, &a.screen);
+    if (a.pane.w > 0) {
+      DrawPaneIfChanged(m);
+      SDL_RenderCopy(sdl_.renderer, sdl_.paneTexture, nullptr, &a.pane);
+    }
     SDL_RenderPresent(sdl_.renderer);
     shownVersion_ = s.version();
     shownMode_ = s.mode();
@@ -335,18 +466,33 @@ class SdlHost : public RestingHost {
     dirty_ = true;
   }
 
-  // One input state per mouse event, with the position and buttons of that event.
+  // One input state per mouse event, with the position and buttons of that event. A button
+  // pressed over the move list is the list's until it is let go: the screen never sees it.
   void Pointer(Machine& m, int wx, int wy, Uint32 buttonsBefore) {
     constexpr Uint32 kHeld = SDL_BUTTON_LMASK | SDL_BUTTON_RMASK;
+    SDL_Point at{};
+    const bool overPane = PanePixel(wx, wy, at);
+    const Uint32 paneBefore = paneButtons_;
+    const Uint32 pressed = buttons_ & ~buttonsBefore & kHeld;
+    if (overPane && pressed) {
+      paneButtons_ |= pressed;
+      if ((pressed & SDL_BUTTON_LMASK) && !(buttonsBefore & kHeld)) ClickPane(m, wx, wy);
+    }
+    paneButtons_ &= buttons_;
+    const Uint32 held = buttons_ & ~paneButtons_, heldBefore = buttonsBefore & ~paneBefore;
+    Hover(wx, wy, (held | heldBefore) & kHeld);
     MouseReading s;
-    s.left = buttons_ & SDL_BUTTON_LMASK;
-    s.right = buttons_ & SDL_BUTTON_RMASK;
+    s.left = held & SDL_BUTTON_LMASK;
+    s.right = held & SDL_BUTTON_RMASK;
     // A drag that leaves the window still ends cleanly.
-    SDL_CaptureMouse(s.left || s.right ? SDL_TRUE : SDL_FALSE);
+    SDL_CaptureMouse(buttons_ & kHeld ? SDL_TRUE : SDL_FALSE);
     MapPointer(wx, wy, s.x, s.y);
     int ww = 0, wh = 0;
     SDL_GetWindowSize(sdl_.window, &ww, &wh);
-    if (((buttons_ | buttonsBefore) & kHeld) && (wx < 0 || wy < 0 || wx >= ww || wy >= wh)) s.x = kPointerOutsideX;
+    // A drag let go over the move list ends as one let go outside the window.
+    if (((held | heldBefore) & kHeld) && (overPane || wx < 0 || wy < 0 || wx >= ww || wy >= wh)) {
+      s.x = kPointerOutsideX;
+    }
     lastInputTime = Monotonic();
     // A motion within one screen pixel changes nothing the program can see.
     if (s == lastQueued_) return;
@@ -363,7 +509,13 @@ class SdlHost : public RestingHost {
         m.RequestClose();
         if (recorder_) recorder_->WindowClosed(Monotonic());
         break;
-      case SDL_WINDOWEVENT: dirty_ = true; break;
+      case SDL_WINDOWEVENT:
+        dirty_ = true;
+        if (ev.window.event == SDL_WINDOWEVENT_LEAVE && hovering_) Hover(-1, -1, false);
+        break;
+      case SDL_MOUSEWHEEL:
+        if (paneShown_) ScrollPane(ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y);
+        break;
       case SDL_MOUSEMOTION: {
         const Uint32 before = buttons_;
         buttons_ = ev.motion.state;
@@ -407,6 +559,10 @@ class SdlHost : public RestingHost {
     if (sym == SDLK_F11 || (sym == SDLK_RETURN && (mod & KMOD_ALT))) {
       lastInputTime = Monotonic();
       SetFullscreen(!(SDL_GetWindowFlags(sdl_.window) & SDL_WINDOW_FULLSCREEN_DESKTOP));
+      return;
+    }
+    if (sym == SDLK_F2) {
+      TogglePane(m);
       return;
     }
     if ((mod & KMOD_CTRL) && sym >= SDLK_a && sym <= SDLK_z) {
@@ -454,6 +610,17 @@ class SdlHost : public RestingHost {
   const double startTimeOfDay_ = WallTimeOfDay();
   const double startMonotonic_ = Monotonic();
   std::vector<uint32_t> rgb_;
+  bool paneShown_ = true;
+  std::vector<PaneRow> paneRows_;  // as drawn
+  uint64_t shownPaneVersion_ = 0;
+  bool paneDirty_ = true;
+  int paneScroll_ = 0;
+  std::vector<uint32_t> paneRgb_;
+  Uint32 paneButtons_ = 0;  // pressed over the pane and not yet let go
+  bool hovering_ = false;
+  SDL_Point hoverAt_{};
+  bool overPane_ = false;
+  bool programPointer_ = false;
   uint64_t shownVersion_ = ~uint64_t{0};
   DisplayMode shownMode_ = DisplayMode::Text;
   bool dirty_ = true;
@@ -495,19 +662,35 @@ std::unique_ptr<Host> MakeSdlHost(const HostOptions& options, std::string& error
     return nullptr;
   }
   SdlState s;
-  s.window = SDL_CreateWindow("chessrec", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
+  s.paneShown = Settings(UserSettingsFile()).Get(kPaneSetting) != "hidden";
+  // The screen at 960 x 720 and the pane beside it at its scale, made smaller to fit the display.
+  int w = 960 + (s.paneShown ? 960 * kPanePixelWidth / 640 : 0), h = 720;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    const double fit = std::min({1.0, usable.w * 0.9 / w, usable.h * 0.9 / h});
+    w = static_cast<int>(w * fit);
+    h = static_cast<int>(h * fit);
+  }
+  s.window = SDL_CreateWindow("chessrec", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (s.window) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_PRESENTVSYNC);
   if (s.window && !s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, 0);
   if (s.renderer)
     s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 640, 200);
-  if (!s.texture) {
+  if (s.texture) {
+    s.paneTexture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                      kPanePixelWidth, kPanePixelHeight);
+  }
+  if (!s.texture || !s.paneTexture) {
     error = std::string("cannot open the window: ") + SDL_GetError();
+    if (s.texture) SDL_DestroyTexture(s.texture);
     if (s.renderer) SDL_DestroyRenderer(s.renderer);
     if (s.window) SDL_DestroyWindow(s.window);
     SDL_Quit();
     return nullptr;
   }
+  s.arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+  s.hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
   SDL_SetWindowMinimumSize(s.window, 320, 240);
   // The device itself is opened for each bell; a machine without sound is no error.
   {

@@ -59,6 +59,17 @@ void SessionRecorder::Taken(const std::string& key, double now) {
   Flush();
 }
 
+void SessionRecorder::PaneClicked(int row, int column, double now) {
+  Item i;
+  i.isPane = true;
+  i.row = row;
+  i.column = column;
+  i.done = true;
+  i.arrived = i.taken = now;
+  pending_.push_back(i);
+  Flush();
+}
+
 void SessionRecorder::WindowClosed(double now) {
   Item i;
   i.isClose = true;
@@ -98,6 +109,11 @@ void SessionRecorder::Emit(const Item& item, double at) {
   since_ = at;
   if (item.isClose) {
     out_ << "close\n";
+    keyPending_ = true;
+    return;
+  }
+  if (item.isPane) {
+    out_ << "paneclick " << item.row << ' ' << item.column << '\n';
     keyPending_ = true;
     return;
   }

@@ -21,6 +21,9 @@ class SessionRecorder {
   void Arrived(const std::string& key, double now);
   void Taken(const MouseReading& state, double now);
   void Taken(const std::string& key, double now);
+  // A click on the move list, at a row and column of its text: the program takes it in the order
+  // it came.
+  void PaneClicked(int row, int column, double now);
   // The window's close button, which the program acts on at its next read.
   void WindowClosed(double now);
   // Writes what can still be written.
@@ -30,6 +33,8 @@ class SessionRecorder {
   struct Item {
     bool isKey = false;
     bool isClose = false;
+    bool isPane = false;
+    int row = 0, column = 0;
     MouseReading state;
     std::string key;
     double arrived = 0, taken = 0;
