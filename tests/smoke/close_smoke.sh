@@ -28,7 +28,7 @@ for n in $(seq 231 240); do
   [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { disp=":$n"; break; }
 done
 [ -n "${disp:-}" ] || fail "no free display in :231..:240"
-Xvfb "$disp" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb "$disp" -screen 0 1600x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 export DISPLAY="$disp" SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
 until_true "xdotool getdisplaygeometry >/dev/null 2>&1" 10 || fail "Xvfb did not start"
@@ -45,10 +45,12 @@ start() {
   until_true '[ "$(grep -c " bell$" trace.txt 2>/dev/null || true)" -ge 1 ]' 20 || fail "$1: no board"
   eval "$(xdotool getwindowgeometry --shell "$win")"
 }
-at() {  # screen pixel -> window point, the 640 x 200 screen shown 4:3 in the window
+at() {  # screen pixel -> window point: the 640 x 200 screen shown 4:3, the move list beside it
   awk -v x="$1" -v y="$2" -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN {
-    aw = w; if (h * 4 / 3 < aw) aw = h * 4 / 3; ah = aw * 3 / 4
-    printf "%d %d\n", (w - aw) / 2 + (x + 0.5) * aw / 640, (h - ah) / 2 + (y + 0.5) * ah / 200 }'
+    L = 896; bw = w; bh = int(w * 3 * 640 / (4 * L))
+    if (bh > h) { bh = h; bw = int(h * 4 * L / (3 * 640)) }
+    aw = int(bw * 640 / L)
+    printf "%d %d\n", int((w - bw) / 2) + (x + 0.5) * aw / 640, int((h - bh) / 2) + (y + 0.5) * bh / 200 }'
 }
 pointer() { xdotool mousemove --window "$win" $(at "$1" "$2"); sleep 0.1; }
 play_e2e4() {

@@ -38,7 +38,7 @@ start_xvfb() {
   for n in $(seq "$1" "$2"); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { disp=":$n"; break; }
   done
-  Xvfb "$disp" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  Xvfb "$disp" -screen 0 1600x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xvfb=$!
   export DISPLAY="$disp" SDL_AUDIODRIVER=dummy
   wait_for "xdotool getdisplaygeometry >/dev/null 2>&1" 10 || fail "Xvfb did not start"
@@ -54,12 +54,29 @@ start_app() {
   win="$(timeout 20 xdotool search --sync --name "^chessrec$" | head -n 1 || true)"
   [ -n "$win" ] || fail "no window"
   wait_for '[ "$(bells)" -ge 1 ]' 20 || fail "the board did not come up"
-  eval "$(xdotool getwindowgeometry --shell "$win")"
-  # The 640 x 200 screen is shown 4:3, letterboxed in the window.
-  read -r aw ah ox oy < <(awk -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN {
-    aw = w; if (h * 4 / 3 < aw) aw = h * 4 / 3; ah = aw * 3 / 4
-    printf "%f %f %f %f\n", aw, ah, (w - aw) / 2, (h - ah) / 2 }')
+  arrange
   xdotool windowfocus --sync "$win"
+}
+
+# Where the screen and the move list stand in the window, as the program places them: the 640 x 200
+# screen shown 4:3 and the pane beside it at its scale (unless the settings hide it), together
+# letterboxed. Sets aw ah ox oy (the screen) and pw px (the pane).
+arrange() {
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  local wide=896
+  grep -qx 'pane=hidden' "$XDG_CONFIG_HOME/chessrec/settings" 2>/dev/null && wide=640
+  read -r aw ah ox oy pw px < <(awk -v w="$WIDTH" -v h="$HEIGHT" -v L="$wide" 'BEGIN {
+    bw = w; bh = int(w * 3 * 640 / (4 * L))
+    if (bh > h) { bh = h; bw = int(h * 4 * L / (3 * 640)) }
+    ox = int((w - bw) / 2); oy = int((h - bh) / 2); aw = int(bw * 640 / L)
+    printf "%d %d %d %d %d %d\n", aw, bh, ox, oy, bw - aw, ox + aw }')
+}
+
+# The window point at the middle of a character of the move list: line and column from 0 of
+# its 25 lines and 32 columns (the first a margin).
+pane_point() {
+  awk -v l="$1" -v c="$2" -v pw="$pw" -v px="$px" -v ah="$ah" -v oy="$oy" \
+    'BEGIN { printf "%d %d\n", px + (c + 0.5) * pw / 32, oy + (l + 0.5) * ah / 25 }'
 }
 
 stop_app() {

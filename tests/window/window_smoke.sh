@@ -28,7 +28,7 @@ printf 'wait 4\nshot expected.png\n' > s.script
 for n in $(seq 90 140); do
   [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { disp=":$n"; break; }
 done
-Xvfb "$disp" -screen 0 1280x1024x24 -nolisten tcp >xvfb.log 2>&1 &
+Xvfb "$disp" -screen 0 1600x1200x24 -nolisten tcp >xvfb.log 2>&1 &
 xvfb=$!
 for _ in $(seq 50); do xdpyinfo -display "$disp" >/dev/null 2>&1 && break; sleep 0.1; done
 export DISPLAY="$disp" SDL_AUDIODRIVER=dummy
