@@ -13,9 +13,9 @@ namespace chessrec {
 namespace {
 
 // One event: "a" arrived or "t" taken, of a state "m X Y [l] [r]" or a key "k K", or "c" the
-// close button, at a time.
+// close button, or "p" a click on the move list at "ROW COLUMN", at a time.
 struct Event {
-  char what;  // 'a' or 't'
+  char what;  // 'a', 't', 'c' or 'p'
   double at;
   std::string item;
 };
@@ -26,6 +26,12 @@ std::string Record(const std::vector<Event>& events, double end) {
   for (const Event& e : events) {
     if (e.what == 'c') {
       r.WindowClosed(e.at);
+      continue;
+    }
+    if (e.what == 'p') {
+      int row = 0, column = 0;
+      std::istringstream(e.item) >> row >> column;
+      r.PaneClicked(row, column, e.at);
       continue;
     }
     std::istringstream in(e.item);
@@ -95,6 +101,12 @@ TEST(SessionRecorder, StepsInTheOrderTheProgramMetTheInput) {
        {{'a', 1.0, "m 10 10"}, {'t', 1.0, "m 10 10"}, {'a', 1.5, "m 20 20"}, {'c', 1.6, ""}},
        1.7,
        "mouse 10 10 hold 600\nclose\nwait 0.100\n"},
+      // A click on the move list goes after the input that came before it, once that is taken,
+      // and holds up what comes after it as a key does.
+      {"a click on the move list",
+       {{'a', 1.0, "m 639 20"}, {'p', 1.2, "3 14"}, {'a', 1.3, "k f"}, {'t', 1.4, "m 639 20"}, {'t', 1.5, "k f"}},
+       1.6,
+       "mouse 639 20 hold 200\npaneclick 3 14\nwait 0.100\ntype f\nwait 0.300\n"},
       // Beyond its limit the queue merges motion: the states merged away were never seen.
       {"merged states",
        {{'a', 1.0, "m 1 1"}, {'a', 1.1, "m 2 2"}, {'a', 1.2, "m 3 3"}, {'t', 1.3, "m 1 1"}, {'t', 1.4, "m 3 3"}},
