@@ -243,6 +243,8 @@ class SdlHost : public RestingHost {
 
   // What is due whether or not the program rests: the events, the picture, the end of a tone.
   void Settle(Machine& m) override {
+    // A hidden move list costs the program nothing.
+    m.pane().SetWanted(paneShown_);
     Drain(m);
     NoteInput(m);
     if (sdl_.audio && Monotonic() >= closeAt_) {

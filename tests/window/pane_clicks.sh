@@ -94,6 +94,15 @@ wait_for 'grep -qx pane=shown "$settings"' 5 || fail "F2 wrote no pane=shown to 
 sleep 0.5
 arrange
 [ "$WIDTH" -eq "$wide" ] && [ "$pw" -gt 0 ] || fail "F2 did not bring the list back (${WIDTH} wide)"
+# Kept while hidden or not, it shows the game: its tags, line and whose move it is.
+pane_picture shown.pgm
+python3 - shown.pgm <<'PY' || fail "the list came back empty"
+import sys
+d = open(sys.argv[1], "rb").read().split(maxsplit=4)
+w, pixels = int(d[1]), d[4]
+# Left of the margin's dividing line, a lit pixel is a letter.
+sys.exit(0 if sum(1 for i, p in enumerate(pixels) if p > 128 and i % w > w // 32) > 100 else 1)
+PY
 close_app
 
 cd ../replay
