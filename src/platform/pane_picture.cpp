@@ -32,37 +32,31 @@ constexpr uint8_t kLatin1[96] = {
 // The console font has no ellipsis: three dots in one cell, so the columns stay as counted.
 constexpr uint8_t kEllipsis[8] = {0, 0, 0, 0, 0, 0, 0x92, 0};
 
-// The glyph of each character of a UTF-8 text: one per character, as PaneTargetAt counts them.
+const uint8_t* GlyphOf(uint32_t code) {
+  if (code >= 32 && code < 127) return Glyph(static_cast<uint8_t>(code));
+  if (code >= 0xA0 && code <= 0xFF) return Glyph(kLatin1[code - 0xA0]);
+  if (code == 0x2013 || code == 0x2014 || code == 0x2212) return Glyph('-');
+  if (code == 0x2026) return kEllipsis;
+  return Glyph('?');
+}
+
+bool Continues(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The glyph of each character of a UTF-8 text, one a character as PaneTargetAt counts them: a
+// byte that starts one with the bytes that continue it, a broken one drawn as '?'.
 std::vector<const uint8_t*> Glyphs(const std::string& text) {
   std::vector<const uint8_t*> out;
-  for (std::size_t i = 0; i < text.size();) {
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
-    int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-    uint32_t code = more == 3 ? lead & 0x07u : more == 2 ? lead & 0x0Fu : more == 1 ? lead & 0x1Fu : lead;
-    ++i;
-    bool whole = lead < 0x80 || more > 0;
-    for (; more > 0 && i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80; --more, ++i) {
-      code = (code << 6) | (static_cast<unsigned char>(text[i]) & 0x3Fu);
-    }
-    whole = whole && more == 0;
-    // A stray continuation byte starts no character.
-    while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) {
-      ++i;
-      whole = false;
-    }
-    uint8_t ch = '?';
-    if (!whole) {
-    } else if (code >= 32 && code < 127) {
-      ch = static_cast<uint8_t>(code);
-    } else if (code >= 0xA0 && code <= 0xFF) {
-      ch = kLatin1[code - 0xA0];
-    } else if (code == 0x2013 || code == 0x2014 || code == 0x2212) {
-      ch = '-';
-    } else if (code == 0x2026) {
-      out.push_back(kEllipsis);
-      continue;
-    }
-    out.push_back(Glyph(ch));
+  std::size_t i = 0;
+  while (i < text.size() && Continues(text[i])) ++i;
+  while (i < text.size()) {
+    const unsigned char lead = static_cast<unsigned char>(text[i++]);
+    std::size_t end = i;
+    while (end < text.size() && Continues(text[end])) ++end;
+    const int want = lead < 0x80 ? 0 : lead < 0xC0 ? -1 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : lead < 0xF8 ? 3 : -1;
+    uint32_t code = want <= 0 ? lead : lead & (0x3Fu >> want);
+    const bool whole = want == static_cast<int>(end - i);
+    for (; i < end; ++i) code = (code << 6) | (static_cast<unsigned char>(text[i]) & 0x3Fu);
+    out.push_back(whole ? GlyphOf(code) : Glyph('?'));
   }
   return out;
 }

@@ -125,6 +125,9 @@ std::string Invert(std::string cell) {
 
 TEST(PanePicture, LettersAreTheConsoleFontsAndTheCurrentMoveIsHighlighted) {
   const std::vector<PaneRow> rows{Row(PanePart::Head, {{"\u00c9 \u2013 x\u2026y"}}),
+                                  Row(PanePart::Head, {{"\x80"
+                                                        "a\xe2\x80"
+                                                        "b"}}),
                                   Row(PanePart::Moves, {{"1.  "}, {"e4", 1, true}, {" "}, {"e5", 2}})};
   std::vector<uint32_t> argb;
   DrawPane(rows, LayOutPane(rows, 0), PaneCell{}, argb);
@@ -132,12 +135,18 @@ TEST(PanePicture, LettersAreTheConsoleFontsAndTheCurrentMoveIsHighlighted) {
   // É is the code page's 0x90, the dash a hyphen, and the ellipsis keeps one column.
   EXPECT_EQ(Cell(argb, 1, 0, 0xFFFFFF), GlyphCell(Glyph(0x90)));
   EXPECT_EQ(Cell(argb, 3, 0, 0xFFFFFF), GlyphCell(Glyph('-')));
+  EXPECT_EQ(Cell(argb, 6, 0, 0xFFFFFF),
+            "........\n........\n........\n........\n........\n........\n#..#..#.\n........\n");
   EXPECT_EQ(Cell(argb, 7, 0, 0xFFFFFF), GlyphCell(Glyph('y')));
+  // Broken UTF-8: a character as the columns count them, drawn '?'.
+  EXPECT_EQ(Cell(argb, 1, 1, 0xFFFFFF), GlyphCell(Glyph('a')));
+  EXPECT_EQ(Cell(argb, 2, 1, 0xFFFFFF), GlyphCell(Glyph('?')));
+  EXPECT_EQ(Cell(argb, 3, 1, 0xFFFFFF), GlyphCell(Glyph('b')));
   // The current move: white letters on blue; the next move grey on black.
-  EXPECT_EQ(Cell(argb, 5, 1, 0xFFFFFF), GlyphCell(Glyph('e')));
-  EXPECT_EQ(Cell(argb, 5, 1, 0x0000AA), Invert(GlyphCell(Glyph('e'))));
-  EXPECT_EQ(Cell(argb, 6, 1, 0xFFFFFF), GlyphCell(Glyph('4')));
-  EXPECT_EQ(Cell(argb, 8, 1, 0xAAAAAA), GlyphCell(Glyph('e')));
+  EXPECT_EQ(Cell(argb, 5, 2, 0xFFFFFF), GlyphCell(Glyph('e')));
+  EXPECT_EQ(Cell(argb, 5, 2, 0x0000AA), Invert(GlyphCell(Glyph('e'))));
+  EXPECT_EQ(Cell(argb, 6, 2, 0xFFFFFF), GlyphCell(Glyph('4')));
+  EXPECT_EQ(Cell(argb, 8, 2, 0xAAAAAA), GlyphCell(Glyph('e')));
 }
 
 TEST(PanePicture, ASpanAClickActsOnIsMarkedUnderThePointer) {
