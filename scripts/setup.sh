@@ -7,14 +7,17 @@ build_pkgs=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev zlib1g-dev c
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps imagemagick clang valgrind python3 desktop-file-utils appstream lintian man-db dpkg-dev file strace util-linux e2fsprogs)
 # The page in the browser: its compiler, and the browser that tests it.
 web_pkgs=(emscripten node-acorn chromium)
+# The engine the program and the PGN tool analyse with; ./run and the tests use it.
+engine_pkgs=(stockfish)
 # The peer bench/run measures the PGN export against.
 bench_pkgs=(pgn-extract)
 
 kind="${1:-build}"
 want=("${build_pkgs[@]}")
-if [ "$kind" = test ]; then want+=("${test_pkgs[@]}"); fi
+if [ "$kind" = build ]; then want+=("${engine_pkgs[@]}"); fi
+if [ "$kind" = test ]; then want+=("${test_pkgs[@]}" "${engine_pkgs[@]}"); fi
 if [ "$kind" = web ]; then want+=("${web_pkgs[@]}"); fi
-if [ "$kind" = bench ]; then want+=("${test_pkgs[@]}" "${bench_pkgs[@]}"); fi
+if [ "$kind" = bench ]; then want+=("${test_pkgs[@]}" "${engine_pkgs[@]}" "${bench_pkgs[@]}"); fi
 
 missing_of() {
   local p
