@@ -22,6 +22,7 @@ struct PlayedMove {
   bool white = true;  // the side that made it
   int moveNumber = 1;
   std::string san;
+  ChessMove move;
   const Position* after = nullptr;  // kept only where a line branches off
 };
 
@@ -142,7 +143,8 @@ class Movetext {
 
 class Exporter {
  public:
-  Exporter(const GameImage& game, const NotesMap& notes, const TagList& tags) : g_(game), notes_(notes), tags_(tags) {}
+  Exporter(const GameImage& game, const NotesMap& notes, const TagList& tags, MoveAnnotator* annotator)
+      : g_(game), notes_(notes), tags_(tags), annotator_(annotator) {}
 
   ExportResult Run() {
     const int highest = g_.highestLine;
@@ -191,6 +193,7 @@ class Exporter {
     for (int line = 1; line <= highest; ++line) {
       if (lines_[line].written && lines_[line].standalone) result.pgn += Game(line);
     }
+    result.error = error_;
     for (const auto& [key, note] : notes_) {
       if (!used_.contains(key)) {
         result.warnings.push_back("notes " + note.file + " belong to no written position (line " + Num(key.first) +
@@ -280,6 +283,7 @@ class Exporter {
       pm.white = pos.whiteToMove;
       pm.moveNumber = pos.fullmove;
       pm.san = San(pos, *move, *among);
+      pm.move = *move;
       Make(pos, *move);
       box.Moved(pos, *move);
       moved = true;
@@ -407,9 +411,35 @@ class Exporter {
     numberNext = true;
   }
 
+  // The annotator's notes of one move, where the move stands; nothing once it has failed.
+  void Annotate(Movetext& mt, const Position& before, const PlayedMove& m, const Position& after, bool& numberNext) {
+    if (!annotator_ || error_) return;
+    MoveNotes notes;
+    error_ = annotator_->Annotate(before, m.move, after, notes);
+    if (error_) return;
+    if (!notes.nag.empty()) mt.Word(notes.nag);
+    if (!notes.comment.empty()) {
+      mt.Comment(notes.comment);
+      numberNext = true;
+    }
+    if (notes.instead.empty()) return;
+    mt.Open();
+    bool white = before.whiteToMove;
+    int number = before.fullmove;
+    for (size_t k = 0; k < notes.instead.size(); ++k) {
+      if (white || k == 0) mt.Number(number, white);
+      mt.Word(notes.instead[k]);
+      if (!white) ++number;
+      white = !white;
+    }
+    mt.Close();
+    numberNext = true;
+  }
+
   void Moves(Movetext& mt, int line) {
     const LineOut& out = lines_[line];
     bool numberNext = true;
+    Position pos = out.start, before;
     for (size_t j = 0; j < out.moves.size(); ++j) {
       const PlayedMove& m = out.moves[j];
       if (m.white) {
@@ -419,6 +449,11 @@ class Exporter {
       }
       mt.Word(m.san);
       numberNext = false;
+      if (annotator_) {
+        before = pos;
+        Make(pos, m.move);
+        Annotate(mt, before, m, pos, numberNext);
+      }
       Note(mt, line, m.nodeNum, numberNext);
       for (int child : out.children) {
         if (lines_[child].replaces != static_cast<int>(j)) continue;
@@ -494,6 +529,8 @@ class Exporter {
   const GameImage& g_;
   const NotesMap& notes_;
   const TagList& tags_;
+  MoveAnnotator* annotator_;
+  std::optional<std::string> error_;
   std::array<LineOut, kLineCount> lines_{};
   std::set<std::pair<int, int>> used_;
   std::vector<ChessMove> legal_, rivals_, scratch_;
@@ -503,8 +540,8 @@ class Exporter {
 
 }  // namespace
 
-ExportResult ExportPgn(const GameImage& game, const NotesMap& notes, const TagList& tags) {
-  auto exporter = std::make_unique<Exporter>(game, notes, tags);
+ExportResult ExportPgn(const GameImage& game, const NotesMap& notes, const TagList& tags, MoveAnnotator* annotator) {
+  auto exporter = std::make_unique<Exporter>(game, notes, tags, annotator);
   return exporter->Run();
 }
 

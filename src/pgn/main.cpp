@@ -1,6 +1,8 @@
 // chessrec-pgn [FOLDER/]NAME... [-o FILE] [--tag NAME=VALUE ...]: saved games with their lines
 // and notes as PGN, in the order named. Reads the games' files only; the PGN goes to FILE or to
-// standard output. With --import or --list it reads PGN instead (import_command.h).
+// standard output. With --import or --list it reads PGN instead (import_command.h); with
+// --analyse an engine annotates every move (analyse_command.h).
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include <system_error>
 #include <vector>
 
+#include "pgn/analyse_command.h"
 #include "pgn/import_command.h"
 #include "pgn/pgn_reader.h"
 #include "pgn/saved_game.h"
@@ -33,6 +36,8 @@ constexpr const char* kUsage =
     "       chessrec-pgn --import FILE NAME [--game N] [--force]\n"
     "       chessrec-pgn --import FILE --all [--force]\n"
     "       chessrec-pgn --list FILE\n"
+    "       chessrec-pgn --analyse [--depth N | --nodes N | --movetime MS] [--engine PATH]\n"
+    "                    [FOLDER/]NAME... [-o FILE] [--tag NAME=VALUE ...]\n"
     "Writes the chessrec game NAME (NAME.GAM, NAME.HBD and the notes directory\n"
     "NAME, in FOLDER or the current directory) as PGN to FILE or to standard output;\n"
     "several games one after another, in the order named.\n"
@@ -44,6 +49,12 @@ constexpr const char* kUsage =
     "                   and its number (club.pgn: CLUB0001, CLUB0002 ...)\n"
     "  --list FILE      show the games of a PGN file\n"
     "                   FILE - is standard input\n"
+    "  --analyse        let a chess engine annotate every move: its evaluation,\n"
+    "                   $6/$2/$4 for an inaccuracy, mistake or blunder, and its\n"
+    "                   better line after each mistake and blunder; it searches\n"
+    "                   to --depth N (12 unless given), --nodes N or --movetime MS\n"
+    "  --engine PATH    the engine (a UCI program); else CHESSREC_ENGINE, else\n"
+    "                   stockfish on the PATH or in /usr/games\n"
     "  --help           show this text\n"
     "  --version        show the version\n";
 
@@ -98,8 +109,15 @@ int main(int argc, char** argv) {
   std::string output;
   bool haveOutput = false;
   TagList given;
+  pgn::AnalyseOptions analyse;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    bool bad = false;
+    if (pgn::TakeAnalyseOption(argc, argv, i, analyse, &bad)) {
+      if (!bad) continue;
+      std::cerr << kUsage;
+      return 2;
+    }
     if (arg == "-h" || arg == "--help") {
       std::cout << kUsage;
       return 0;
@@ -131,14 +149,23 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (names.empty() || (haveOutput && output.empty())) {
+  if (names.empty() || (haveOutput && output.empty()) || (analyse.optionGiven && !analyse.wanted)) {
     std::cerr << kUsage;
     return 2;
+  }
+  pgn::GameAnalysis analysis;
+  if (analyse.wanted) {
+    if (auto why = analysis.Start(analyse)) return Fail(*why);
+    // A tag the user gives wins over the engine's name.
+    const bool named = std::any_of(given.begin(), given.end(), [](const auto& t) { return t.first == "Annotator"; });
+    if (!named) given.emplace_back("Annotator", analysis.EngineName());
   }
   // Every game is read and exported before anything is written: one that fails writes nothing.
   std::vector<pgn::SavedGame> games(names.size());
   for (size_t i = 0; i < names.size(); ++i) {
-    if (auto why = pgn::ExportSavedGame(names[i], games[i], given)) return Fail(*why);
+    pgn::MoveAnnotator* annotator = analyse.wanted ? &analysis.For(names[i], i + 1, names.size()) : nullptr;
+    if (auto why = pgn::ExportSavedGame(names[i], games[i], given, annotator)) return Fail(*why);
+    if (annotator) analysis.Done();
   }
 
   if (haveOutput) {

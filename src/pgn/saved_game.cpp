@@ -54,7 +54,8 @@ TagList KeptTags(const fs::path& dir, const std::optional<std::vector<std::strin
 
 }  // namespace
 
-std::optional<std::string> ExportSavedGame(const std::string& name, SavedGame& out, const TagList& given) {
+std::optional<std::string> ExportSavedGame(const std::string& name, SavedGame& out, const TagList& given,
+                                           MoveAnnotator* annotator) {
   // A folder may lead to the game; the name rule holds for the game's own name.
   const size_t slash = name.rfind('/');
   const fs::path folder = slash == std::string::npos ? fs::path(".") : fs::path(name.substr(0, slash == 0 ? 1 : slash));
@@ -127,7 +128,8 @@ std::optional<std::string> ExportSavedGame(const std::string& name, SavedGame& o
       tags.push_back(tag);
     }
   }
-  out.result = ExportPgn(*game, notes, tags);
+  out.result = ExportPgn(*game, notes, tags, annotator);
+  if (out.result.error) return name + ": " + *out.result.error;
   warnings.insert(warnings.end(), out.result.warnings.begin(), out.result.warnings.end());
   out.result.warnings = std::move(warnings);
   return std::nullopt;

@@ -18,7 +18,9 @@ struct SavedGame {
 };
 
 // nullopt when exported, else why not. Files are named as the name named the folder. The main
-// game's tags are those an import kept beside the notes, with given set over them.
-std::optional<std::string> ExportSavedGame(const std::string& name, SavedGame& out, const TagList& given = {});
+// game's tags are those an import kept beside the notes, with given set over them. An annotator
+// says what goes with each move; its error is the export's.
+std::optional<std::string> ExportSavedGame(const std::string& name, SavedGame& out, const TagList& given = {},
+                                           MoveAnnotator* annotator = nullptr);
 
 }  // namespace chessrec::pgn

@@ -1,10 +1,11 @@
 // Reads a PGN file with chessops the way another chess program would: every
 // move of every game and variation is replayed with parseSan from the position
 // it is played in, must be legal, and must be the SAN chessops itself writes.
-// Prints the game tree (moves, variations, NAGs, comments) for the caller to compare;
+// Prints the game tree (moves, variations, NAGs, comments and the evaluations chessops reads in
+// them) for the caller to compare;
 // exits 1 on the first move that fails.
 import { readFileSync } from 'node:fs';
-import { parsePgn, startingPosition } from 'chessops/pgn';
+import { parseComment, parsePgn, startingPosition } from 'chessops/pgn';
 import { makeSan, parseSan } from 'chessops/san';
 import { makeFen } from 'chessops/fen';
 
@@ -21,8 +22,15 @@ function text(comment) {
   return comment.replace(/\s+/g, ' ').trim();
 }
 
+// An evaluation as chessops reads it: "eval=0.32", "eval=#-3".
+function evaluation(comment) {
+  const e = parseComment(comment).evaluation;
+  if (!e) return '';
+  return ` eval=${'mate' in e ? `#${e.mate}` : e.pawns.toFixed(2)}`;
+}
+
 function comments(list) {
-  return (list ?? []).map(c => ` {${text(c)}}`).join('');
+  return (list ?? []).map(c => ` {${text(c)}}${evaluation(c)}`).join('');
 }
 
 // One move: its number, SAN and comments; pos moves on.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/score_text.h"
 #include "engine/uci_line.h"
 
 namespace chessrec::engine {
@@ -104,6 +105,35 @@ TEST(UciLine, CoordinateMoves) {
   for (const char* good : {"e2e4", "a7a8q", "h2h1n", "0000"}) EXPECT_TRUE(IsCoordinateMove(good)) << good;
   for (const char* bad : {"e2e9", "i2i4", "e2e4k", "e2", "e2e4qq", "E2E4", ""})
     EXPECT_FALSE(IsCoordinateMove(bad)) << bad;
+}
+
+// Scores as players read them, from White's side whoever is to move.
+TEST(ScoreText, FromWhitesSide) {
+  struct Case {
+    Score fromMover;
+    bool whiteToMove;
+    const char* plain;
+    const char* withPlus;
+  };
+  const Case cases[] = {
+      {{false, 32}, true, "0.32", "+0.32"},
+      {{false, 32}, false, "-0.32", "-0.32"},
+      {{false, -105}, true, "-1.05", "-1.05"},
+      {{false, -105}, false, "1.05", "+1.05"},
+      {{false, 0}, false, "0.00", "0.00"},
+      {{false, 7}, true, "0.07", "+0.07"},
+      {{false, -1234}, true, "-12.34", "-12.34"},
+      {{true, 3}, true, "#3", "#3"},
+      {{true, 3}, false, "#-3", "#-3"},
+      {{true, -2}, true, "#-2", "#-2"},
+      {{true, 0}, true, "#0", "#0"},
+  };
+  for (const Case& c : cases) {
+    const Score w = FromWhite(c.fromMover, c.whiteToMove);
+    EXPECT_EQ(ScoreText(w, false), c.plain) << c.plain;
+    EXPECT_EQ(ScoreText(w, true), c.withPlus) << c.withPlus;
+  }
+  EXPECT_EQ(FromWhite({false, 10, Bound::Lower}, false).bound, Bound::Upper);
 }
 
 }  // namespace
