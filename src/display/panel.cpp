@@ -89,9 +89,31 @@ void StatusRows(Machine& m, const Game& p) {
   LabelNumber(m, 3, "Curr NodeNum:", p.currentNodeNumber());
 }
 
+// A value ending at the panel's last column.
+void LabelText(Machine& m, int row, std::string_view label, std::string_view value) {
+  BlankPanelRow(m, row, 18);
+  WriteAt(m, row, kPanelCol, label);
+  WriteAt(m, row, kPanelCol + kAnalysisCols - static_cast<int>(value.size()), value);
+}
+
+void DrawAnalysisRows(Machine& m, const AnalysisRows& a, const Game& p) {
+  StatusRows(m, p);
+  for (int r = 4; r <= 21; ++r) BlankPanelRow(m, r, 18);
+  LabelText(m, 5, "Eval:", a.eval);
+  LabelText(m, 7, "Depth:", a.depth);
+  WriteAt(m, 9, kPanelCol, "Best line:");
+  for (size_t i = 0; i < a.line.size() && i < kAnalysisLineRows; ++i) {
+    WriteAt(m, kAnalysisFirstLineRow + static_cast<int>(i), kPanelCol, a.line[i]);
+  }
+  Label(m, 19, "Record line:", 78, "E");
+  Label(m, 21, "Exit Program:", 78, "X");
+}
+
 void DrawPanelRows(Machine& m, const PanelState& panel, const Game& p) {
   Surface& s = m.screen();
-  if (!panel.nodeDebugPanel) {
+  if (panel.analysisPanel) {
+    DrawAnalysisRows(m, panel.analysis, p);
+  } else if (!panel.nodeDebugPanel) {
     StatusRows(m, p);
     Label(m, 5, "New Line num: ", 78, "N");
     Label(m, 7, "Help:", 78, "?");
@@ -129,12 +151,16 @@ void DrawPanelRows(Machine& m, const PanelState& panel, const Game& p) {
 
 void DrawPanel(Machine& m, PanelState& panel, const Game& p) {
   // The node's fields are shown, and so read, only on the panel of move fields.
-  const DrawnText::From from{panel.nodeDebugPanel, p.currentLine, p.currentNodeNumber(),
-                             panel.nodeDebugPanel ? p.nodes[p.currentNode] : NodeRecord{}};
+  const bool fields = panel.nodeDebugPanel && !panel.analysisPanel;
+  const DrawnText::From from{static_cast<int16_t>(panel.analysisPanel ? 2
+                                                  : fields            ? 1
+                                                                      : 0),
+                             p.currentLine, p.currentNodeNumber(), fields ? p.nodes[p.currentNode] : NodeRecord{},
+                             panel.analysisPanel ? panel.analysis.version : 0};
   Surface& s = m.screen();
   DrawnText& drawn = panel.panelDrawn;
   // The command list in place, untouched since: only its two status rows can differ.
-  if (!panel.nodeDebugPanel && drawn.drawn && drawn.from.debugPanel == 0 && drawn.from != from &&
+  if (from.debugPanel == 0 && drawn.drawn && drawn.from.debugPanel == 0 && drawn.from != from &&
       drawn.panelVersion == s.panelVersion()) {
     StatusRows(m, p);
     drawn.from = from;

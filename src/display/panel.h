@@ -1,5 +1,6 @@
 #pragma once
 // The side panel and the small text services.
+#include <cstddef>
 #include <string_view>
 
 namespace chessrec {
@@ -11,6 +12,10 @@ struct PanelState;
 
 // The panel's text starts at this column, right of the board.
 constexpr int kPanelCol = 62;
+// The analysis form's best line: rows of columns 62 to 79.
+constexpr int kAnalysisCols = 18;
+constexpr int kAnalysisFirstLineRow = 10;
+constexpr size_t kAnalysisLineRows = 9;
 
 void DrawPanel(Machine& m, PanelState& panel, const Game& game);
 // Rows 1 and 3 with the current line and node number.

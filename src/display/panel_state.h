@@ -1,7 +1,9 @@
 #pragma once
 // What the panel's text was last drawn from, so an unchanged block is not drawn again.
 #include <cstdint>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "record/node_record.h"
 
@@ -13,6 +15,7 @@ struct DrawnText {
   struct From {
     int16_t debugPanel = 0, line = 0, nodeNumber = 0;
     NodeRecord node{};
+    uint32_t analysis = 0;  // the version of the analysis shown
     bool operator==(const From&) const = default;
   };
   bool drawn = false;
@@ -21,9 +24,18 @@ struct DrawnText {
   std::pair<int, int> cursor{1, 1};
 };
 
+// What the analysis form shows of the engine's word, as text; version counts the changes.
+struct AnalysisRows {
+  std::string eval, depth;
+  std::vector<std::string> line;  // the best line, or a message, a row each
+  uint32_t version = 0;
+};
+
 struct PanelState {
-  // The node-debug form replaces the command list.
+  // The node-debug form replaces the command list; the analysis form replaces either.
   int16_t nodeDebugPanel = 0;
+  bool analysisPanel = false;
+  AnalysisRows analysis;
   DrawnText panelDrawn;
   DrawnText statusRowsDrawn;
   int16_t savedCursorRow = 0;

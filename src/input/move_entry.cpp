@@ -45,12 +45,18 @@ void EnterMoves(Machine& m, ErrorFlags& errors, BoardPicture& picture, PanelStat
   const std::optional<std::string> text = ReadMoveEntry(m, kEntryRow, kPanelCol + 6);
   BlankPanelRow(m, kEntryRow, 18);
   if (!text) return;
-  // Enter has decided the moves: a close waits until they are played (or one is refused), so the
-  // save it asks for keeps them.
+  PlayTypedMoves(m, errors, picture, panel, pointer, game, MoveTokens(*text));
+}
+
+bool PlayTypedMoves(Machine& m, ErrorFlags& errors, BoardPicture& picture, PanelState& panel, PointerState& pointer,
+                    Game& game, const std::vector<std::string>& tokens) {
+  // The moves are decided: a close waits until they are played (or one is refused), so the save
+  // it asks for keeps them.
   std::optional<std::string> refusal;
+  bool played = true;
   {
     const Machine::CloseHeld held(m);
-    for (const std::string& token : MoveTokens(*text)) {
+    for (const std::string& token : tokens) {
       if (GenerateMoves(game, LastMove(game))) m.Bell();
       const TypedRead read = ReadTypedMove(game, LastMove(game), token);
       if (!read.found) {
@@ -65,10 +71,14 @@ void EnterMoves(Machine& m, ErrorFlags& errors, BoardPicture& picture, PanelStat
       const bool made = DragPiece(m, errors, picture, panel, pointer, game, read.move.from, read.move.to);
       panel.typedPromotion = 0;
       // Refused by the record after all: the drop has said why.
-      if (!made) break;
+      if (!made) {
+        played = false;
+        break;
+      }
     }
   }
   if (refusal) ShowEntryRefusal(m, *refusal);
+  return played && !refusal;
 }
 
 }  // namespace chessrec

@@ -1,5 +1,7 @@
 #pragma once
 // The move entry: moves typed on the panel, each played as a drag plays it.
+#include <string>
+#include <vector>
 
 namespace chessrec {
 
@@ -14,5 +16,9 @@ struct Game;
 // stops the entry with its text and the reason on the panel; the moves before it stay.
 void EnterMoves(Machine& m, ErrorFlags& errors, BoardPicture& picture, PanelState& panel, PointerState& pointer,
                 Game& game);
+// The moves of tokens (as typed: SAN, coordinates) played in order as drags play them; false
+// when one cannot be, after its reason was shown on the entry's rows.
+bool PlayTypedMoves(Machine& m, ErrorFlags& errors, BoardPicture& picture, PanelState& panel, PointerState& pointer,
+                    Game& game, const std::vector<std::string>& tokens);
 
 }  // namespace chessrec

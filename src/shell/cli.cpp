@@ -1,6 +1,7 @@
 #include "shell/cli.h"
 
 #include <cstdlib>
+#include <string>
 
 #ifndef CHESSREC_VERSION
 #define CHESSREC_VERSION "0"
@@ -9,6 +10,9 @@
 namespace chessrec {
 
 namespace {
+
+// As deep as a UCI engine goes.
+constexpr long kMostEngineDepth = 245;
 
 const char kUsage[] =
     "usage: chessrec [--OPTION ...] [NUMBER]\n"
@@ -19,8 +23,11 @@ const char kUsage[] =
     "  --printer DEST    a file or device to append printed lines to, or |COMMAND\n"
     "                    (default: the system spooler, lp)\n"
     "  --fullscreen      start in full screen (F11 or Alt+Enter toggles)\n"
+    "  --engine PATH     the UCI engine of the analysis form (A); else CHESSREC_ENGINE,\n"
+    "                    else stockfish on the PATH or in /usr/games\n"
+    "  --engine-depth N  the depth it searches to (a script: 12 unless given)\n"
     "  --help, --version\n"
-    "Environment: CHESSREC_PRINTER, CHESSREC_TRACE, CHESSREC_FULLSCREEN supply defaults.\n";
+    "Environment: CHESSREC_PRINTER, CHESSREC_TRACE, CHESSREC_FULLSCREEN, CHESSREC_ENGINE supply defaults.\n";
 
 }  // namespace
 
@@ -68,6 +75,20 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& o, std:
       o.host.printerSet = true;
     } else if (a == "--fullscreen") {
       o.host.fullscreen = true;
+    } else if (a == "--engine") {
+      if (!value(o.engine)) return false;
+    } else if (a == "--engine-depth") {
+      std::string depth;
+      if (!value(depth)) return false;
+      char* end = nullptr;
+      const long n = std::strtol(depth.c_str(), &end, 10);
+      if (depth.empty() || *end || n < 1 || n > kMostEngineDepth) {
+        message =
+            "chessrec: --engine-depth takes a number from 1 to " + std::to_string(kMostEngineDepth) + "\n" + kUsage;
+        status = 2;
+        return false;
+      }
+      o.engineDepth = static_cast<int>(n);
     } else {
       message = "chessrec: unknown option " + a + "\n" + kUsage;
       status = 2;

@@ -9,7 +9,9 @@ namespace chessrec {
 
 struct CommandLine {
   HostOptions host;
-  std::string number;  // the rest of the command line, for the system
+  std::string number;   // the rest of the command line, for the system
+  std::string engine;   // the engine of the analysis form
+  int engineDepth = 0;  // how deep it searches; 0: as the host has it
 };
 
 // Parses argv; on a bad option returns false with a message.

@@ -79,6 +79,8 @@ void CarryOutCommand(Program& p, const std::string& key, const MouseReading& mou
     case 'T': TakeBack(p.m, p.errors(), p.picture(), p.game()); break;
     case 'L': RunToEnd(p.m, p.errors(), p.picture(), p.game()); break;
     case 'V': RecordNewLine(p.game()); break;
+    case 'A': p.analysis.Toggle(p); break;
+    case 'E': p.analysis.RecordLine(p); break;
     case '\r': EnterMoves(p.m, p.errors(), p.picture(), p.panel(), p.pointer(), p.game()); break;
     // Once more with the same reading: the next state is the next poll's.
     case 'M': DispatchCommand(p, mouse); break;

@@ -10,6 +10,7 @@
 #include "movelist/move_list.h"
 #include "platform/machine.h"
 #include "record/game.h"
+#include "shell/analysis_form.h"
 
 namespace chessrec {
 
@@ -42,6 +43,8 @@ struct Program : Game, BoardPicture, PanelState, PointerState, Session, ErrorFla
   bool askingOnClose = false;
   // The move list beside the screen.
   MoveListKeeper moveList;
+  // The analysis form's engine and what it said.
+  AnalysisForm analysis;
 };
 
 }  // namespace chessrec

@@ -142,6 +142,7 @@ int RunMain(const std::vector<std::string>& args, const HostFactory& windowHost)
   machine->SetDataFolders(DataFolders());
   machine->UseSettings(std::move(settings));
   auto program = std::make_unique<Program>(*machine);
+  program->analysis.Configure({o.engine, o.engineDepth, !o.host.script.empty()});
   WatchTerminationSignals();
   ExitHook exitHook(*program);
   int exitStatus = 0;

@@ -72,6 +72,7 @@ void MainLoopTurn(Program& p) {
     case PollResult::Command: DispatchCommand(p, mouse); break;
     case PollResult::Done: break;
   }
+  p.analysis.Follow(p);
   // With both buttons up every drop or cancel has been made in this turn: the position is at rest.
   if (!mouse.left && !mouse.right) CheckPositionAtRest(p.game(), p.picture());
   if (const std::optional<PaneClick> click = p.m.TakePaneClick()) GoToPaneGoal(p, *click);

@@ -18,7 +18,7 @@ rank() {
 # The engine client is pure process I/O: only the few modules that talk to an engine see it.
 seen_by() {
   case "$1" in
-    src/engine) case "$2" in src/engine | src/pgn) return 0 ;; *) return 1 ;; esac ;;
+    src/engine) case "$2" in src/engine | src/shell | src/pgn) return 0 ;; *) return 1 ;; esac ;;
     *) return 0 ;;
   esac
 }
