@@ -1,5 +1,6 @@
 #include "engine/uci_engine.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace chessrec::engine {
@@ -60,8 +61,11 @@ std::optional<std::string> UciEngine::Send(const std::string& line) {
 
 std::optional<std::string> UciEngine::WaitFor(UciKind want, const std::string& what, int waitMs, UciLine* got) {
   std::string text;
+  // The answer within the time, however much else comes before it.
+  const long long end = NowMs() + waitMs;
   for (;;) {
-    const EngineProcess::Read r = process_.ReadLine(text, waitMs);
+    const int left = static_cast<int>(std::max(0LL, end - NowMs()));
+    const EngineProcess::Read r = process_.ReadLine(text, left);
     if (r != EngineProcess::Read::Line) return Failure(r, text, what);
     const UciLine line = ReadUciLine(text);
     if (line.kind == UciKind::Unknown) {

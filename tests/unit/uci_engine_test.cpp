@@ -66,6 +66,7 @@ TEST(UciEngine, EachFailureIsAMessageNamingTheEngine) {
       {Fake("exits-at-once"), "has ended (exit status 3)"},
       {Fake("never-answers"), "does not answer (no \"uciok\" within 300 ms)"},
       {Fake("garbage"), "does not speak UCI: it wrote \"id?name ?? uci\""},
+      {Fake("chatters"), "does not answer (no \"uciok\" within 300 ms)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
