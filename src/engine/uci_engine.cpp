@@ -1,6 +1,5 @@
 #include "engine/uci_engine.h"
 
-#include <algorithm>
 #include <chrono>
 
 namespace chessrec::engine {
@@ -64,8 +63,9 @@ std::optional<std::string> UciEngine::WaitFor(UciKind want, const std::string& w
   // The answer within the time, however much else comes before it.
   const long long end = NowMs() + waitMs;
   for (;;) {
-    const int left = static_cast<int>(std::max(0LL, end - NowMs()));
-    const EngineProcess::Read r = process_.ReadLine(text, left);
+    const long long left = end - NowMs();
+    if (left < 0) return Failure(EngineProcess::Read::Nothing, text, what);
+    const EngineProcess::Read r = process_.ReadLine(text, static_cast<int>(left));
     if (r != EngineProcess::Read::Line) return Failure(r, text, what);
     const UciLine line = ReadUciLine(text);
     if (line.kind == UciKind::Unknown) {
@@ -142,7 +142,10 @@ std::optional<std::string> UciEngine::Poll(int waitMs, Analysis& analysis, bool*
   if (changed) *changed = false;
   if (!searching_) return std::nullopt;
   std::string text;
-  for (int wait = waitMs; searching_; wait = 0) {
+  // What comes within the wait, and no more: an engine that never stops writing cannot hold the
+  // caller.
+  const long long end = NowMs() + waitMs;
+  for (int wait = waitMs; searching_ && NowMs() <= end; wait = 0) {
     const EngineProcess::Read r = process_.ReadLine(text, wait);
     if (r == EngineProcess::Read::Nothing) {
       if (NowMs() - quietSince_ > silence_)

@@ -108,6 +108,23 @@ TEST(UciEngine, ASearchThatFailsIsAMessage) {
     ASSERT_TRUE(error);
     EXPECT_EQ(*error, "the engine " + Fake("mute-search") + " is not running");
   }
+  {
+    // Talking without end: each poll comes back in its time, and the stop's wait ends too.
+    UciEngine engine(Fake("floods-in-search"), kShort);
+    ASSERT_FALSE(engine.Start());
+    ASSERT_FALSE(engine.Go(kStart, {}, {SearchLimit::Depth, 5}));
+    Analysis a;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_FALSE(engine.Poll(50, a));
+    EXPECT_LT(Seconds(start), 1.0);
+    EXPECT_TRUE(engine.Searching());
+    EXPECT_EQ(a.score, (Score{false, 1, Bound::Exact}));
+    const auto error = engine.Stop();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(*error, "the engine " + Fake("floods-in-search") +
+                          " does not answer (no \"bestmove\" within 300 ms of \"stop\")");
+    EXPECT_LT(Seconds(start), 2.0);
+  }
 }
 
 TEST(UciEngine, TheEngineEndsWithTheClientAndWithTheProgram) {
