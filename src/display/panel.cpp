@@ -152,10 +152,8 @@ void DrawPanelRows(Machine& m, const PanelState& panel, const Game& p) {
 void DrawPanel(Machine& m, PanelState& panel, const Game& p) {
   // The node's fields are shown, and so read, only on the panel of move fields.
   const bool fields = panel.nodeDebugPanel && !panel.analysisPanel;
-  const DrawnText::From from{static_cast<int16_t>(panel.analysisPanel ? 2
-                                                  : fields            ? 1
-                                                                      : 0),
-                             p.currentLine, p.currentNodeNumber(), fields ? p.nodes[p.currentNode] : NodeRecord{},
+  const int16_t form = panel.analysisPanel ? 2 : fields ? 1 : 0;
+  const DrawnText::From from{form, p.currentLine, p.currentNodeNumber(), fields ? p.nodes[p.currentNode] : NodeRecord{},
                              panel.analysisPanel ? panel.analysis.version : 0};
   Surface& s = m.screen();
   DrawnText& drawn = panel.panelDrawn;

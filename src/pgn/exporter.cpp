@@ -411,17 +411,23 @@ class Exporter {
     numberNext = true;
   }
 
-  // The annotator's notes of one move, where the move stands; nothing once it has failed.
-  void Annotate(Movetext& mt, const Position& before, const PlayedMove& m, const Position& after, bool& numberNext) {
-    if (!annotator_ || error_) return;
+  // The annotator's NAG and comment of one move, after it; nothing once it has failed.
+  MoveNotes Annotate(Movetext& mt, const Position& before, const PlayedMove& m, const Position& after,
+                     bool& numberNext) {
     MoveNotes notes;
+    if (error_) return notes;
     error_ = annotator_->Annotate(before, m.move, after, notes);
-    if (error_) return;
+    if (error_) return {};
     if (!notes.nag.empty()) mt.Word(notes.nag);
     if (!notes.comment.empty()) {
       mt.Comment(notes.comment);
       numberNext = true;
     }
+    return notes;
+  }
+
+  // The annotator's line in place of a move, before the variations the game records there.
+  static void Instead(Movetext& mt, const Position& before, const MoveNotes& notes, bool& numberNext) {
     if (notes.instead.empty()) return;
     mt.Open();
     bool white = before.whiteToMove;
@@ -449,12 +455,14 @@ class Exporter {
       }
       mt.Word(m.san);
       numberNext = false;
+      MoveNotes notes;
       if (annotator_) {
         before = pos;
         Make(pos, m.move);
-        Annotate(mt, before, m, pos, numberNext);
+        notes = Annotate(mt, before, m, pos, numberNext);
       }
       Note(mt, line, m.nodeNum, numberNext);
+      Instead(mt, before, notes, numberNext);
       for (int child : out.children) {
         if (lines_[child].replaces != static_cast<int>(j)) continue;
         mt.Open();

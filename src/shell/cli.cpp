@@ -27,7 +27,8 @@ const char kUsage[] =
     "                    else stockfish on the PATH or in /usr/games\n"
     "  --engine-depth N  the depth it searches to (a script: 12 unless given)\n"
     "  --help, --version\n"
-    "Environment: CHESSREC_PRINTER, CHESSREC_TRACE, CHESSREC_FULLSCREEN, CHESSREC_ENGINE supply defaults.\n";
+    "Environment: CHESSREC_PRINTER, CHESSREC_TRACE, CHESSREC_FULLSCREEN, CHESSREC_ENGINE\n"
+    "supply defaults.\n";
 
 }  // namespace
 

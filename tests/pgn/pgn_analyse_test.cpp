@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,7 +22,8 @@ class Analyse : public ScratchDir {
  protected:
   void SetUp() override {
     ScratchDir::SetUp();
-    std::ofstream(dir_ / "blunder.pgn") << "[White \"Scholar\"]\n\n1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7# 1-0\n";
+    std::ofstream(dir_ / "blunder.pgn")
+        << "[White \"Scholar\"]\n\n1. e4 e5 2. Qh5 Nc6 (2... g6 3. Qxe5+ Qe7) 3. Bc4 Nf6 {the blunder} 4. Qxf7# 1-0\n";
     const RunResult import = Pgn({"--import", "blunder.pgn", "GAME"});
     ASSERT_EQ(import.status, 0) << import.err;
   }
@@ -33,31 +35,28 @@ TEST_F(Analyse, EveryMoveHasItsEvaluationAndTheBlunderItsMarkAndABetterLine) {
   const std::vector<std::string> args = {"--analyse", "--depth", "12", "--engine", "/usr/games/stockfish", "GAME"};
   const RunResult first = Pgn(args);
   ASSERT_EQ(first.status, 0) << first.err;
-  EXPECT_NE(first.err.find("chessrec-pgn: GAME: analysed, 7 moves"), std::string::npos) << first.err;
+  EXPECT_NE(first.err.find("chessrec-pgn: GAME: analysed, 10 moves"), std::string::npos) << first.err;
   std::ofstream(dir_ / "game.pgn") << first.out;
   EXPECT_NE(first.out.find("[Annotator \"Stockfish 15.1\"]"), std::string::npos) << first.out;
-  const std::string tree = Chessops("game.pgn");
-  std::istringstream lines(tree);
-  std::string line;
-  std::vector<std::string> moves, variation;
-  bool inVariation = false;
-  while (std::getline(lines, line)) {
-    if (line == "(" || line == ")") {
-      inVariation = line == "(";
-      continue;
-    }
-    if (line.starts_with("game ")) continue;
-    (inVariation ? variation : moves).push_back(line);
-  }
-  ASSERT_EQ(moves.size(), 7u) << tree;
-  for (const std::string& m : moves) EXPECT_NE(m.find(" eval="), std::string::npos) << m;
-  EXPECT_TRUE(moves[5].starts_with("3... Nf6 $4 ")) << moves[5];
-  EXPECT_NE(moves[5].find(" eval=#1"), std::string::npos) << moves[5];
-  EXPECT_NE(moves[6].find("4. Qxf7#"), std::string::npos) << moves[6];
-  // The better line stands in for the blunder: Black's move, then more of the engine's line.
-  ASSERT_GE(variation.size(), 3u) << tree;
-  EXPECT_TRUE(variation[0].starts_with("  3... ")) << variation[0];
-  EXPECT_FALSE(variation[0].starts_with("  3... Nf6")) << variation[0];
+  std::istringstream tree(Chessops("game.pgn"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(tree, line);) lines.push_back(line);
+  // Every move of the game and of its recorded variation: the 7 of the game, the 3 of the variation.
+  const auto evaluated = std::count_if(lines.begin(), lines.end(),
+                                       [](const std::string& l) { return l.find(" eval=") != std::string::npos; });
+  EXPECT_EQ(evaluated, 10) << first.out;
+  const auto blunder =
+      std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("3... Nf6 "); });
+  ASSERT_NE(blunder, lines.end()) << first.out;
+  EXPECT_TRUE(blunder->starts_with("3... Nf6 $4 {[%eval #1]} eval=#1 {the blunder}")) << *blunder;
+  // The engine's better line in its place, before the mate: Black's move, then more of the line.
+  ASSERT_GE(lines.end() - blunder, 5) << first.out;
+  EXPECT_EQ(blunder[1], "(");
+  EXPECT_TRUE(blunder[2].starts_with("  3... ")) << blunder[2];
+  EXPECT_FALSE(blunder[2].starts_with("  3... Nf6")) << blunder[2];
+  EXPECT_TRUE(blunder[3].starts_with("  4. ")) << blunder[3];
+  EXPECT_EQ(blunder[2].find("eval="), std::string::npos) << blunder[2];
+  EXPECT_EQ(lines.back(), "4. Qxf7# {[%eval #0]} eval=#0");
   // The same output on every run.
   const RunResult second = Pgn(args);
   ASSERT_EQ(second.status, 0) << second.err;
