@@ -22,6 +22,8 @@ deb="$(ls "$build"/chessrec_*.deb)"
 echo "package: $deb"
 dpkg-deb -x "$deb" "$work/root"
 usr="$work/root/usr"
+# The engine of the analysis is recommended, not required: the program goes on without it.
+[ "$(dpkg-deb -f "$deb" Recommends)" = stockfish ] || fail "the package does not recommend stockfish"
 
 # The start screen, then the board with every piece of the start position, from the pictures
 # the package installed; nothing said about missing files.
