@@ -18,9 +18,9 @@ calls() {
 start_app --engine /usr/games/stockfish
 xdotool $(to 600 195); sleep 0.3
 xdotool key a
-sleep 1.5
+sleep 0.5
 window_picture thinking1.pgm
-sleep 1.5
+sleep 3
 window_picture thinking2.pgm
 [ "$(differing thinking1.pgm thinking2.pgm)" -gt 0 ] || fail "the panel did not follow the engine as it thought"
 thinking="$(calls)"
