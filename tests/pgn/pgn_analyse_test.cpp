@@ -57,10 +57,14 @@ TEST_F(Analyse, EveryMoveHasItsEvaluationAndTheBlunderItsMarkAndABetterLine) {
   EXPECT_TRUE(blunder[3].starts_with("  4. ")) << blunder[3];
   EXPECT_EQ(blunder[2].find("eval="), std::string::npos) << blunder[2];
   EXPECT_EQ(lines.back(), "4. Qxf7# {[%eval #0]} eval=#0");
-  // The same output on every run.
+  // The same output on every run, by depth and by nodes.
   const RunResult second = Pgn(args);
   ASSERT_EQ(second.status, 0) << second.err;
   EXPECT_EQ(second.out, first.out);
+  const std::vector<std::string> byNodes = {"--analyse", "--nodes", "20000", "GAME"};
+  const RunResult nodes = Pgn(byNodes);
+  ASSERT_EQ(nodes.status, 0) << nodes.err;
+  EXPECT_EQ(Pgn(byNodes).out, nodes.out);
 }
 
 TEST_F(Analyse, AMissingOrFailingEngineWritesNothing) {
