@@ -57,7 +57,6 @@ bool TakeAnalyseOption(int argc, char** argv, int& i, AnalyseOptions& options, b
 }
 
 std::optional<std::string> GameAnalysis::Start(const AnalyseOptions& options) {
-  options_ = options;
   const engine::EngineChoice found = engine::FindEngine(options.engine);
   if (found.path.empty()) return found.error;
   engine_ = std::make_unique<engine::UciEngine>(found.path);

@@ -37,7 +37,6 @@ class GameAnalysis {
  private:
   std::unique_ptr<engine::UciEngine> engine_;
   std::unique_ptr<EngineAnnotator> annotator_;
-  AnalyseOptions options_;
   std::string game_;
   int moves_ = 0;
 };
