@@ -44,6 +44,8 @@ void Machine::ActOnRequests() {
 bool Machine::KeyInReach() const { return input_.FrontIsKey() || (!mouseReadSinceKeys_ && input_.HasKey()); }
 
 bool Machine::HasNewFor(ReadKind kind) const {
+  // A click on the move list is the main loop's to take, whatever it reads at rest.
+  if (mainLoopReading_ && input_.FrontIsPaneClick()) return true;
   switch (kind) {
     case ReadKind::Mouse: return !input_.empty();
     case ReadKind::Key: return !keys_.empty() || KeyInReach();

@@ -140,3 +140,36 @@ TEST(MachineMouse, ALongWaitKeepsEveryButtonChange) {
 
 }  // namespace
 }  // namespace chessrec
+
+namespace chessrec {
+namespace {
+
+// What a host that blocks at rest is told of a click on the move list: new for the main loop's
+// every read, so it wakes to take it; nothing for a read inside a dialogue, which drops it.
+class NewInputHost : public test::ManualHost {
+ public:
+  void PumpFor(Machine& m, ReadKind kind) override {
+    seen.push_back(m.HasNewFor(kind));
+    Pump(m);
+  }
+  std::vector<bool> seen;
+};
+
+TEST(MachineMouse, AClickOnTheMoveListWakesTheMainLoopOnly) {
+  NewInputHost host;
+  Machine m(host);
+  m.QueuePaneClick(3, m.pane().version());
+  EXPECT_EQ(m.ReadKey(Reader::MainLoop), "");
+  EXPECT_EQ(host.seen, std::vector<bool>{true}) << "the main loop's key read wakes for it";
+  (void)m.MouseRead(Reader::MainLoop);
+  EXPECT_TRUE(m.PaneClickWaiting()) << "the main loop's poll leaves it for the turn's end";
+  host.seen.clear();
+  EXPECT_EQ(m.ReadKey(Reader::Inner), "");
+  EXPECT_EQ(host.seen, std::vector<bool>{false}) << "a dialogue's key read does not";
+  (void)m.MouseRead(Reader::Inner);
+  EXPECT_FALSE(m.PaneClickWaiting()) << "a dialogue's mouse read drops it";
+  EXPECT_FALSE(m.TakePaneClick());
+}
+
+}  // namespace
+}  // namespace chessrec
