@@ -1,5 +1,5 @@
-// What the page's own controls ask of the program: the screen as text, the saved games, a
-// game as a zip, and files brought in from the user's computer.
+// What the page's own controls ask of the program: the screen as text, the move list, the saved
+// games, a game as a zip, and files brought in from the user's computer.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "platform/dos_files.h"
 #include "platform/machine.h"
 #include "platform/script_host.h"
+#include "platform/side_pane.h"
 #include "platform/web_host.h"
 #ifdef CHESSREC_WEB_PGN
 #include "pgn/file_import.h"
@@ -56,6 +57,58 @@ void ImportAtRest(const std::string& file, const std::string& text, int game, bo
 }
 #endif
 
+// A JSON string: the text is UTF-8 already, only what JSON forbids is escaped.
+void AppendJsonString(std::string& out, const std::string& text) {
+  out += '"';
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      constexpr char kHex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+const char* PartName(PanePart part) {
+  switch (part) {
+    case PanePart::Head: return "head";
+    case PanePart::Foot: return "foot";
+    case PanePart::Moves: break;
+  }
+  return "moves";
+}
+
+// {"version": N, "rows": [{"part": "head"|"moves"|"foot", "spans": [{"text", "target", "current"}]}]}
+std::string PaneJson(const SidePane& pane) {
+  std::string out = "{\"version\":" + std::to_string(pane.version()) + ",\"rows\":[";
+  const char* rowComma = "";
+  for (const PaneRow& row : pane.rows()) {
+    out += rowComma;
+    rowComma = ",";
+    out += "{\"part\":\"";
+    out += PartName(row.part);
+    out += "\",\"spans\":[";
+    const char* spanComma = "";
+    for (const PaneSpan& span : row.spans) {
+      out += spanComma;
+      spanComma = ",";
+      out += "{\"text\":";
+      AppendJsonString(out, span.text);
+      out += ",\"target\":" + std::to_string(span.target) + ",\"current\":" + (span.current ? "true" : "false") + "}";
+    }
+    out += "]}";
+  }
+  return out + "]}";
+}
+
 // The answers of the page's openings, in the numbers of pgn::FileImport's.
 enum class Opening { Opened = 0, Taken = 2, Refused = 3 };
 
@@ -95,6 +148,19 @@ EMSCRIPTEN_KEEPALIVE const char* chessrec_screen_text() {
   Machine* m = WebMachine();
   Text() = m ? TextDump(m->screen()) : std::string();
   return Text().c_str();
+}
+
+// The move list as JSON (PaneJson); Module.onPaneChanged says when it changed.
+EMSCRIPTEN_KEEPALIVE const char* chessrec_pane() {
+  const Machine* m = WebMachine();
+  Text() = m ? PaneJson(m->pane()) : std::string("{\"version\":0,\"rows\":[]}");
+  return Text().c_str();
+}
+
+// A click on the list drawn from the rows of that version; the version comes as JavaScript's
+// number, exact far past any count of changes.
+EMSCRIPTEN_KEEPALIVE void chessrec_pane_click(int target, double version) {
+  ClickPane(target, static_cast<uint64_t>(version));
 }
 
 // The saved games of the folder, one base name a line.

@@ -151,6 +151,11 @@ EM_JS(void, SayEnded, (int status), {
   if (Module.onEnded) Module.onEnded(status);
 });
 
+// The page reads the rows once the program has let go of the browser's turn.
+EM_JS(void, SayPaneChanged, (), {
+  if (Module.onPaneChanged) queueMicrotask(Module.onPaneChanged);
+});
+
 // clang-format on
 
 class WebHost;
@@ -205,6 +210,17 @@ class WebHost : public RestingHost {
 
   int FilesChanged() override { return StoreWebFolder() ? 0 : ErrorCodeFromErrno(EIO, false); }
 
+  // After what came before it, so a click made after a key is read after that key. It comes
+  // with no pointer state: counted as input, so a read of keys resting in the main loop's turn
+  // ends and the turn takes the click.
+  void ClickPane(int target, uint64_t version) {
+    if (!machine_) return;
+    Drain(*machine_);
+    machine_->QueuePaneClick(target, version);
+    NoteActivity();
+    Arrived();
+  }
+
  private:
   bool Changed(Machine& m) const {
     return m.screen().version() != shownVersion_ || m.screen().mode() != shownMode_ || dirty_;
@@ -212,12 +228,19 @@ class WebHost : public RestingHost {
 
   void Drain(Machine& m) { NoteActivity(static_cast<uint64_t>(input_.Drain(m))); }
 
+  void TellPane(const Machine& m) {
+    if (m.pane().version() == paneShown_) return;
+    paneShown_ = m.pane().version();
+    SayPaneChanged();
+  }
+
   // What is due whether or not the program rests: the input, the picture, the browser's turn,
   // which comes every frame even while the program is busy.
   void Settle(Machine& m) override {
     Drain(m);
     const double now = emscripten_get_now();
     if (Changed(m) && now - lastPresent_ >= kFrameMs * 0.5) Present(m);
+    TellPane(m);
     if (now - lastYield_ >= kFrameMs) {
       Wait(m, 0);
       Drain(m);
@@ -238,6 +261,7 @@ class WebHost : public RestingHost {
   // Below 0: until an event; 0: one turn of the browser's event loop.
   void Wait(Machine& m, int ms) {
     if (Changed(m)) Present(m);
+    TellPane(m);
     // What came during the browser's last turn is read before anything blocks.
     if (ms != 0 && input_.pending()) return;
     WaitForEvent(ms);
@@ -314,6 +338,7 @@ class WebHost : public RestingHost {
   std::vector<uint32_t> rgb_;
   std::vector<uint8_t> rgba_;
   uint64_t shownVersion_ = ~uint64_t{0};
+  uint64_t paneShown_ = 0;
   DisplayMode shownMode_ = DisplayMode::Text;
   bool dirty_ = true;
 };
@@ -333,6 +358,10 @@ std::unique_ptr<Host> MakeWebHost(const HostOptions&, std::string&) { return std
 Machine* WebMachine() { return active ? active->machine() : nullptr; }
 
 bool PasteIntoProgram(std::string_view text) { return active && active->Paste(text); }
+
+void ClickPane(int target, uint64_t version) {
+  if (active) active->ClickPane(target, version);
+}
 
 void WebProgramEnded(int status) { SayEnded(status); }
 

@@ -1,5 +1,6 @@
 #pragma once
 // The page: a canvas, the browser's events, Web Audio and a folder kept in the browser.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,8 @@ Machine* WebMachine();
 // Text pasted into the page, typed into the line the program reads when it takes pasted text
 // (the move entry). False when nothing reads it.
 bool PasteIntoProgram(std::string_view text);
+// A click on the move list the page draws, on the rows of this version.
+void ClickPane(int target, uint64_t version);
 // The program has ended: the page says so.
 void WebProgramEnded(int status);
 

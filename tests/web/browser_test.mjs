@@ -231,6 +231,39 @@ try {
     await g.page.close();
   }
   {
+    // The move list beside the screen says what the headless host's pane says, and a click on a
+    // move there reaches the same screen as the keys that step back to it.
+    const g = await fresh();
+    const listed = () => g.page.evaluate(() => [...document.querySelectorAll('#pane .row')]
+      .map(r => [...r.children].map(n => n.classList.contains('current') ? `[${n.textContent}]` : n.textContent).join('') + '\n')
+      .join(''));
+    const type = async moves => {
+      await g.move(...panel);
+      await g.keys(['Enter', ...moves, 'Enter']);
+      await sleep(300);
+    };
+    await type('e4 e5 Nf3 Nc6 Bb5 a6');
+    await g.keys('BBBBV');
+    await type('d4 exd4 Qxd4');
+    const current = move => g.page.waitForFunction(m => document.querySelector('#pane .current')?.textContent === m,
+      {timeout: 15000}, move).catch(() => {});
+    await current('Qxd4');
+    const want = await readFile(path.join(refDir, 'listed.txt'), 'utf8');
+    let shown = await listed();
+    check(shown === want, 'the page\'s move list shows the line in SAN with its variation, as the headless host lists it', shown);
+    await g.same('listed.png', 'the screen beside the list shows as in the headless host');
+    const d4 = await g.page.evaluateHandle(() => [...document.querySelectorAll('#pane button')].find(b => b.textContent === 'd4'));
+    await d4.click();
+    await current('d4');
+    await g.same('stepped.png', 'a click on a move in the list reaches the screen the keys B B reach');
+    shown = await listed();
+    const stepped = await readFile(path.join(refDir, 'stepped.txt'), 'utf8');
+    check(shown === stepped, 'the list marks the move clicked as the current one', shown);
+    check(await g.page.evaluate(() => document.activeElement === document.getElementById('screen')),
+      'after a click on the list the keys go to the screen again');
+    await g.page.close();
+  }
+  {
     // Fast drag-release: the last motion and the release arrive together.
     const g = await fresh();
     await g.move(...square(5, 2));

@@ -23,7 +23,7 @@ fi
 ref="$work/reference"
 rm -rf "$ref" && mkdir -p "$ref"
 (cd "$ref" && "$chessrec" --printer printout.txt --script "$here/reference_play.txt" && "$chessrec" --script "$here/reference_load.txt" &&
-  "$chessrec" --script "$here/reference_gestures.txt")
+  "$chessrec" --script "$here/reference_gestures.txt" && "$chessrec" --script "$here/reference_pane.txt")
 # Files to open in the page, named as a user's computer might name them.
 cp "$ref/WEBTEST.GAM" "$ref/upload.gam" && cp "$ref/WEBTEST.HBD" "$ref/Upload.Hbd" && echo text >"$ref/notes.txt"
 pgn="$(dirname "$chessrec")/chessrec-pgn"
