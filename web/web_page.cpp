@@ -196,6 +196,14 @@ EMSCRIPTEN_KEEPALIVE int chessrec_in_dialogue() {
 
 EMSCRIPTEN_KEEPALIVE const char* chessrec_message() { return Text().c_str(); }
 
+// A pointer event: kind 0 down, 1 move, 2 up; the page's CSS pixels; the buttons after it.
+EMSCRIPTEN_KEEPALIVE void chessrec_pointer(int kind, double clientX, double clientY, int left, int right) {
+  PointerOnPage(kind, clientX, clientY, left != 0, right != 0);
+}
+
+// Text a phone's keyboard typed, "\b" for Backspace and "\r" for Enter.
+EMSCRIPTEN_KEEPALIVE void chessrec_type(const char* text) { TypeOnPage(text); }
+
 // 1 when the text pasted was typed into the program's move entry.
 EMSCRIPTEN_KEEPALIVE int chessrec_paste(const char* text) { return PasteIntoProgram(text) ? 1 : 0; }
 

@@ -21,6 +21,8 @@ namespace chessrec {
 namespace {
 
 constexpr const char* kCanvas = "#screen";
+// The text field a phone's keyboard types into.
+constexpr const char* kKeysField = "#keys";
 constexpr const char* kGamesFolder = "/games";
 constexpr const char* kPrinterDevice = "/dev/printer";
 constexpr double kFrameMs = 1000.0 / 60.0;
@@ -151,6 +153,10 @@ EM_JS(void, SayEnded, (int status), {
   if (Module.onEnded) Module.onEnded(status);
 });
 
+EM_JS(void, SayWantsText, (int wants), {
+  if (Module.onWantsText) Module.onWantsText(wants);
+});
+
 // The page reads the rows once the program has let go of the browser's turn.
 EM_JS(void, SayPaneChanged, (), {
   if (Module.onPaneChanged) queueMicrotask(Module.onPaneChanged);
@@ -176,11 +182,9 @@ class WebHost : public RestingHost {
  public:
   WebHost() {
     active = this;
-    emscripten_set_mousedown_callback(kCanvas, this, true, &WebHost::OnMouse);
-    // Moves and releases anywhere on the page, so a drag that leaves the canvas still ends.
-    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebHost::OnMouse);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebHost::OnMouse);
+    // The pointer comes from the page (PointerOnPage), which makes one of touch and mouse.
     emscripten_set_keydown_callback(kCanvas, this, true, &WebHost::OnKey);
+    emscripten_set_keydown_callback(kKeysField, this, true, &WebHost::OnKey);
     emscripten_set_focus_callback(kCanvas, this, true, &WebHost::OnFocus);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebHost::OnResize);
   }
@@ -210,6 +214,21 @@ class WebHost : public RestingHost {
 
   int FilesChanged() override { return StoreWebFolder() ? 0 : ErrorCodeFromErrno(EIO, false); }
 
+  // One state per event, from the event's own position and buttons.
+  void Pointer(WebInput::PointerEvent kind, double clientX, double clientY, bool left, bool right) {
+    double rect[4];
+    CanvasRect(rect);
+    if (input_.Pointer(kind, clientX - rect[0], clientY - rect[1], rect[2], rect[3], left, right)) Arrived();
+  }
+
+  // Text from a phone's keyboard: each character a key, "\b" Backspace, "\r" Enter.
+  void Type(std::string_view text) {
+    for (const char c : text) {
+      if (c == '\b' || c == '\r' || (c >= 32 && c <= 126)) input_.Key(std::string(1, c));
+    }
+    Arrived();
+  }
+
   // After what came before it, so a click made after a key is read after that key. It comes
   // with no pointer state: counted as input, so a read of keys resting in the main loop's turn
   // ends and the turn takes the click.
@@ -227,6 +246,12 @@ class WebHost : public RestingHost {
   }
 
   void Drain(Machine& m) { NoteActivity(static_cast<uint64_t>(input_.Drain(m))); }
+
+  void TellWantsText(bool wants) {
+    if (wants == wantsText_) return;
+    wantsText_ = wants;
+    SayWantsText(wants ? 1 : 0);
+  }
 
   void TellPane(const Machine& m) {
     if (m.pane().version() == paneShown_) return;
@@ -254,6 +279,9 @@ class WebHost : public RestingHost {
   }
 
   void Rest(Machine& m, double seconds) override {
+    // Waiting for input in a dialogue, not for time to pass or a drag to go on: a key or text is
+    // awaited, and a phone shows its keyboard.
+    TellWantsText(!m.MainLoopReading() && !input_.held() && std::isinf(seconds));
     Wait(m, std::isinf(seconds) ? -1 : static_cast<int>(std::ceil(seconds * 1000.0)));
     Drain(m);
   }
@@ -287,21 +315,6 @@ class WebHost : public RestingHost {
   }
 
   void Arrived() { WakeWaiter(); }
-
-  // One state per event, from the event's own position and buttons.
-  static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* self) {
-    auto* host = static_cast<WebHost*>(self);
-    double rect[4];
-    CanvasRect(rect);
-    const auto kind = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? WebInput::PointerEvent::Down
-                      : type == EMSCRIPTEN_EVENT_MOUSEUP ? WebInput::PointerEvent::Up
-                                                         : WebInput::PointerEvent::Move;
-    if (host->input_.Pointer(kind, e->clientX - rect[0], e->clientY - rect[1], rect[2], rect[3], (e->buttons & 1) != 0,
-                             (e->buttons & 2) != 0)) {
-      host->Arrived();
-    }
-    return false;
-  }
 
   static EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* e, void* self) {
     auto* host = static_cast<WebHost*>(self);
@@ -339,6 +352,7 @@ class WebHost : public RestingHost {
   std::vector<uint8_t> rgba_;
   uint64_t shownVersion_ = ~uint64_t{0};
   uint64_t paneShown_ = 0;
+  bool wantsText_ = false;
   DisplayMode shownMode_ = DisplayMode::Text;
   bool dirty_ = true;
 };
@@ -358,6 +372,15 @@ std::unique_ptr<Host> MakeWebHost(const HostOptions&, std::string&) { return std
 Machine* WebMachine() { return active ? active->machine() : nullptr; }
 
 bool PasteIntoProgram(std::string_view text) { return active && active->Paste(text); }
+
+void PointerOnPage(int kind, double clientX, double clientY, bool left, bool right) {
+  if (!active || kind < 0 || kind > 2) return;
+  active->Pointer(static_cast<WebInput::PointerEvent>(kind), clientX, clientY, left, right);
+}
+
+void TypeOnPage(std::string_view text) {
+  if (active) active->Type(text);
+}
 
 void ClickPane(int target, uint64_t version) {
   if (active) active->ClickPane(target, version);

@@ -22,6 +22,11 @@ Machine* WebMachine();
 // Text pasted into the page, typed into the line the program reads when it takes pasted text
 // (the move entry). False when nothing reads it.
 bool PasteIntoProgram(std::string_view text);
+// A pointer event on the page (0 down, 1 move, 2 up) at its position in the page's CSS pixels,
+// with the buttons down after it; mouse, touch and pen alike, as the page makes them.
+void PointerOnPage(int kind, double clientX, double clientY, bool left, bool right);
+// Text typed on a phone's keyboard, into whatever reads keys: "\b" is Backspace, "\r" Enter.
+void TypeOnPage(std::string_view text);
 // A click on the move list the page draws, on the rows of this version.
 void ClickPane(int target, uint64_t version);
 // The program has ended: the page says so.

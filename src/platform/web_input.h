@@ -28,6 +28,8 @@ class WebInput {
   // Puts what arrived since the last call onto the machine's queue, in order. How many items.
   int Drain(Machine& m);
   bool pending() const { return !arrived_.empty(); }
+  // A button is down since a press on the canvas.
+  bool held() const { return held_; }
 
  private:
   struct Item {

@@ -38,9 +38,9 @@ class Screen {
   constructor(page) {
     this.page = page;
   }
-  async open(url) {
+  async open(url, viewport = {width: 1000, height: 900}) {
     this.page.on('pageerror', e => console.log('page error:', e.message));
-    await this.page.setViewport({width: 1000, height: 900});
+    await this.page.setViewport(viewport);
     await this.page.goto(url, {waitUntil: 'load'});
     await this.ready();
   }
@@ -63,6 +63,30 @@ class Screen {
   mouse(type, sx, sy, buttons, button = 'none') {
     const p = this.point(sx, sy);
     return this.cdp.send('Input.dispatchMouseEvent', {type, x: p.x, y: p.y, buttons, button, clickCount: 1});
+  }
+  // Fingers on the screen, through the DevTools protocol as a touch screen gives them.
+  touch(type, ...at) {
+    return this.cdp.send('Input.dispatchTouchEvent',
+      {type, touchPoints: at.map(([sx, sy], id) => ({...this.point(sx, sy), id, radiusX: 2, radiusY: 2}))});
+  }
+  async tap(sx, sy, holdMs = 60) {
+    await this.touch('touchStart', [sx, sy]);
+    await sleep(holdMs);
+    await this.touch('touchEnd');
+    await sleep(300);
+  }
+  // A finger dragged square by square, as the mouse drag goes; `others` fingers come along.
+  async touchDrag(from, to, others = []) {
+    await this.touch('touchStart', from, ...others);
+    await sleep(60);
+    const steps = Math.max(Math.abs(to[0] - from[0]) / 60, Math.abs(to[1] - from[1]) / 25) * 2;
+    for (let i = 1; i <= steps; ++i) {
+      await this.touch('touchMove', [Math.round(from[0] + (to[0] - from[0]) * i / steps),
+        Math.round(from[1] + (to[1] - from[1]) * i / steps)], ...others);
+      await sleep(40);
+    }
+    await this.touch('touchEnd');
+    await sleep(300);
   }
   async move(sx, sy) {
     await this.mouse('mouseMoved', sx, sy, 0);
@@ -203,10 +227,10 @@ try {
 
   // The gesture table, each on a fresh page with nothing kept.
   const context = await browser.createBrowserContext();
-  const fresh = async (within = context) => {
+  const fresh = async (within = context, viewport = undefined) => {
     const p = await within.newPage();
     const g = new Screen(p);
-    await g.open(`http://127.0.0.1:${port}/`);
+    await g.open(`http://127.0.0.1:${port}/`, viewport);
     return g;
   };
   {
@@ -261,6 +285,86 @@ try {
     check(shown === stepped, 'the list marks the move clicked as the current one', shown);
     check(await g.page.evaluate(() => document.activeElement === document.getElementById('screen')),
       'after a click on the list the keys go to the screen again');
+    await g.page.close();
+  }
+  // A phone held upright: touch, its keyboard, the page in portrait.
+  const phone = {width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true};
+  {
+    const g = await fresh(context, phone);
+    const layout = await g.page.evaluate(() => {
+      const r = id => document.getElementById(id).getBoundingClientRect();
+      return {scroll: document.documentElement.scrollWidth, width: innerWidth, screen: r('screen').width,
+        below: r('pane').top >= r('screen').bottom && r('controls').top >= r('pane').bottom};
+    });
+    check(layout.scroll <= layout.width && Math.abs(layout.screen - layout.width) < 1 && layout.below,
+      'in portrait the screen takes the full width, the rest stacks below it, nothing scrolls sideways',
+      JSON.stringify(layout));
+    await g.touchDrag(square(5, 2), square(5, 4));
+    check(await g.nodeNumber() === '1', 'a touch drag records one move', await g.nodeNumber());
+    await g.same('e4.png', 'a touch drag e2-e4 leaves the screen as the mouse drag does');
+    // The key row: keys a phone's keyboard lacks, read though no pointer hovers over the panel.
+    const button = async key => {
+      const at = await g.page.evaluate(k => {
+        const r = document.querySelector(`#keyrow button[data-key="${k}"]`).getBoundingClientRect();
+        return {x: r.left + r.width / 2, y: r.top + r.height / 2};
+      }, key);
+      await g.cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{...at, id: 0}]});
+      await g.cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+      await sleep(300);
+    };
+    await button('B');
+    await g.waitText('Curr NodeNum:   0').then(() => check(true, 'the key row\'s B steps back'),
+      () => check(false, 'the key row\'s B steps back'));
+    await button('F');
+    await g.same('e4.png', 'the key row\'s F steps on again');
+    // Two fingers move nothing; nor does a drag a second finger joins.
+    await g.touchDrag(square(4, 2), square(4, 4), [square(1, 5)]);
+    await g.touch('touchStart', square(5, 7));
+    await g.touch('touchMove', square(5, 6));
+    await sleep(60);
+    await g.touch('touchMove', square(5, 6), square(2, 3));
+    await g.touch('touchMove', square(5, 5), square(2, 4));
+    await sleep(60);
+    await g.touch('touchEnd');
+    await sleep(400);
+    check(await g.nodeNumber() === '1', 'two fingers, at the start or joining a drag, move no piece', await g.nodeNumber());
+    await g.same('e4.png', 'after two fingers the board is as it was');
+
+    // A tap on "Save Game: S" gives a text field the keyboard types into; Enter saves.
+    const typing = () => g.page.evaluate(() => document.activeElement === document.getElementById('keys'));
+    await g.tap(620, 99);
+    await g.page.waitForFunction(() => document.activeElement === document.getElementById('keys'), {timeout: 15000})
+      .catch(() => {});
+    check(await typing(), 'a tap on "Save Game: S" asks for a name and focuses a text field');
+    await g.cdp.send('Input.insertText', {text: 'PHONEX'});
+    await sleep(200);
+    await g.cdp.send('Input.insertText', {text: ''});
+    await g.page.evaluate(() => {
+      const f = document.getElementById('keys');
+      // A phone's Backspace: the field loses a character, no key comes.
+      f.value = f.value.slice(0, -1);
+      f.dispatchEvent(new InputEvent('input', {inputType: 'deleteContentBackward'}));
+    });
+    await g.page.keyboard.press('Enter');
+    await g.page.waitForFunction(() => [...document.getElementById('games').options].some(o => o.value === 'PHONE'),
+      {timeout: 15000}).catch(() => {});
+    const games = await g.page.evaluate(() => [...document.getElementById('games').options].map(o => o.value));
+    check(games.includes('PHONE'), 'text inserted there, a Backspace and Enter save the game under that name', games.join(','));
+    await g.waitText('Curr Linenum');
+    await sleep(300);
+    check(!await typing(), 'back on the board the text field lets go of the keyboard');
+
+    // A long press is the right button: the notes, typed into through the field, left by Ctrl+Q.
+    await g.tap(...square(4, 4), 800);
+    await g.waitText('*'.repeat(16)).then(() => check(true, 'a long press on the board opens the notes'),
+      () => check(false, 'a long press on the board opens the notes'));
+    check(await typing(), 'the notes have the text field');
+    await g.cdp.send('Input.insertText', {text: 'cafe'});
+    await g.waitText('cafe').then(() => check(true, 'text inserted in the field is typed into the notes'),
+      () => check(false, 'text inserted in the field is typed into the notes'));
+    await button('q');
+    await g.waitText('Curr Linenum').then(() => check(true, 'the key row\'s Ctrl+Q leaves the notes'),
+      () => check(false, 'the key row\'s Ctrl+Q leaves the notes'));
     await g.page.close();
   }
   {
