@@ -143,7 +143,7 @@ class Screen {
         }
       }
       return differ ? `${differ} pixels differ, the first at (${first % 640}, ${Math.floor(first / 640)})` : '';
-    }, `/extra/${picture}`);
+    }, picture.startsWith('data:') ? picture : `/extra/${picture}`);
   }
   async same(picture, what) {
     const diff = await this.differsFrom(picture);
@@ -655,11 +655,53 @@ try {
     await own.close();
   }
   await context.close();
+
+  {
+    // Installable and offline, last: the server goes away for good.
+    const own = await browser.createBrowserContext();
+    const g = await fresh(own, phone);
+    const manifest = await g.page.evaluate(async () => {
+      const link = document.querySelector('link[rel="manifest"]');
+      const response = await fetch(link.href);
+      const body = await response.json();
+      const icons = await Promise.all((body.icons || []).map(async icon => {
+        const image = new Image();
+        image.src = new URL(icon.src, link.href).href;
+        await image.decode();
+        return {sizes: icon.sizes, type: icon.type, drawn: `${image.naturalWidth}x${image.naturalHeight}`};
+      }));
+      return {type: response.headers.get('content-type'), name: body.name, display: body.display,
+        theme: body.theme_color, start: body.start_url, icons};
+    }).catch(e => ({error: e.message}));
+    check(manifest.type === 'application/manifest+json' && manifest.name === 'chessrec' &&
+      manifest.display === 'standalone' && /^#[0-9a-f]{6}$/i.test(manifest.theme) && manifest.start &&
+      manifest.icons.length >= 2 && manifest.icons.every(i => i.sizes === i.drawn && i.type === 'image/png') &&
+      manifest.icons.some(i => i.sizes === '512x512'),
+    'the manifest is served and valid: name, standalone, theme colour, icons of the sizes it says', JSON.stringify(manifest));
+    const controlled = () => g.page.evaluate(() => !!navigator.serviceWorker.controller);
+    await g.page.waitForFunction(() => !!navigator.serviceWorker.controller, {timeout: 15000}).catch(() => {});
+    check(await controlled(), 'after one visit a service worker controls the page');
+    const caches = await g.page.evaluate(() => caches.keys());
+    check(caches.length === 1, 'one version of the page is kept', caches.join(','));
+    const start = 'data:image/png;base64,' + (await readFile(path.join(refDir, 'start.png'))).toString('base64');
+    server.close();
+    server.closeAllConnections();
+    await g.cdp.send('Network.emulateNetworkConditions', {offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1});
+    await g.page.reload({waitUntil: 'load'});
+    try {
+      await g.ready();
+      check(await controlled(), 'offline, the page is served by its service worker');
+      await g.same(start, 'reloaded offline, the page starts and shows the board');
+    } catch (e) {
+      check(false, 'reloaded offline, the page starts and shows the board', e.message);
+    }
+    await own.close();
+  }
 } catch (e) {
   check(false, 'the browser session ran to its end', e.stack || String(e));
 } finally {
   await browser.close();
-  server.close();
+  if (server.listening) server.close();
 }
 console.log(`${passes} passed, ${failures} failed`);
 process.exit(failures ? 1 : 0);
