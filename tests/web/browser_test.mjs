@@ -1,7 +1,7 @@
 // The page in headless Chromium, driven with real input events (CDP), checked against the
 // headless host's pictures and files of the same steps.
 // Usage: node browser_test.mjs PAGE_DIR REFERENCE_DIR CHROMIUM SERVE_MJS
-import {readFile} from 'node:fs/promises';
+import {cp, readFile, rm, writeFile} from 'node:fs/promises';
 import path from 'node:path';
 import {pathToFileURL} from 'node:url';
 import {createRequire} from 'node:module';
@@ -657,9 +657,15 @@ try {
   await context.close();
 
   {
-    // Installable and offline, last: the server goes away for good.
+    // Installable and offline, on a copy of the page that gets a new version, from a server of
+    // its own that goes away in the end.
+    const copy = path.join(path.dirname(refDir), 'page-versions');
+    await rm(copy, {recursive: true, force: true});
+    await cp(pageDir, copy, {recursive: true});
+    const versions = await serveOnFree(copy, Array.from({length: 10}, (_, i) => firstPort + i), refDir);
     const own = await browser.createBrowserContext();
-    const g = await fresh(own, phone);
+    const g = new Screen(await own.newPage());
+    await g.open(`http://127.0.0.1:${versions.address().port}/`, phone);
     const manifest = await g.page.evaluate(async () => {
       const link = document.querySelector('link[rel="manifest"]');
       const response = await fetch(link.href);
@@ -678,14 +684,34 @@ try {
       manifest.icons.length >= 2 && manifest.icons.every(i => i.sizes === i.drawn && i.type === 'image/png') &&
       manifest.icons.some(i => i.sizes === '512x512'),
     'the manifest is served and valid: name, standalone, theme colour, icons of the sizes it says', JSON.stringify(manifest));
+    const storage = await g.page.evaluate(async () =>
+      ({persisted: await navigator.storage.persisted(), said: document.getElementById('status').textContent}));
+    check(storage.persisted || storage.said === 'The browser may clear the games kept here when space runs short, so download the ones to keep',
+      'the page asks to keep its storage and says when the browser will not', JSON.stringify(storage));
     const controlled = () => g.page.evaluate(() => !!navigator.serviceWorker.controller);
     await g.page.waitForFunction(() => !!navigator.serviceWorker.controller, {timeout: 15000}).catch(() => {});
     check(await controlled(), 'after one visit a service worker controls the page');
-    const caches = await g.page.evaluate(() => caches.keys());
-    check(caches.length === 1, 'one version of the page is kept', caches.join(','));
+    const kept = () => g.page.evaluate(() => caches.keys());
+    const first = await kept();
+    check(first.length === 1, 'one version of the page is kept', first.join(','));
+    // A new build: another worker, another page.
+    const worker = path.join(copy, 'service-worker.js');
+    await writeFile(worker, (await readFile(worker, 'utf8')).replace(/const version = '[^']*'/, "const version = 'next'"));
+    const html = path.join(copy, 'index.html');
+    await writeFile(html, (await readFile(html, 'utf8')).replace('<title>', '<meta name="build" content="next"><title>'));
+    await g.page.reload({waitUntil: 'load'});
+    await g.ready();
+    let now = [];
+    for (let i = 0; i < 100 && (now = await kept()).join() !== 'chessrec-next'; ++i) await sleep(150);
+    check(now.join() === 'chessrec-next', 'a visit with a network takes up a new version in place of the kept one',
+      first.join() + ' -> ' + now.join());
+    await g.page.reload({waitUntil: 'load'});
+    await g.ready();
+    check(await g.page.evaluate(() => !!document.querySelector('meta[name="build"][content="next"]')),
+      'the start after that shows the new version');
     const start = 'data:image/png;base64,' + (await readFile(path.join(refDir, 'start.png'))).toString('base64');
-    server.close();
-    server.closeAllConnections();
+    versions.close();
+    versions.closeAllConnections();
     await g.cdp.send('Network.emulateNetworkConditions', {offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1});
     await g.page.reload({waitUntil: 'load'});
     try {
