@@ -327,7 +327,16 @@ try {
     await sleep(60);
     await g.touch('touchEnd');
     await sleep(400);
-    check(await g.nodeNumber() === '1', 'two fingers, at the start or joining a drag, move no piece', await g.nodeNumber());
+    // The browser taking a touch over (a scroll, a gesture of its own) cancels it.
+    await g.touch('touchStart', square(7, 1));
+    await g.touch('touchMove', square(7, 2));
+    await sleep(60);
+    await g.touch('touchMove', square(6, 3));
+    await sleep(60);
+    await g.cdp.send('Input.dispatchTouchEvent', {type: 'touchCancel', touchPoints: []});
+    await sleep(400);
+    check(await g.nodeNumber() === '1', 'two fingers, at the start or joining a drag, or a touch the browser takes over move no piece',
+      await g.nodeNumber());
     await g.same('e4.png', 'after two fingers the board is as it was');
 
     // A tap on "Save Game: S" gives a text field the keyboard types into; Enter saves.
