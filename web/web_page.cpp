@@ -152,15 +152,16 @@ EMSCRIPTEN_KEEPALIVE const char* chessrec_screen_text() {
 
 // The move list as JSON (PaneJson); Module.onPaneChanged says when it changed.
 EMSCRIPTEN_KEEPALIVE const char* chessrec_pane() {
+  static std::string json;
   const Machine* m = WebMachine();
-  Text() = m ? PaneJson(m->pane()) : std::string("{\"version\":0,\"rows\":[]}");
-  return Text().c_str();
+  json = m ? PaneJson(m->pane()) : std::string("{\"version\":0,\"rows\":[]}");
+  return json.c_str();
 }
 
 // A click on the list drawn from the rows of that version; the version comes as JavaScript's
 // number, exact far past any count of changes.
 EMSCRIPTEN_KEEPALIVE void chessrec_pane_click(int target, double version) {
-  ClickPane(target, static_cast<uint64_t>(version));
+  if (version >= 0 && version < 0x1p53) ClickPane(target, static_cast<uint64_t>(version));
 }
 
 // The saved games of the folder, one base name a line.
