@@ -287,6 +287,34 @@ try {
       'after a click on the list the keys go to the screen again');
     await g.page.close();
   }
+  {
+    // A game longer than the list is tall: the current move stays in view, at the end and back
+    // at the start.
+    const g = await fresh();
+    await g.move(...panel);
+    await g.keys(['Enter', ...'Nf3 Nf6 Ng1 Ng8 '.repeat(20).trim(), 'Enter']);
+    const inView = async move => {
+      await g.page.waitForFunction(m => document.querySelector('#pane .current')?.textContent === m, {timeout: 15000},
+        move).catch(() => {});
+      return g.page.evaluate(() => {
+        const list = document.getElementById('pane-moves'), current = list.querySelector('.current');
+        const l = list.getBoundingClientRect(), c = current ? current.getBoundingClientRect() : null;
+        return {scrolled: list.scrollTop, shown: !!c && c.top >= l.top - 0.5 && c.bottom <= l.bottom + 0.5,
+          rows: list.children.length, tall: list.scrollHeight > list.clientHeight};
+      });
+    };
+    const atNode = n => g.page.waitForFunction(
+      w => (Module.UTF8ToString(Module._chessrec_screen_text()).match(/Curr NodeNum:\s+(\d+)/) || [])[1] === w,
+      {timeout: 30000}, n);
+    await atNode('80');
+    let seen = await inView('Ng8');
+    check(seen.tall && seen.scrolled > 0 && seen.shown, 'the last move of a long game is kept in view', JSON.stringify(seen));
+    await (await g.page.$('#pane-moves button')).click();
+    await atNode('1');
+    seen = await inView('Nf3');
+    check(seen.scrolled === 0 && seen.shown, 'back at the first move the list shows it', JSON.stringify(seen));
+    await g.page.close();
+  }
   // A phone held upright: touch, its keyboard, the page in portrait.
   const phone = {width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true};
   {
