@@ -231,9 +231,14 @@ class Builder {
 
   // The position at the start of the path: the start of the line its first move belongs to
   // (the shown line's own start when nothing was played before it).
+  int StartLine(int shown) const { return path_.empty() ? shown : g_.nodes[path_.front()].lineNum; }
+  int StartNumber(int shown) const {
+    return path_.empty() ? ReadLineNodeNumber(g_.lineStarts[shown]) : g_.nodes[path_.front()].nodeNum - 1;
+  }
+
   rules::Position StartPosition(int shown) const {
-    const int line = path_.empty() ? shown : g_.nodes[path_.front()].lineNum;
-    const int number = path_.empty() ? ReadLineNodeNumber(g_.lineStarts[line]) : g_.nodes[path_.front()].nodeNum - 1;
+    const int line = StartLine(shown);
+    const int number = StartNumber(shown);
     Board board;
     board.fill(kOffBoard);
     PlaceCells(board, g_.lineStarts[line]);
@@ -260,9 +265,21 @@ class Builder {
       const int16_t first = FirstMoveOfLine(g_, g_, line);
       if (!InStore(first)) continue;
       const int16_t b = BranchNodeOf(g_, g_, line);
+      if (b == kNoBranch) {
+        // A line from the same start with no move behind it: another first move.
+        if (SameStart(line, StartLine(shown), StartNumber(shown))) branches_[-1].push_back({line, first});
+        continue;
+      }
       auto at = indexOf.find(b);
       if (at != indexOf.end()) branches_[at->second].push_back({line, first});
     }
+  }
+
+  bool SameStart(int line, int startLine, int number) const {
+    if (ReadLineNodeNumber(g_.lineStarts[line]) != number) return false;
+    for (int sq = 11; sq <= 88; ++sq)
+      if (g_.lineStarts[line][sq] != g_.lineStarts[startLine][sq]) return false;
+    return true;
   }
 
   void Variations(int index, const rules::Position& at) {

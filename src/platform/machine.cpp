@@ -102,6 +102,9 @@ int Machine::MouseLastPress(int& x, int& y) {
 std::string Machine::ReadKey(Reader reader) {
   PumpFor(ReadKind::Key, reader);
   ActOnRequests();
+  // A dialogue that reads only keys takes no click on the move list: it is dropped, as a mouse
+  // read there drops it.
+  while (reader == Reader::Inner && input_.FrontIsPaneClick()) input_.PopPaneClick();
   if (keys_.empty() && KeyInReach()) keys_.Push(input_.PopFirstKey());
   keysReadSinceMouse_ = true;
   mouseReadSinceKeys_ = false;

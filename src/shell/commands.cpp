@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <span>
 #include <string>
 
 #include "display/board_redraw.h"
@@ -36,9 +37,13 @@ const ClickRow kClickRows[] = {
     {107, 124, "G"}, {124, 139, "D"}, {139, 150, "I"}, {150, 169, "X"},
 };
 
-std::string ClickCommand(int x, int y) {
+// The analysis form shows only these two commands, on its rows 19 and 21.
+const ClickRow kAnalysisClickRows[] = {{139, 152, "E"}, {151, 169, "X"}};
+
+std::string ClickCommand(int x, int y, bool analysis) {
   if (x <= 610) return {};
-  for (const ClickRow& r : kClickRows) {
+  for (const ClickRow& r :
+       analysis ? std::span<const ClickRow>(kAnalysisClickRows) : std::span<const ClickRow>(kClickRows)) {
     if (y > r.above && y < r.below) return r.key;
   }
   return {};
@@ -96,14 +101,15 @@ void DispatchCommand(Program& p, const MouseReading& mouse) {
   std::string key;
   if (p.m.MouseLastPress(pressX, pressY) > 0) {
     // Counted, not sampled: the row the button went down on, even when it is up again.
-    key = ClickCommand(pressX, pressY);
+    key = ClickCommand(pressX, pressY, p.analysisPanel);
     p.heldCommand = mouse.left ? key : std::string();
     if (!p.heldCommand.empty()) p.repeatAt = std::fmod(p.m.ReadClock() + kFirstRepeatSeconds, 86400.0);
   } else if (mouse.left) {
     // Only the press that ran the command repeats it, and only over its row: a press that
     // began on the board (a drag passing over the panel) is no click.
-    const std::string row = ClickCommand(mouse.x, mouse.y);
-    if (p.heldCommand.empty() || ClickCommand(pressX, pressY) != p.heldCommand || row != p.heldCommand) return;
+    const std::string row = ClickCommand(mouse.x, mouse.y, p.analysisPanel);
+    if (p.heldCommand.empty() || ClickCommand(pressX, pressY, p.analysisPanel) != p.heldCommand || row != p.heldCommand)
+      return;
     const double now = p.m.ReadClock();
     if (!ClockReached(now, p.repeatAt)) {
       p.m.WakeAt(p.repeatAt);

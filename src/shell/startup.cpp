@@ -75,7 +75,13 @@ void MainLoopTurn(Program& p) {
   p.analysis.Follow(p);
   // With both buttons up every drop or cancel has been made in this turn: the position is at rest.
   if (!mouse.left && !mouse.right) CheckPositionAtRest(p.game(), p.picture());
-  if (const std::optional<PaneClick> click = p.m.TakePaneClick()) GoToPaneGoal(p, *click);
+  if (const std::optional<PaneClick> click = p.m.TakePaneClick()) {
+    // Only at rest: with a piece in hand (a second finger on the list) the click is no command.
+    // The rows are brought up to date first, so a click made before this turn's command changed
+    // the record names nothing.
+    p.moveList.Update(p.game(), p.tags, p.m.pane());
+    if (!mouse.left && !mouse.right) GoToPaneGoal(p, *click);
+  }
 }
 
 void ApplySettings(Program& p) { p.picture().turned = p.m.settings().Get(kBoardSetting) == "black"; }

@@ -137,5 +137,18 @@ TEST(AnalysisForm, ADepthThatIsNoneIsRefused) {
   }
 }
 
+// The form's rows are clicked as they read: "Record line: E" records (here, with no line, a beep),
+// and the rows of the command list it covers run none of its commands.
+TEST(AnalysisForm, ItsRowsClickAsTheyRead) {
+  const std::string clicks = "mouse 624 147 left\nmouse 624 147\nwait 1\nmouse 624 115 left\nmouse 624 115\nwait 1\n";
+  const ScriptRun run = RunScript(std::string(kStart) + "key A\n" + Typed("e4") + clicks + "text form.txt\n",
+                                  {"--engine", "/nonexistent/engine"});
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(Panel(run, "form.txt", 19), "Record line:    E") << "no Line Info over the form";
+  EXPECT_EQ(Panel(run, "form.txt", 3), "Curr NodeNum:   1");
+  const std::vector<std::string> events = run.TraceEvents();
+  EXPECT_NE(std::find(events.begin(), events.end(), "bell"), events.end()) << "E with no line beeps";
+}
+
 }  // namespace
 }  // namespace chessrec

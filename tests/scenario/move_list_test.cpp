@@ -75,6 +75,9 @@ TEST(MoveList, SaysWhatThePlayerReads) {
       {"a move that leaves the king in check, by its squares",
        "wait 3\n" + Typed("e4 f6 Qh5") + Drag("a7", "a6") + Drag("h5", "e8"),
        "? \u2013 ?\nLine 0\n1.   e4      f6\n2.   Qh5+    a7-a6\n3.   [Qxe8]\nBlack to move (no black king)\n"},
+      {"another first move, from the game's start",
+       "wait 3\n" + Typed("e4 e5 Nf3") + "key B\nkey B\nkey B\n" + Typed("d4 d5") + "key down\n",
+       "? \u2013 ?\nLine 0\n  (1) 1. d4 d5\n1.   e4      e5\n2.   Nf3\nWhite to move\n"},
       {"a mate", "wait 3\n" + Typed("f3 e5 g4 Qh4"),
        "? \u2013 ?\nLine 0\n1.   f3      e5\n2.   g4      [Qh4#]\ncheckmate\n"},
       {"checks and a stalemate",
@@ -116,6 +119,27 @@ TEST(MoveList, AClickGoesWhereTheKeysGo) {
     EXPECT_EQ(clicked.Read("pane.txt"), keyed.Read("pane.txt")) << c.what;
     EXPECT_EQ(clicked.Read("end.txt"), keyed.Read("end.txt")) << c.what;
     EXPECT_TRUE(clicked.Read("end.png") == keyed.Read("end.png")) << c.what << ": the screens differ";
+  }
+}
+
+// A click on the list with a piece in hand, or while a dialogue reads its keys, is no command: the
+// drag and the dialogue end as they would without it.
+TEST(MoveList, AClickInTheMiddleOfSomethingElseIsNone) {
+  const std::string game = "wait 3\n" + Typed("e4 e5");
+  const std::string lift = "mouse 210 162\nmouse 210 162 left\nmouse 210 137 left\nwait 1\n";
+  const std::string drop = "mouse 210 112 left\nmouse 210 112\n";
+  const struct {
+    const char* what;
+    std::string with, without;
+  } cases[] = {
+      {"a drag", game + lift + "paneclick 3 6\nwait 1\n" + drop, game + lift + drop},
+      {"the line number's question", game + kPanel + "key N\npaneclick 3 6\nkey 0\n", game + kPanel + "key N\nkey 0\n"},
+  };
+  for (const auto& c : cases) {
+    const ScriptRun with = Listed(c.with), without = Listed(c.without);
+    EXPECT_EQ(with.Read("pane.txt"), without.Read("pane.txt")) << c.what;
+    EXPECT_EQ(with.Read("end.txt"), without.Read("end.txt")) << c.what;
+    EXPECT_TRUE(with.Read("end.png") == without.Read("end.png")) << c.what << ": the screens differ";
   }
 }
 

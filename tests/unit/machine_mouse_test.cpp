@@ -166,6 +166,8 @@ TEST(MachineMouse, AClickOnTheMoveListWakesTheMainLoopOnly) {
   host.seen.clear();
   EXPECT_EQ(m.ReadKey(Reader::Inner), "");
   EXPECT_EQ(host.seen, std::vector<bool>{false}) << "a dialogue's key read does not";
+  EXPECT_FALSE(m.PaneClickWaiting()) << "a dialogue's key read drops it";
+  m.QueuePaneClick(3, m.pane().version());
   (void)m.MouseRead(Reader::Inner);
   EXPECT_FALSE(m.PaneClickWaiting()) << "a dialogue's mouse read drops it";
   EXPECT_FALSE(m.TakePaneClick());
