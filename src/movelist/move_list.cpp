@@ -7,10 +7,12 @@
 #include <set>
 #include <type_traits>
 
+#include "chess/square.h"
 #include "platform/keyboard.h"
 #include "record/stepping.h"
 #include "rules/chess_rules.h"
 #include "rules/move_rules.h"
+#include "rules/shown_position.h"
 
 namespace chessrec {
 namespace {
@@ -66,12 +68,12 @@ class Replay {
       san += rules::CheckSign(pos_, legal_);
       return san;
     }
-    san = SquareName(n.fromSquare) + "-" + SquareName(n.toSquare);
+    san = SquareText(n.fromSquare) + "-" + SquareText(n.toSquare);
     ChessMove m;
     m.from = n.fromSquare;
     m.to = n.toSquare;
     if (n.special.first() == 'P') m.promotion = n.special.second();
-    m.castling = (n.special == PieceCode("CK") || n.special == PieceCode("CQ")) && IsCastleSquares(m.from, m.to);
+    m.castling = (n.special == PieceCode("CK") || n.special == PieceCode("CQ")) && rules::CastleFor(m.from, m.to);
     m.enPassant = n.special == PieceCode("EP");
     if (rules::OnBoard(m.from) && rules::OnBoard(m.to)) rules::Make(pos_, m);
     legalKnown_ = false;
@@ -83,15 +85,7 @@ class Replay {
   int fullmove() const { return pos_.fullmove; }
 
  private:
-  static std::string SquareName(int sq) {
-    if (!rules::OnBoard(sq)) return "??";
-    return std::string{static_cast<char>('a' + sq % 10 - 1), static_cast<char>('0' + sq / 10)};
-  }
-  static bool IsCastleSquares(int from, int to) {
-    for (const auto& c : rules::kCastles)
-      if (c.kingFrom == from && c.kingTo == to) return true;
-    return false;
-  }
+  static std::string SquareText(int sq) { return rules::OnBoard(sq) ? SquareName(sq) : "??"; }
 
   rules::Position pos_;
   std::vector<ChessMove> legal_;
@@ -100,12 +94,7 @@ class Replay {
 
 std::string NumberText(int fullmove, bool white) { return std::to_string(fullmove) + (white ? "." : "..."); }
 
-// Characters, not bytes.
-std::size_t Width(const std::string& s) {
-  std::size_t n = 0;
-  for (const char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return n;
-}
+std::size_t Width(const std::string& s) { return PaneCharacters(s); }
 
 // Cut to `width` characters, an ellipsis saying something was left out.
 std::string Cut(std::string text, int width) {
@@ -313,13 +302,7 @@ class Builder {
   }
 
   void Foot() {
-    Board board = g_.board;
-    rules::Position pos = rules::Position::FromBoard(board, g_.whiteToMove != 0, 1);
-    // A pawn's double step just played allows en passant.
-    const PlayedMove last = LastMove(g_);
-    if (rules::OnBoard(last.from) && rules::OnBoard(last.to) && last.from % 10 == last.to % 10 &&
-        std::abs(last.from / 10 - last.to / 10) == 2 && pos.board[last.to].kind() == 'P')
-      pos.epSquare = (last.from + last.to) / 2;
+    const rules::Position pos = rules::ShownPosition(g_);
     std::vector<ChessMove> legal;
     rules::LegalMoves(pos, legal);
     // Where chess cannot say (a king taken, a move out of turn), only whose move it is.

@@ -17,20 +17,18 @@ std::string PaneText(const std::vector<PaneRow>& rows) {
   return out;
 }
 
-namespace {
-// Characters, not bytes: a UTF-8 continuation byte starts none.
-int Characters(const std::string& s) {
-  int n = 0;
-  for (const char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+std::size_t PaneCharacters(std::string_view text) {
+  // A UTF-8 continuation byte starts no character.
+  std::size_t n = 0;
+  for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   return n;
 }
-}  // namespace
 
 int PaneTargetAt(const std::vector<PaneRow>& rows, int row, int column) {
   if (row < 1 || row > static_cast<int>(rows.size()) || column < 1) return kNoPaneTarget;
   int start = 1;
   for (const PaneSpan& s : rows[static_cast<std::size_t>(row - 1)].spans) {
-    const int end = start + Characters(s.text);
+    const int end = start + static_cast<int>(PaneCharacters(s.text));
     if (column >= start && column < end) return s.target;
     start = end;
   }

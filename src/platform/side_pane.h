@@ -1,8 +1,10 @@
 #pragma once
 // What the move list beside the screen shows, as rows of text pieces a host draws and a click on
 // one of them names. The program fills it; the host only draws it and reports clicks.
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace chessrec {
@@ -49,6 +51,9 @@ class SidePane {
   std::vector<PaneRow> rows_;
   uint64_t version_ = 0;
 };
+
+// The characters of a UTF-8 text, as the pane draws them one a column.
+std::size_t PaneCharacters(std::string_view text);
 
 // One row a line, the current move in brackets: for tests and bug reports.
 std::string PaneText(const std::vector<PaneRow>& rows);

@@ -12,6 +12,7 @@
 #include "input/move_entry.h"
 #include "record/lines.h"
 #include "rules/coordinate_moves.h"
+#include "rules/shown_position.h"
 #include "shell/program.h"
 
 namespace chessrec {
@@ -27,18 +28,6 @@ constexpr int kWindowDepth = 30;
 // More moves of the line than the rows can hold.
 constexpr size_t kLineMoves = 40;
 
-// The position shown, as the rules see it: a pawn's double step just played allows en passant.
-rules::Position ShownPosition(const Program& p) {
-  rules::Position pos =
-      rules::Position::FromBoard(p.board, p.whiteToMove != 0, p.lineInfo[0].fullmove + p.currentNodeNumber() / 2);
-  const PlayedMove last = LastMove(p.record());
-  if (last.to && p.board[last.to].kind() == 'P' && std::abs(last.to - last.from) == 20) {
-    pos.epSquare = (last.from + last.to) / 2;
-  }
-  return pos;
-}
-
-// Words wrapped into rows of the panel's width; what does not fit in the rows is left out.
 // Words wrapped into rows of the panel's width, a word too long for a row (a path) over several;
 // what does not fit in the rows is left out.
 std::vector<std::string> Rows(const std::vector<std::string>& units) {
@@ -143,7 +132,7 @@ void AnalysisForm::Toggle(Program& p) {
 
 void AnalysisForm::Follow(Program& p) {
   if (!p.analysisPanel || failed_) return;
-  const rules::Position pos = ShownPosition(p);
+  const rules::Position pos = rules::ShownPosition(p.game());
   const std::string fen = rules::Fen(pos);
   if (fen != fen_) {
     fen_ = fen;
@@ -182,7 +171,7 @@ void AnalysisForm::Follow(Program& p) {
 }
 
 void AnalysisForm::RecordLine(Program& p) {
-  if (!p.analysisPanel || analysis_.pv.empty() || fen_ != rules::Fen(ShownPosition(p))) {
+  if (!p.analysisPanel || analysis_.pv.empty() || fen_ != rules::Fen(rules::ShownPosition(p.game()))) {
     p.m.Bell();
     return;
   }
