@@ -31,6 +31,8 @@ class AnalysisForm {
   void Follow(Program& p);
   // E: the engine's line as a new variation from the position shown.
   void RecordLine(Program& p);
+  // What the engine has said of the position shown (its line is what E records).
+  const engine::Analysis& analysis() const { return analysis_; }
 
  private:
   bool StartEngine(Program& p);

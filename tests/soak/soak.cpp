@@ -491,6 +491,48 @@ class Generator {
     if (refused) Add("wait 3.5");
   }
 
+  // The analysis form is up: its panel holds only E and X, so what is given is what it follows
+  // (moves, steps, lines) and E, until A leaves it.
+  void WithForm() {
+    const int r = Pick(100);
+    if (r < 30) return EngineLine(false);
+    if (r < 38) return EngineLine(true);
+    if (r < 58) return Drag();
+    if (r < 72) return Command(std::string(1, "FBLTV"[Pick(5)]));
+    if (r < 80) return Command(Chance(50) ? "up" : "down");
+    Key("A");
+  }
+
+  // E, by its key or a quick click on its row: the engine's line played from the position shown
+  // as a new line, as V and the line typed would be, up to a move the record refuses.
+  void EngineLine(bool click) {
+    const engine::Analysis& analysis = p_->analysis.analysis();
+    if (click) {
+      const int x = 615 + Pick(20), y = 141 + Pick(9);
+      Add("mouse " + std::to_string(x) + " " + std::to_string(y) + " left hold 1");
+      Add("mouse " + std::to_string(x) + " " + std::to_string(y));
+      atPanel_ = true;
+    } else {
+      Key("E");
+    }
+    if (analysis.pv.empty()) return Expect();
+    ++reach_.engineLines;
+    model_.NewLine();
+    bool refused = false;
+    for (const std::string& move : analysis.pv) {
+      const int from = 10 * (move[1] - '0') + (move[0] - 'a' + 1), to = 10 * (move[3] - '0') + (move[2] - 'a' + 1);
+      const char promotion = move.size() > 4 ? static_cast<char>(std::toupper(static_cast<unsigned char>(move[4]))) : 0;
+      if (!Movable(model_, from, to) || model_.Drag(from, to, promotion, true) == DragOutcome::Refused) {
+        refused = true;
+        break;
+      }
+      ++reach_.engineMoves;
+    }
+    Expect();
+    entryPlaying_ = true;
+    if (refused) Add("wait 3.5");
+  }
+
   void Notes() {
     const int s = 10 * (1 + Pick(8)) + 1 + Pick(8);
     const int x = PointX(s, Pick(50)), y = PointY(s, Pick(19));
@@ -767,8 +809,13 @@ class Generator {
       for (const char* k : {"F", "L", "B", "F", "B", "D"}) Command(k);
       return;
     }
+    if (inputs_.analyse && p_->analysisPanel) return WithForm();
     if (inputs_.typeMoves && Chance(5)) return TypedMoves();
     if (inputs_.turnBoard && Chance(4)) return Turn();
+    if (inputs_.analyse && Chance(4)) {
+      ++reach_.analyses;
+      return Key("A");
+    }
     const int r = Pick(100);
     if (r < 45) return Drag();
     if (r < 63) {
@@ -1283,7 +1330,9 @@ Result RunSession(uint64_t seed, long steps, const fs::path& work, const fs::pat
   fs::current_path(dir);
   {
     std::ofstream script(result.script);
-    script << "# soak seed " << seed << ": chessrec --script replay.script (in a fresh folder)\n";
+    script << "# soak seed " << seed << ": chessrec --script replay.script"
+           << (inputs.analyse ? " --engine-depth " + std::to_string(kSoakEngineDepth) : std::string())
+           << " (in a fresh folder)\n";
     SoakHost host(steps, script);
     const FaultsReported reported;
     Generator gen(seed, inputs);
@@ -1307,6 +1356,8 @@ Result RunSession(uint64_t seed, long steps, const fs::path& work, const fs::pat
         Surface& s = machine.screen();
         auto p = std::make_unique<Program>(machine);
         ApplySettings(*p);
+        // As a script runs it: each search done before the next step.
+        p->analysis.Configure({"", kSoakEngineDepth, true});
         gen.Attach(*p);
         host.Attach(*p);
         if (!first) host.Restarted();
@@ -1400,6 +1451,9 @@ Result RunSession(uint64_t seed, long steps, const fs::path& work, const fs::pat
     result.turnedCastlings = reach.turnedCastlings;
     result.turnedEnPassants = reach.turnedEnPassants;
     result.turnedPromotions = reach.turnedPromotions;
+    result.analyses = reach.analyses;
+    result.engineLines = reach.engineLines;
+    result.engineMoves = reach.engineMoves;
   }
   fs::current_path(old);
   if (result.ok && !std::getenv("CHESSREC_SOAK_KEEP")) fs::remove_all(dir);

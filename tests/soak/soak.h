@@ -28,6 +28,8 @@ struct Result {
   long turns = 0, turnedDrags = 0, turnedCastlings = 0, turnedEnPassants = 0, turnedPromotions = 0;
   // The close button pressed while the moves of a typed entry were being played.
   long closesInEntry = 0;
+  // The analysis form opened; engine lines recorded by E (by its key or its row) and their moves.
+  long analyses = 0, engineLines = 0, engineMoves = 0;
 };
 
 // Inputs a session gives beyond those of its first seeds. A seed plays the session it played
@@ -36,7 +38,11 @@ struct Inputs {
   bool typeMoves = true;      // moves typed into the move entry
   bool turnBoard = false;     // O, and the turned board dragged and checked
   bool closeInEntry = false;  // the close button right after a typed entry's Enter
+  bool analyse = false;       // A, and the engine's line recorded by E; needs a UCI engine
 };
+
+// The depth the engine searches to in a session that analyses (the replay needs it too).
+constexpr int kSoakEngineDepth = 8;
 
 // A session of about `steps` input steps in a fresh folder under `work`. The folder is
 // removed when the session passes; on a failure it keeps the replay script.

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 
+#include "engine/engine_path.h"
 #include "soak.h"
 
 int main(int argc, char** argv) {
@@ -18,10 +19,13 @@ int main(int argc, char** argv) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   long sessions = 0, totalSteps = 0, checks = 0;
   int failures = 0;
+  // The analysis form and its engine's lines join the sessions where an engine is installed.
+  const bool analyse = !chessrec::engine::FindEngine("").path.empty();
+  if (!analyse) std::cerr << "no UCI engine found: the sessions leave out the analysis form\n";
   do {
     std::cerr << "soak seed " << seed << '\n';
     const auto r = chessrec::soak::RunSession(seed, steps, work, CHESSREC_SOAK_DATA_DIR,
-                                              {.turnBoard = true, .closeInEntry = true});
+                                              {.turnBoard = true, .closeInEntry = true, .analyse = analyse});
     ++sessions;
     totalSteps += r.steps;
     checks += r.checks;
@@ -33,7 +37,9 @@ int main(int argc, char** argv) {
                 << " moves typed (" << r.typedRefusals << " entries stopped by a refusal), " << r.turns
                 << " turns of the board, " << r.turnedDrags << " drags checked on the turned board (castling "
                 << r.turnedCastlings << ", en passant " << r.turnedEnPassants << ", promotion " << r.turnedPromotions
-                << " there), " << r.closesInEntry << " closes while a typed entry was played\n";
+                << " there), " << r.closesInEntry << " closes while a typed entry was played, " << r.analyses
+                << " analysis forms opened, " << r.engineLines << " engine lines recorded (" << r.engineMoves
+                << " moves)\n";
     if (!r.ok) {
       ++failures;
       std::cout << "FAIL seed " << seed << ": " << r.failure << "\n  replay: " << r.script << '\n';

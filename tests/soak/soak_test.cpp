@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/engine_path.h"
 #include "soak.h"
 
 namespace chessrec {
@@ -112,6 +113,27 @@ TEST(Soak, CloseAfterATypedEntryKeepsItsMoves) {
     closes += r.closesInEntry;
   }
   EXPECT_GE(closes, 4);
+  std::error_code ec;
+  std::filesystem::remove(work, ec);
+}
+
+// Sessions with the analysis form: moves, steps and line changes while the engine follows them,
+// and the engine's line recorded by E's key and by a quick click on its row, each checked
+// against the soak's model as typed moves are.
+TEST(Soak, EngineLinesRecordedAsTheEngineGaveThem) {
+  if (engine::FindEngine("").path.empty()) GTEST_SKIP() << "no UCI engine here";
+  const auto work = std::filesystem::temp_directory_path() / ("chessrec-soak-engine-" + std::to_string(::getpid()));
+  soak::Result all;
+  for (uint64_t seed : {3u, 7u}) {
+    const soak::Result r = soak::RunSession(seed, 1500, work, CHESSREC_SOAK_DATA_DIR, {.analyse = true});
+    EXPECT_TRUE(r.ok) << "seed " << seed << ": " << r.failure << "\nreplay: " << r.script;
+    all.analyses += r.analyses;
+    all.engineLines += r.engineLines;
+    all.engineMoves += r.engineMoves;
+  }
+  EXPECT_GT(all.analyses, 5);
+  EXPECT_GT(all.engineLines, 5);
+  EXPECT_GT(all.engineMoves, 30);
   std::error_code ec;
   std::filesystem::remove(work, ec);
 }
