@@ -1,6 +1,5 @@
 #include "pgn/import_command.h"
 
-#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <iostream>
@@ -112,23 +111,6 @@ int Import(const std::string& file, const std::string& name, int number, bool fo
   return 0;
 }
 
-// The name of game number of count: the file's name cut to leave room for the number, which has
-// as many digits as the last one needs, four at least (CLUB0001).
-std::string CollectionName(const std::string& base, int number, int count) {
-  const size_t digits = std::max<size_t>(4, std::to_string(count).size());
-  std::string n = std::to_string(number);
-  n.insert(0, digits - n.size(), '0');
-  return base.substr(0, 8 - std::min<size_t>(8, digits)) + n;
-}
-
-// A reason that does not name its game gets the number in front.
-std::string NumberedReason(int number, const std::string& why) {
-  const std::string game = "game " + std::to_string(number);
-  const bool named = why.starts_with(game) && why.size() > game.size() &&
-                     std::string_view(" ,:").find(why[game.size()]) != std::string_view::npos;
-  return named ? why : game + ": " + why;
-}
-
 constexpr int kProgressEvery = 100;  // games between two progress lines of a long file
 
 int ImportAll(const std::string& file, bool force) {
@@ -137,37 +119,17 @@ int ImportAll(const std::string& file, bool force) {
   if (!games) return Fail(error);
   const int count = static_cast<int>(games->games.size());
   const std::string base = GameNameForFile(file == "-" ? std::string("GAME") : file);
-  std::vector<int> refused;
-  std::string first, last;
-  for (int number = 1; number <= count; ++number) {
-    const PgnGame& game = games->games[static_cast<size_t>(number - 1)];
-    const std::string name = CollectionName(base, number, count);
-    std::vector<std::string> warnings;
-    std::optional<std::string> err = game.damage;
-    if (!err) err = ImportGame(game, number, ".", name, force, warnings);
+  auto report = [&](int number, const std::optional<std::string>& why, const std::vector<std::string>& warnings) {
     for (const std::string& w : warnings) std::cerr << "chessrec-pgn: warning: " << w << "\n";
-    if (err) {
-      std::cerr << "chessrec-pgn: " << NumberedReason(number, *err) << "\n";
-      refused.push_back(number);
-    } else {
-      if (first.empty()) first = name;
-      last = name;
-    }
+    if (why) std::cerr << "chessrec-pgn: " << NumberedReason(number, *why) << "\n";
     if (count > kProgressEvery && number % kProgressEvery == 0 && number < count) {
       std::cerr << "chessrec-pgn: " << number << " of " << count << " games done\n";
     }
-  }
-  const int imported = count - static_cast<int>(refused.size());
-  std::cout << FileName(file) << ": " << imported << " of " << count << (count == 1 ? " game" : " games")
-            << " imported";
-  if (imported > 0) std::cout << (imported == 1 ? " as " + first : " as " + first + " to " + last);
-  if (!refused.empty()) {
-    std::cout << "; not imported:";
-    for (size_t k = 0; k < refused.size(); ++k) std::cout << (k ? ", " : " ") << refused[k];
-  }
-  std::cout << "\n";
+  };
+  const CollectionImport done = ImportCollection(*games, base, ".", force, nullptr, report);
+  std::cout << CollectionSummary(FileName(file), done) << "\n";
   std::cout.flush();
-  return refused.empty() && std::cout ? 0 : 1;
+  return done.refused.empty() && std::cout ? 0 : 1;
 }
 
 }  // namespace
