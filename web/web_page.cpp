@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <tuple>
@@ -46,14 +48,25 @@ EM_JS(void, SayOpened, (int answer, const char* name, const char* text, int game
 // clang-format on
 
 #ifdef CHESSREC_WEB_PGN
+// What was imported is stored before the answer goes out; unstored: the answer when it cannot be.
+void SayStored(pgn::FileImport& done, const std::string& unstored) {
+  if (done.answer == pgn::FileImport::Answer::Opened && !StoreWebFolder()) {
+    done.answer = pgn::FileImport::Answer::Refused;
+    done.text = unstored;
+  }
+  SayOpened(static_cast<int>(done.answer), done.name.c_str(), done.text.c_str(), done.games);
+}
+
 // Runs in the program's own rest (RunAtRest): the recording saves with fsync, which waits.
 void ImportAtRest(const std::string& file, const std::string& text, int game, bool replace) {
   pgn::FileImport done = pgn::ImportPgnFile(file, text, game, replace, ".");
-  if (done.answer == pgn::FileImport::Answer::Opened && !StoreWebFolder()) {
-    done.answer = pgn::FileImport::Answer::Refused;
-    done.text = file + ": imported as " + done.name + ", but the browser did not store it";
-  }
-  SayOpened(static_cast<int>(done.answer), done.name.c_str(), done.text.c_str(), done.games);
+  SayStored(done, file + ": imported as " + done.name + ", but the browser did not store it");
+}
+
+void ImportAllAtRest(const std::string& file, const std::string& text, bool ask,
+                     const std::set<std::string>& replacing) {
+  pgn::FileImport done = pgn::ImportPgnFileAll(file, text, ask, replacing, ".");
+  SayStored(done, done.text + "\nbut the browser did not store them");
 }
 #endif
 
@@ -237,6 +250,21 @@ EMSCRIPTEN_KEEPALIVE void chessrec_import_pgn(const char* file, const uint8_t* b
   const size_t kept = std::min(static_cast<size_t>(std::max(size, 0)), pgn::kMaxPgnBytes + 1);
   RunAtRest([file = std::string(file), text = std::string(reinterpret_cast<const char*>(bytes), kept), game,
              replace = replace != 0](Machine&) { ImportAtRest(file, text, game, replace); });
+}
+
+// Every game of a PGN file, answered as chessrec_import_pgn's are (pgn::ImportPgnFileAll): with
+// ask, the names already here come first; replacing, one name a line, the games the user said
+// may be replaced.
+EMSCRIPTEN_KEEPALIVE void chessrec_import_pgn_all(const char* file, const uint8_t* bytes, int size, int ask,
+                                                  const char* replacing) {
+  const size_t kept = std::min(static_cast<size_t>(std::max(size, 0)), pgn::kMaxPgnBytes + 1);
+  std::set<std::string> names;
+  std::istringstream lines(replacing);
+  for (std::string name; std::getline(lines, name);) {
+    if (!name.empty()) names.insert(name);
+  }
+  RunAtRest([file = std::string(file), text = std::string(reinterpret_cast<const char*>(bytes), kept), ask = ask != 0,
+             names = std::move(names)](Machine&) { ImportAllAtRest(file, text, ask, names); });
 }
 #endif
 

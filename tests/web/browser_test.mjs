@@ -149,6 +149,10 @@ class Screen {
     const diff = await this.differsFrom(picture);
     check(diff === '', what, diff);
   }
+  // A file of the page's games folder.
+  bytesOf(name) {
+    return this.page.evaluate(n => Array.from(FS.readFile(n)), name).then(Buffer.from);
+  }
   nodeNumber() {
     return this.text().then(t => (t.match(/Curr NodeNum:\s+(\d+)/) || [])[1]);
   }
@@ -574,6 +578,39 @@ try {
     const replaced = await g.page.evaluate(() => Array.from(FS.readFile('TWOGAMES.GAM')));
     check(said === 'Opened as TWOGAMES: load it with G' && /TWOGAMES is already here/.test(dialogs.at(-1)) &&
       !Buffer.from(replaced).equals(gam), 'told yes, the game of that name is replaced by the game chosen', said);
+
+    // All the games of a collection: named as chessrec-pgn --all names them, the bad one reported
+    // while the others come in, the summary shown.
+    const games = () => g.page.evaluate(() => [...document.getElementById('games').options].map(o => o.value));
+    const summary = 'Club night.pgn: 2 of 3 games imported as CLUB0001 to CLUB0003; not imported: 2\n' +
+      'game 2 (Bad - Move), move 2. Ke3 (line 9 of the file): "Ke3" is not a legal move';
+    answers.push('all');
+    said = await open('Club night.pgn');
+    check(/all: every game, as CLUB0001 to CLUB0003/.test(dialogs.at(-1)), 'a file of several games offers all of them',
+      dialogs.at(-1));
+    const names = await games();
+    check(said === summary && names.includes('CLUB0001') && names.includes('CLUB0003') && !names.includes('CLUB0002'),
+      'all: the good games come in under their numbers, the bad one is reported by number and reason',
+      said + ' / ' + names.join(','));
+    check((await g.bytesOf('CLUB0003.GAM')).equals(gam) && (await g.bytesOf('CLUB0003.HBD')).equals(hbd),
+      'the third game of the file is the game named for its number');
+    await load('CLUB0003');
+    // A kept game under a name of the collection, other than the file's game of that number.
+    await g.page.evaluate((gamBytes, hbdBytes) => {
+      FS.writeFile('CLUB0001.GAM', new Uint8Array(gamBytes));
+      FS.writeFile('CLUB0001.HBD', new Uint8Array(hbdBytes));
+    }, [...gam], [...hbd]);
+    answers.push('all', false);
+    said = await open('Club night.pgn');
+    check(/The games CLUB0001, CLUB0003 are already here/.test(dialogs.at(-1)) &&
+      said.startsWith('Club night.pgn: 0 of 3 games imported; not imported: 1, 2, 3\ngame 1: a game CLUB0001 is already here') &&
+      (await g.bytesOf('CLUB0001.GAM')).equals(gam) && (await g.bytesOf('CLUB0001.HBD')).equals(hbd),
+    'all again asks about the games already there and, told no, keeps them', dialogs.at(-1) + ' / ' + said);
+    answers.push('all', true);
+    said = await open('Club night.pgn');
+    check(said === summary && !(await g.bytesOf('CLUB0001.GAM')).equals(gam),
+      'told yes, all replaces the games of those names', said);
+
     await g.keys('?');
     await g.waitText('Curr Linenum', false);
     await g.keys('q');
@@ -629,7 +666,6 @@ try {
       return status();
     };
     const there = name => g.page.evaluate(n => FS.analyzePath(n).exists, name);
-    const bytesOf = name => g.page.evaluate(n => Array.from(FS.readFile(n)), name).then(Buffer.from);
 
     await choose('upload.gam', 'Upload.Hbd');
     let said = await settled();
@@ -660,7 +696,7 @@ try {
     await choose('lone/upload.gam');
     said = await settled();
     check(said === 'upload.gam: not opened, a game opens from its .GAM and .HBD files chosen together' &&
-      (await bytesOf('UPLOAD.GAM')).equals(gam) && (await bytesOf('UPLOAD.HBD')).equals(hbd),
+      (await g.bytesOf('UPLOAD.GAM')).equals(gam) && (await g.bytesOf('UPLOAD.HBD')).equals(hbd),
     "one file of a game alone is refused and the game's own pair stays as it was", said);
     await choose('bad name.gam', 'bad name.hbd');
     said = await settled();
@@ -682,7 +718,7 @@ try {
     said = await settled();
     check(said === 'Opened as E4E5GAME: load it with G' && dialogs.length === asked + 1 &&
       /E4E5GAME is already here\. Replace it with E4E5Game\.pgn\?/.test(dialogs.at(-1)) &&
-      !(await bytesOf('E4E5GAME.GAM')).equals(gam), 'two imports chosen in a row both land, in the order chosen',
+      !(await g.bytesOf('E4E5GAME.GAM')).equals(gam), 'two imports chosen in a row both land, in the order chosen',
     said + ' / ' + dialogs.slice(asked).join(' | '));
 
     const watch = await g.page.evaluate(() => window.storeWatch);

@@ -33,6 +33,9 @@ if [ -x "$pgn" ]; then
   cp "$ref/WEBTEST.PGN" "$ref/e4 e5 game.pgn"
   { printf '[White "First"]\n[Black "Game"]\n\n1. d4 d5 *\n\n'; cat "$ref/WEBTEST.PGN"; } >"$ref/Two games.pgn"
   printf '[Event "?"]\n\n1. e4 e5 2. Ke3 *\n' >"$ref/broken.pgn"
+  # Three games, the one in the middle with an illegal move; the last is the saved game.
+  { printf '[White "First"]\n[Black "Game"]\n\n1. d4 d5 *\n\n[White "Bad"]\n[Black "Move"]\n\n1. e4 e5 2. Ke3 *\n\n'
+    cat "$ref/WEBTEST.PGN"; } >"$ref/Club night.pgn"
   # Opened while a dialogue is open; and another game under the first one's name.
   cp "$ref/WEBTEST.PGN" "$ref/later game.pgn"
   mkdir -p "$ref/other" && printf '[Event "?"]\n\n1. d4 d5 *\n' >"$ref/other/E4E5Game.pgn"
