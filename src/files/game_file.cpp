@@ -70,19 +70,12 @@ void ShowReasonThenCommands(Machine& m, PanelState& panel, const Game& game, con
   DrawPanel(m, panel, game);
 }
 
-// Every record of an open file from record 1, up to maxRecords; false when a read failed and
-// the handler let it pass. The last record may be short: the file's length is kept exactly.
+// An open file whole, up to maxRecords records; false when the read failed and the handler let
+// it pass. The last record may be short: the file's length is kept exactly.
 bool ReadWholeFile(Machine& m, ErrorFlags& errors, RandomFile& file, int recordLength, long maxRecords,
                    std::vector<uint8_t>& out) {
-  out.clear();
-  std::vector<uint8_t> record(static_cast<std::size_t>(recordLength));
-  for (long r = 1; r <= maxRecords; ++r) {
-    int got = 0;
-    if (!Attempt(m, errors, [&] { return m.ReadRecord(file, r, record.data(), &got); })) return false;
-    out.insert(out.end(), record.begin(), record.begin() + got);
-    if (got < recordLength) break;
-  }
-  return true;
+  const auto limit = static_cast<std::size_t>(recordLength) * static_cast<std::size_t>(maxRecords);
+  return Attempt(m, errors, [&] { return m.ReadWhole(file, out, limit); });
 }
 
 // The whole records of the line file a save to name replaces, none when there is none.

@@ -612,6 +612,32 @@ int RandomFile::Read(long record, uint8_t* buffer, int* got) {
   return 0;
 }
 
+int RandomFile::ReadAll(std::vector<uint8_t>& out, std::size_t limit) {
+  out.clear();
+  if (!file_) return kBadFileNumber;
+  const int fd = ::fileno(file_);
+  struct stat st {};
+  // The size is a first guess only: a file that grows meanwhile is read on up to the limit.
+  const std::size_t guess = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+  out.resize(std::min(limit, guess + 1));
+  std::size_t n = 0;
+  while (n < limit) {
+    if (n == out.size()) out.resize(std::min(limit, std::max<std::size_t>(2 * n, 4096)));
+    const ssize_t got = ::pread(fd, out.data() + n, out.size() - n, static_cast<off_t>(n));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      out.clear();
+      return kDeviceIoError;
+    }
+    if (got == 0) break;
+    n += static_cast<std::size_t>(got);
+  }
+  out.resize(n);
+  // The stream's own position no longer tells where the descriptor stands.
+  pos_ = -1;
+  return 0;
+}
+
 int RandomFile::Write(long record, const uint8_t* buffer) {
   if (!file_ || record < 1) return kBadFileNumber;
   const long at = (record - 1) * recordLength_;

@@ -147,6 +147,9 @@ class RandomFile {
   // Records from 1. Bytes past the end of the file read as zero; the result says how many
   // bytes came from the file.
   int Read(long record, uint8_t* buffer, int* got = nullptr);
+  // The file from its start, up to limit bytes, in as few reads as the host allows: what the
+  // records 1, 2 ... read in turn up to the first short one would give.
+  int ReadAll(std::vector<uint8_t>& out, std::size_t limit);
   int Write(long record, const uint8_t* buffer);
   // What was written is on the disk: 0, or an errno value.
   int Sync();

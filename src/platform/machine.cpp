@@ -2,10 +2,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <iostream>
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/errors.h"
@@ -136,6 +138,11 @@ int Machine::ReadRecord(RandomFile& file, long record, uint8_t* buffer, int* got
   return file.Read(record, buffer, got);
 }
 
+int Machine::ReadWhole(RandomFile& file, std::vector<uint8_t>& bytes, std::size_t limit) {
+  if (int f = Fault(FaultOp::Read)) return f;
+  return file.ReadAll(bytes, limit);
+}
+
 int Machine::WriteRecord(RandomFile& file, long record, const uint8_t* buffer) {
   if (int f = Fault(FaultOp::Write)) return f;
   return file.Write(record, buffer);
@@ -242,15 +249,21 @@ int Machine::SyncNotes(RandomFile& file, std::string_view folder, bool folderMad
 #endif
 }
 
-fs::path Machine::FindData(std::string_view name, fs::path& root) {
-  std::error_code ec;
+fs::path Machine::FindData(std::string_view name, fs::path& root, struct stat* status) {
+  struct stat own {};
+  struct stat& st = status ? *status : own;
+  st.st_mode = 0;
   // Data files are single names: the folder a file was found in is its parent.
   auto found = [&root](const fs::path& p) {
     root = p.parent_path();
     return p;
   };
   // A link counts as there (and is refused when opened), so nothing is read past it.
-  auto there = [&ec](const fs::path& p) { return fs::exists(fs::symlink_status(p, ec)); };
+  auto there = [&st](const fs::path& p) {
+    if (::lstat(p.c_str(), &st) == 0) return true;
+    st.st_mode = 0;
+    return false;
+  };
   if (auto it = dataFound_.find(name); it != dataFound_.end()) {
     if (there(it->second)) return found(it->second);
     dataFound_.erase(it);
@@ -291,9 +304,18 @@ int Machine::ReadDataFile(std::string_view name, std::vector<uint8_t>& bytes, st
   if (int f = Fault(FaultOp::Picture)) return f;
   bytes.clear();
   fs::path root;
-  const fs::path p = FindData(name, root);
+  struct stat found {};
+  const fs::path p = FindData(name, root, &found);
+  // The folder it was found in is its parent, so the file itself is all a link could be.
+  if (S_ISREG(found.st_mode) && dataCopies_.Take(p, found, limit, bytes)) return 0;
+  timespec started{};
+  ::clock_gettime(CLOCK_REALTIME, &started);
   int fd = -1;
-  if (int e = OpenPlainFile(root, p, O_RDONLY, fd)) return e;
+  struct stat opened {};
+  if (int e = OpenPlainFile(root, p, O_RDONLY, fd, &opened)) {
+    dataCopies_.Drop(p);
+    return e;
+  }
   bytes.resize(limit);
   std::size_t n = 0;
   bool failed = false;
@@ -306,7 +328,12 @@ int Machine::ReadDataFile(std::string_view name, std::vector<uint8_t>& bytes, st
   }
   ::close(fd);
   bytes.resize(n);
-  return failed ? kDeviceIoError : 0;
+  if (failed) {
+    dataCopies_.Drop(p);
+    return kDeviceIoError;
+  }
+  dataCopies_.Keep(p, opened, started, limit, bytes);
+  return 0;
 }
 
 int Machine::PrintLine(const std::string& line) {

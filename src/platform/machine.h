@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/data_copies.h"
 #include "platform/dos_files.h"
 #include "platform/host.h"
 #include "platform/input_queue.h"
@@ -92,6 +93,8 @@ class Machine {
   }
   int OpenRandom(RandomFile& file, std::string_view name, int recordLength, OpenMode mode);
   int ReadRecord(RandomFile& file, long record, uint8_t* buffer, int* got = nullptr);
+  // The whole file up to limit bytes, as one read.
+  int ReadWhole(RandomFile& file, std::vector<uint8_t>& bytes, std::size_t limit);
   int WriteRecord(RandomFile& file, long record, const uint8_t* buffer);
   // A save as one step (DOS names, resolved in the current directory); the folder notesTo, when
   // given, becomes the files of the folders notesFrom (a later one's file of a name winning) with
@@ -167,8 +170,9 @@ class Machine {
   // A close or a termination signal that came with the last pump.
   void ActOnRequests();
   int Fault(FaultOp op) { return host_.TakeFault(op); }
-  // The data file's path and the folder it was found in.
-  std::filesystem::path FindData(std::string_view name, std::filesystem::path& root);
+  // The data file's path and the folder it was found in; found, when given, receives its status
+  // (st_mode 0: not there).
+  std::filesystem::path FindData(std::string_view name, std::filesystem::path& root, struct stat* found = nullptr);
   // A queued key a key read may take now.
   bool KeyInReach() const;
 
@@ -190,6 +194,7 @@ class Machine {
   // Where each data file was found: a set-up reads the same files dozens of times.
   std::map<std::string, std::filesystem::path, std::less<>> dataFound_;
   bool dataMissReported_ = false;
+  DataCopies dataCopies_;
   Printer printer_;
   Settings settings_;
   int closeRequests_ = 0;

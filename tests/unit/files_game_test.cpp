@@ -540,19 +540,71 @@ TEST(LoadGame, ReadFailureTheHandlerLetsPassLeavesTheGame) {
   FilesRig good;
   good.Type("G\r");
   SaveCommand(good.prog());
-  FilesRig rig;
-  Program& p = rig.prog();
-  SmallGame(p);
-  const std::string before = GameBytes(p);
-  rig.Write("G.GAM", good.Read("G.GAM"));
-  rig.Write("G.HBD", good.Read("G.HBD"));
-  rig.host.faults[FaultOp::Read] = {0, 0, 0, 75};
-  rig.Type("NG\r");
-  rig.Shot();
-  LoadGame(p.m, p.session(), p.errors(), p.panel(), p.picture(), p.game());
-  EXPECT_EQ(rig.shot(0).Panel(17), "Game not loaded:");
-  EXPECT_EQ(rig.shot(0).Panel(18), "cannot read G.GAM");
-  EXPECT_EQ(GameBytes(p), before);
+  // Each file is one read: the node file's, then the line file's.
+  const struct {
+    std::deque<int> faults;
+    const char* why;
+  } cases[] = {
+      {{75}, "cannot read G.GAM"},
+      {{0, 75}, "cannot read G.HBD"},
+  };
+  for (const auto& c : cases) {
+    FilesRig rig;
+    Program& p = rig.prog();
+    SmallGame(p);
+    const std::string before = GameBytes(p);
+    rig.Write("G.GAM", good.Read("G.GAM"));
+    rig.Write("G.HBD", good.Read("G.HBD"));
+    rig.host.faults[FaultOp::Read] = c.faults;
+    rig.Type("NG\r");
+    rig.Shot();
+    LoadGame(p.m, p.session(), p.errors(), p.panel(), p.picture(), p.game());
+    EXPECT_EQ(rig.shot(0).Panel(17), "Game not loaded:") << c.why;
+    EXPECT_EQ(rig.shot(0).Panel(18), c.why);
+    EXPECT_EQ(GameBytes(p), before) << c.why;
+  }
+}
+
+// A file far longer than any game is read only as far as a game can reach: the node file is
+// refused by its size, the line file's lines are taken from its start.
+TEST(LoadGame, FilesLongerThanAnyGameAreReadUpToTheirLimit) {
+  FilesRig saved;
+  SmallGame(saved.prog());
+  saved.Type("G\r");
+  SaveCommand(saved.prog());
+  const std::string gam = saved.Read("G.GAM"), hbd = saved.Read("G.HBD");
+  const std::string megabyte(std::size_t{1} << 20, 'W');
+  const struct {
+    const char* what;
+    std::string gam, hbd;
+    const char* why;  // nullptr: loaded
+  } cases[] = {
+      {"node file of a megabyte more", gam + megabyte, hbd, "Bad GAM file size"},
+      {"node file one record too long", gam + std::string(16, '\0'), hbd, "Bad GAM file size"},
+      {"line file of a megabyte more", gam, hbd + megabyte, nullptr},
+  };
+  for (const auto& c : cases) {
+    FilesRig rig;
+    Program& p = rig.prog();
+    SmallGame(p);
+    p.gameName = "KEEP.HBD";
+    const std::string before = GameBytes(p);
+    rig.Write("G.GAM", c.gam);
+    rig.Write("G.HBD", c.hbd);
+    rig.Type("NG\r");
+    rig.Shot();
+    LoadGame(p.m, p.session(), p.errors(), p.panel(), p.picture(), p.game());
+    if (c.why) {
+      EXPECT_EQ(rig.shot(0).Panel(17), "Game not loaded:") << c.what;
+      EXPECT_EQ(rig.shot(0).Panel(18), c.why) << c.what;
+      EXPECT_EQ(GameBytes(p), before) << c.what;
+      EXPECT_EQ(p.gameName, "KEEP.HBD") << c.what;
+    } else {
+      EXPECT_EQ(GameBytes(p), gam) << c.what;
+      EXPECT_EQ(LineBytes(p, 2), LineBytes(saved.prog(), 2)) << c.what;
+      EXPECT_EQ(p.gameName, "G.HBD") << c.what;
+    }
+  }
 }
 
 TEST(LoadGame, LoadedLinesWorkAsOnTheSavedGame) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -320,6 +321,75 @@ TEST_F(PictureFiles, LoadCopiesTheDataBytesAndNeverPastTheBuffer) {
     std::string want = c.file.substr(std::min<std::size_t>(7, c.file.size()), c.loaded);
     want.resize(656, '\xAA');
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.data()), 656), want) << c.name;
+  }
+}
+
+// A picture is read once while its file stands as it was; any change to the file is seen by
+// the next load, as a change within the moment of the first read is.
+TEST_F(PictureFiles, ALoadSeesEveryChangeOfThePictureFile) {
+  namespace fs = std::filesystem;
+  const std::string first = GrhFile(20, 20);
+  std::string other = first, longer = GrhFile(30, 30);
+  other[10] = 'x';
+  longer[8] = 'y';
+  const auto write = [&](const fs::path& f, const std::string& bytes, fs::file_time_type time) {
+    Write(f.filename().string(), bytes);
+    fs::last_write_time(f, time);
+  };
+  const struct {
+    const char* what;
+    bool fresh;  // the first read within moments of the file's last change
+    std::function<void(const fs::path&, fs::file_time_type)> change;
+    std::string loaded;  // the data bytes the buffer then begins with
+    std::vector<std::string> trace;
+  } cases[] = {
+      {"the same size, another time",
+       false,
+       [&](auto& f, auto t) { write(f, other, t - std::chrono::minutes(1)); },
+       other.substr(7),
+       {}},
+      {"another size, the same time", false, [&](auto& f, auto t) { write(f, longer, t); }, longer.substr(7), {}},
+      {"the same size and time, another mode",
+       false,
+       [&](auto& f, auto t) {
+         write(f, other, t);
+         fs::permissions(f, fs::perms::owner_read);
+       },
+       other.substr(7),
+       {}},
+      {"gone", false, [&](auto& f, auto) { fs::remove(f); }, first.substr(7), {"error 53 continue"}},
+      {"a link in its place",
+       false,
+       [&](auto& f, auto) {
+         Write("OTHER.GRH", other);
+         fs::remove(f);
+         fs::create_symlink(dir / "OTHER.GRH", f);
+       },
+       first.substr(7),
+       {"error 75 continue"}},
+      {"the same size and time, changed within the moment",
+       true,
+       [&](auto& f, auto t) { write(f, other, t); },
+       other.substr(7),
+       {}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const fs::path file = dir / ("P" + std::to_string(++n) + ".GRH");
+    const auto settled = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    write(file, first, c.fresh ? fs::file_time_type::clock::now() : settled);
+    const auto time = fs::last_write_time(file);
+    ImageBuffer buffer(656);
+    LoadImageFile(rig.machine, rig.prog(), file.filename().string(), buffer);
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(buffer.data()), 20), first.substr(7)) << c.what;
+    c.change(file, time);
+    rig.host.trace.clear();
+    LoadImageFile(rig.machine, rig.prog(), file.filename().string(), buffer);
+    std::vector<std::string> errors;
+    for (const auto& t : rig.host.trace)
+      if (t.rfind("error", 0) == 0) errors.push_back(t);
+    EXPECT_EQ(errors, c.trace) << c.what;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.data()), c.loaded.size()), c.loaded) << c.what;
   }
 }
 
