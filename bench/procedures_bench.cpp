@@ -1,5 +1,6 @@
 // The procedures whose speed the program depends on, each on the data it meets at its worst.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -192,14 +193,20 @@ class GameFolder {
   std::filesystem::path dir_;
 };
 
+// One folder for each number of other files, made at its first use.
+const GameFolder& FolderWith(long others) {
+  static std::map<long, std::unique_ptr<GameFolder>> folders;
+  auto& folder = folders[others];
+  if (!folder) folder = std::make_unique<GameFolder>(others);
+  return *folder;
+}
+
 // The full game loaded, alone in its folder or among 2,000 other files: the names the program
 // created are found without reading the folder.
 void BM_LoadFullGame(benchmark::State& state) {
-  static std::map<long, std::unique_ptr<GameFolder>> folders;
-  auto& folder = folders[state.range(0)];
-  if (!folder) folder = std::make_unique<GameFolder>(state.range(0));
+  const GameFolder& folder = FolderWith(state.range(0));
   const auto old = std::filesystem::current_path();
-  std::filesystem::current_path(folder->dir());
+  std::filesystem::current_path(folder.dir());
   {
     Bench b;
     Program& p = b.prog();
@@ -217,6 +224,25 @@ BENCHMARK(BM_LoadFullGame)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+// The bytes of the loaded game's two files, opened, read whole and closed with nothing else
+// done: what a load is held against.
+void BM_BareReadFullGame(benchmark::State& state) {
+  const GameFolder& folder = FolderWith(0);
+  const std::string files[] = {(folder.dir() / "BENCH.GAM").string(), (folder.dir() / "BENCH.HBD").string()};
+  std::vector<char> bytes(1 << 16);
+  for (auto _ : state) {
+    for (const std::string& f : files) {
+      const int fd = ::open(f.c_str(), O_RDONLY);
+      ssize_t got = 0, n;
+      while ((n = ::read(fd, bytes.data() + got, bytes.size() - static_cast<std::size_t>(got))) > 0) got += n;
+      ::close(fd);
+      if (got <= 0) state.SkipWithError("the game's files cannot be read");
+      benchmark::DoNotOptimize(bytes.data());
+    }
+  }
+}
+BENCHMARK(BM_BareReadFullGame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The main loop with nothing to do: the pointer resting on a square of the board (0) or on the
 // panel with no key (1).

@@ -122,11 +122,14 @@ std::optional<std::string> CheckNextChains(const NodeArray& nodes) {
   return std::nullopt;
 }
 
-// A line's first move, -1 when it has none; without a link known, the lowest index, as the
-// record's own look-up of an older version's files.
-int16_t FirstNodeOf(const GameImage& g, int line, int branch, bool byLink) {
-  const int16_t first = FirstMoveIn(g.nodes.data(), line, branch, byLink);
-  return first == kNoNode ? -1 : first;
+// Each line's first move, -1 where it has none: by link after each line's branch; without the
+// links known, the lowest index, as the record's own look-up of an older version's files.
+std::array<int16_t, kLineCount> FirstNodesOf(const GameImage& g, const std::array<int16_t, kLineCount>* branches) {
+  std::array<int16_t, kLineCount> first;
+  FirstMovesIn(g.nodes.data(), branches, first);
+  for (int16_t& f : first)
+    if (f == kNoNode) f = -1;
+  return first;
 }
 
 // Without a table of line starts (a file written before there was one): the branch of a line
@@ -134,9 +137,10 @@ int16_t FirstNodeOf(const GameImage& g, int line, int branch, bool byLink) {
 void DeriveLines(GameImage& g) {
   for (int line = 0; line < kLineCount; ++line) g.lines[line] = LineDerived{};
   for (int line = 0; line <= g.highestLine; ++line) g.lines[line].recorded = true;
+  const std::array<int16_t, kLineCount> first = FirstNodesOf(g, nullptr);
   for (int line = 0; line <= g.highestLine; ++line) {
     LineDerived& info = g.lines[line];
-    info.firstNode = FirstNodeOf(g, line, -1, false);
+    info.firstNode = first[line];
     if (line == 0 || info.firstNode == -1) continue;  // line 0 keeps 0 and 0
     const NodeRecord& n = g.nodes[info.firstNode];
     if (n.prevIndex != -1 && NodeInUse(g.nodes[n.prevIndex])) {
@@ -157,6 +161,11 @@ void DeriveLines(GameImage& g) {
 // From the table of line starts: every line up to the highest, moves or none, as recorded.
 std::optional<std::string> TakeLineTable(GameImage& g, const LineTable& table) {
   for (int line = 0; line < kLineCount; ++line) g.lines[line] = LineDerived{};
+  std::array<int16_t, kLineCount> branches;
+  branches.fill(kNoBranch);
+  for (int line = 0; line <= g.highestLine; ++line)
+    branches[line] = table.lines[static_cast<std::size_t>(line)].branchNode;
+  const std::array<int16_t, kLineCount> first = FirstNodesOf(g, &branches);
   for (int line = 0; line <= g.highestLine; ++line) {
     const LineStartEntry& e = table.lines[static_cast<std::size_t>(line)];
     LineDerived& info = g.lines[line];
@@ -175,7 +184,7 @@ std::optional<std::string> TakeLineTable(GameImage& g, const LineTable& table) {
     info.parentLine = e.parentLine;
     info.fullmove = e.fullmove;
     info.halfmoveClock = e.halfmoveClock;
-    info.firstNode = FirstNodeOf(g, line, branch, true);
+    info.firstNode = first[line];
   }
   return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "files/session.h"
 
 #include "files/game_codec.h"
+#include "record/game.h"
 
 namespace chessrec {
 
@@ -12,10 +13,24 @@ std::string BothFilesBytes(const Game& game) {
   all.append(files.hbd.begin(), files.hbd.end());
   return all;
 }
+
+// Everything the files are made from is as it was: they would be the same.
+bool SameRecord(const SavedRecord& saved, const Game& game) {
+  return saved.nodes == game.nodes && saved.lines.highestLine == game.highestLine &&
+         saved.lines.lineStarts == game.lineStarts && saved.lines.lineInfo == game.lineInfo;
+}
+
+// Another record may still give the same files.
+bool SameFiles(const SavedRecord& saved, const Game& game) {
+  auto before = std::make_unique<Game>();
+  before->nodes = saved.nodes;
+  static_cast<Lines&>(*before) = saved.lines;
+  return BothFilesBytes(*before) == BothFilesBytes(game);
+}
 }  // namespace
 
 void MarkSaved(Session& session, const Game& game) {
-  session.savedRecord = BothFilesBytes(game);
+  session.savedRecord = std::make_shared<const SavedRecord>(SavedRecord{game.nodes, game});
   session.notesChanged = false;
   session.notesFolders.clear();
   session.savedTags = session.tags;
@@ -24,8 +39,9 @@ void MarkSaved(Session& session, const Game& game) {
 
 // Before the first game is set up there is nothing to keep.
 bool Unsaved(const Session& session, const Game& game) {
-  return !session.savedRecord.empty() &&
-         (session.notesChanged || session.tags != session.savedTags || BothFilesBytes(game) != session.savedRecord);
+  if (!session.savedRecord) return false;
+  if (session.notesChanged || session.tags != session.savedTags) return true;
+  return !SameRecord(*session.savedRecord, game) && !SameFiles(*session.savedRecord, game);
 }
 
 GivenFiles TagsToSave(const Session& session) {

@@ -1,20 +1,29 @@
 #pragma once
 // The game as a file: its name, where it came from, and what was last saved.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "files/game_tags.h"
 #include "platform/dos_files.h"
+#include "record/game_record.h"
+#include "record/lines.h"
 
 namespace chessrec {
 
 struct Game;
 
+// What the game's files are made from: the record's moves and the lines (the shown line aside).
+struct SavedRecord {
+  NodeStore nodes;
+  Lines lines;
+};
+
 struct Session {
   std::string gameName;
-  // What was last saved or loaded (the bytes of both files), and whether a note was typed
-  // since: the game is unsaved when either differs.
-  std::string savedRecord;
+  // What was last saved or loaded, none before the first game is set up, and whether a note was
+  // typed since: the game is unsaved when its files would differ or a note was typed.
+  std::shared_ptr<const SavedRecord> savedRecord;
   // The file base ("KEEP.") the game was last saved as or loaded from, "" for none: a save
   // there replaces no other game. gameName alone may come from the notes' question.
   std::string filesBase;

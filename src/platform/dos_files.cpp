@@ -53,11 +53,16 @@ int ErrorCodeFromErrno(int err, bool opening) {
 int DosFolder::Resolve(std::string_view dosName, fs::path& out) const {
   fs::path p = root_;
   std::size_t start = 0;
+  // Below a folder that is not there nothing is found in any case.
+  bool missing = false;
   for (;;) {
     std::size_t sep = dosName.find('\\', start);
     std::string_view part = dosName.substr(start, sep == std::string_view::npos ? sep : sep - start);
     if (!ValidDosComponent(part)) return kBadFileName;
-    if (auto found = FindNoCase(p, part))
+    std::optional<fs::path> found;
+    if (!missing) found = FindNoCase(p, part);
+    missing = !found;
+    if (found)
       p = std::move(*found);
     else
       p /= UpperAscii(part);
@@ -616,21 +621,22 @@ int RandomFile::ReadAll(std::vector<uint8_t>& out, std::size_t limit) {
   out.clear();
   if (!file_) return kBadFileNumber;
   const int fd = ::fileno(file_);
-  struct stat st {};
-  // The size is a first guess only: a file that grows meanwhile is read on up to the limit.
-  const std::size_t guess = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
-  out.resize(std::min(limit, guess + 1));
+  // A game's file fits the first read; a longer one is read on up to the limit, however it
+  // has grown since it was opened. A short read of a plain file is its end.
+  constexpr std::size_t kFirstRead = std::size_t{1} << 16;
+  out.resize(std::min(limit, kFirstRead));
   std::size_t n = 0;
-  while (n < limit) {
-    if (n == out.size()) out.resize(std::min(limit, std::max<std::size_t>(2 * n, 4096)));
+  for (;;) {
     const ssize_t got = ::pread(fd, out.data() + n, out.size() - n, static_cast<off_t>(n));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       out.clear();
       return kDeviceIoError;
     }
-    if (got == 0) break;
+    const bool ended = static_cast<std::size_t>(got) < out.size() - n;
     n += static_cast<std::size_t>(got);
+    if (ended || n == limit) break;
+    out.resize(std::min(limit, 2 * out.size()));
   }
   out.resize(n);
   // The stream's own position no longer tells where the descriptor stands.

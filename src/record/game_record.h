@@ -1,6 +1,7 @@
 #pragma once
 // The game record: the store of move records, the current one and its cache, with the look-ups
 // and operations that keep the links in range and the current node in use.
+#include <array>
 #include <cstdint>
 
 #include "chess/position.h"
@@ -55,6 +56,10 @@ int16_t FirstMoveOfLine(const GameRecord& r, const Lines& lines, int line);
 // own; by link the one after `branch` (kNoBranch: after none, or after a move taken back), else
 // the lowest. kNoNode when the line has none.
 int16_t FirstMoveIn(const NodeRecord* nodes, int line, int branch, bool byLink);
+// FirstMoveIn of every line in one pass: by link after each line's branch, or without branches
+// the first by index.
+void FirstMovesIn(const NodeRecord* nodes, const std::array<int16_t, kLineCount>* branches,
+                  std::array<int16_t, kLineCount>& first);
 // The move that follows the shown position in the shown line: the current move's successor,
 // or at a line's start the line's first move; kNoNode where the line ends.
 int16_t MoveAfterShown(const GameRecord& r, const Lines& lines);

@@ -46,22 +46,46 @@ int16_t BranchNodeOf(const GameRecord& p, const Lines& lines, int line) {
   return b;
 }
 
+namespace {
+// A move of its line that follows none of the line's own (node 0's placeholder is no move).
+bool StartsItsLine(const NodeRecord* nodes, int i) {
+  const NodeRecord& n = nodes[i];
+  if (i == 0 && n.nodeNum == 0) return false;
+  const int prev = n.prevIndex;
+  return !(prev >= 0 && prev < kNodeCount && i != 0 && nodes[prev].lineNum == n.lineNum);
+}
+
+// A first move from an earlier version may still name a move taken back since.
+bool FollowsBranch(const NodeRecord* nodes, int prev, int branch) {
+  return branch == kNoBranch ? prev < 0 || prev >= kNodeCount || nodes[prev].lineNum == -1 : prev == branch;
+}
+}  // namespace
+
 int16_t FirstMoveIn(const NodeRecord* nodes, int line, int branch, bool byLink) {
   int16_t lowest = kNoNode;
   for (int i = 0; i < kNodeCount; ++i) {
-    const NodeRecord& n = nodes[i];
-    if (n.lineNum != line || (i == 0 && n.nodeNum == 0)) continue;
-    const int prev = n.prevIndex;
-    const bool inLine = prev >= 0 && prev < kNodeCount && i != 0 && nodes[prev].lineNum == line;
-    if (inLine) continue;
-    if (!byLink) return static_cast<int16_t>(i);
-    // A first move from an earlier version may still name a move taken back since.
-    const bool follows =
-        branch == kNoBranch ? prev < 0 || prev >= kNodeCount || nodes[prev].lineNum == -1 : prev == branch;
-    if (follows) return static_cast<int16_t>(i);
+    if (nodes[i].lineNum != line || !StartsItsLine(nodes, i)) continue;
+    if (!byLink || FollowsBranch(nodes, nodes[i].prevIndex, branch)) return static_cast<int16_t>(i);
     if (lowest == kNoNode) lowest = static_cast<int16_t>(i);
   }
   return lowest;
+}
+
+void FirstMovesIn(const NodeRecord* nodes, const std::array<int16_t, kLineCount>* branches,
+                  std::array<int16_t, kLineCount>& first) {
+  std::array<int16_t, kLineCount> lowest;
+  first.fill(kNoNode);
+  lowest.fill(kNoNode);
+  for (int i = 0; i < kNodeCount; ++i) {
+    const int line = nodes[i].lineNum;
+    if (line < 0 || line >= kLineCount || first[line] != kNoNode || !StartsItsLine(nodes, i)) continue;
+    if (!branches || FollowsBranch(nodes, nodes[i].prevIndex, (*branches)[line]))
+      first[line] = static_cast<int16_t>(i);
+    else if (lowest[line] == kNoNode)
+      lowest[line] = static_cast<int16_t>(i);
+  }
+  for (int line = 0; line < kLineCount; ++line)
+    if (first[line] == kNoNode) first[line] = lowest[line];
 }
 
 int16_t FirstMoveOfLine(const GameRecord& r, const Lines& lines, int line) {

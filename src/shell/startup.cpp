@@ -94,7 +94,7 @@ void RunProgram(Program& p, std::string_view commandLine) {
   for (;;) {
     p.gameName.clear();
     p.filesBase.clear();
-    p.savedRecord.clear();
+    p.savedRecord.reset();
     s.ClearScreen();
     s.MoveTextCursor(12, 20);
     s.PrintText("I N I T I A L I Z I N G   V A R I A B L E S", false);

@@ -1368,7 +1368,7 @@ Result RunSession(uint64_t seed, long steps, const fs::path& work, const fs::pat
           for (;;) {
             p->gameName.clear();
             p->filesBase.clear();
-            p->savedRecord.clear();
+            p->savedRecord.reset();
             s.ClearScreen();
             s.MoveTextCursor(12, 20);
             s.PrintText("I N I T I A L I Z I N G   V A R I A B L E S", false);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -382,6 +383,31 @@ TEST(PureRecord, RefusalsChangeNothing) {
     const GameRecord record = g;
     const Lines lines = g;
     EXPECT_TRUE(record == before.record && lines == before.lines) << Difference(Snapshot(g), before);
+  }
+}
+
+// The first moves of all lines found in one pass are those each line's own look-up finds, on
+// stores of many lines with links into other lines, out of range and to free nodes.
+TEST(PureRecord, FirstMovesOfAllLinesAreEachLinesFirstMove) {
+  std::mt19937 rnd(28);
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE(round);
+    const int lines = 1 + static_cast<int>(rnd() % kLineCount);
+    std::vector<NodeRecord> nodes(kNodeCount);
+    for (NodeRecord& n : nodes) {
+      n.lineNum = static_cast<int16_t>(static_cast<int>(rnd() % (lines + 1)) - 1);
+      n.nodeNum = static_cast<int16_t>(rnd() % 3);
+      n.prevIndex = static_cast<int16_t>(static_cast<int>(rnd() % (kNodeCount + 2)) - 1);
+    }
+    std::array<int16_t, kLineCount> branches;
+    for (int16_t& b : branches) b = static_cast<int16_t>(rnd() % 2 ? kNoBranch : rnd() % kNodeCount);
+    std::array<int16_t, kLineCount> byIndex, byLink;
+    FirstMovesIn(nodes.data(), nullptr, byIndex);
+    FirstMovesIn(nodes.data(), &branches, byLink);
+    for (int line = 0; line < kLineCount; ++line) {
+      EXPECT_EQ(byIndex[line], FirstMoveIn(nodes.data(), line, kNoBranch, false)) << line;
+      EXPECT_EQ(byLink[line], FirstMoveIn(nodes.data(), line, branches[line], true)) << line;
+    }
   }
 }
 
