@@ -235,6 +235,11 @@ std::optional<std::string> DecodeGame(std::span<const uint8_t> gam, std::span<co
     return "Line file does not fit";
   // No line file at all: the lines start from the initial position.
   const size_t records = hbdPresent ? hbd.size() / kLineFileRecordBytes : 0;
+  static const std::array<bool, kLineCells> border = [] {
+    std::array<bool, kLineCells> b{};
+    for (int k = 0; k < kLineCells; ++k) b[k] = IsBorderCell(kFirstLineCell + k);
+    return b;
+  }();
   for (int line = 0; line < kLineCount; ++line) {
     StoredLineCells& cells = g->lineCells[line];
     cells = InitialLineCells();
@@ -245,7 +250,7 @@ std::optional<std::string> DecodeGame(std::span<const uint8_t> gam, std::span<co
       const uint8_t* p = hbd.data() + record * kLineFileRecordBytes;
       const PieceCode code(static_cast<char>(p[0]), static_cast<char>(p[1]));
       const int sq = kFirstLineCell + k;
-      const bool ok = IsBorderCell(sq) ? code == kOffBoard : (IsPiece(code) || code == kEmpty);
+      const bool ok = border[k] ? code == kOffBoard : (IsPiece(code) || code == kEmpty);
       if (!ok) return "Line " + std::to_string(line) + ": bad cell " + std::to_string(sq);
       cells[k] = code;
     }

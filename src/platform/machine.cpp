@@ -61,6 +61,7 @@ void Machine::PumpFor(ReadKind kind, Reader reader) {
     bool& reading;
     ~Done() { reading = false; }
   } done{mainLoopReading_};
+  ++looks_;
   host_.PumpFor(*this, kind);
 }
 
@@ -92,6 +93,7 @@ std::optional<PaneClick> Machine::TakePaneClick() {
 }
 
 int Machine::MouseLastPress(int& x, int& y) {
+  ++looks_;
   host_.PumpFor(*this, ReadKind::Press);
   ActOnRequests();
   x = mouse_.pressX;
@@ -116,6 +118,7 @@ std::string Machine::ReadKey(Reader reader) {
 }
 
 double Machine::ReadClock() {
+  ++looks_;
   host_.PumpFor(*this, ReadKind::Clock);
   ActOnRequests();
   return host_.TimeOfDay();
@@ -303,17 +306,18 @@ int Machine::ReadTextLine(TextFile& file, std::string& line, bool& ended) {
 int Machine::ReadDataFile(std::string_view name, std::vector<uint8_t>& bytes, std::size_t limit) {
   if (int f = Fault(FaultOp::Picture)) return f;
   bytes.clear();
+  if (dataCopies_.TakeLooked(name, looks_, limit, bytes)) return 0;
   fs::path root;
   struct stat found {};
   const fs::path p = FindData(name, root, &found);
   // The folder it was found in is its parent, so the file itself is all a link could be.
-  if (S_ISREG(found.st_mode) && dataCopies_.Take(p, found, limit, bytes)) return 0;
+  if (S_ISREG(found.st_mode) && dataCopies_.Take(name, p, found, looks_, limit, bytes)) return 0;
   timespec started{};
   ::clock_gettime(CLOCK_REALTIME, &started);
   int fd = -1;
   struct stat opened {};
   if (int e = OpenPlainFile(root, p, O_RDONLY, fd, &opened)) {
-    dataCopies_.Drop(p);
+    dataCopies_.Drop(name);
     return e;
   }
   bytes.resize(limit);
@@ -329,10 +333,10 @@ int Machine::ReadDataFile(std::string_view name, std::vector<uint8_t>& bytes, st
   ::close(fd);
   bytes.resize(n);
   if (failed) {
-    dataCopies_.Drop(p);
+    dataCopies_.Drop(name);
     return kDeviceIoError;
   }
-  dataCopies_.Keep(p, opened, started, limit, bytes);
+  dataCopies_.Keep(name, p, opened, started, looks_, limit, bytes);
   return 0;
 }
 

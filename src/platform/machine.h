@@ -195,6 +195,8 @@ class Machine {
   std::map<std::string, std::filesystem::path, std::less<>> dataFound_;
   bool dataMissReported_ = false;
   DataCopies dataCopies_;
+  // Counts the reads of input and the clock: a data file is looked at once between two.
+  uint64_t looks_ = 0;
   Printer printer_;
   Settings settings_;
   int closeRequests_ = 0;

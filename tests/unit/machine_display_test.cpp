@@ -325,7 +325,8 @@ TEST_F(PictureFiles, LoadCopiesTheDataBytesAndNeverPastTheBuffer) {
 }
 
 // A picture is read once while its file stands as it was; any change to the file is seen by
-// the next load, as a change within the moment of the first read is.
+// the next load once the program has read input or the clock, as a change within the moment of
+// the first read is.
 TEST_F(PictureFiles, ALoadSeesEveryChangeOfThePictureFile) {
   namespace fs = std::filesystem;
   const std::string first = GrhFile(20, 20);
@@ -383,6 +384,7 @@ TEST_F(PictureFiles, ALoadSeesEveryChangeOfThePictureFile) {
     LoadImageFile(rig.machine, rig.prog(), file.filename().string(), buffer);
     ASSERT_EQ(std::string(reinterpret_cast<const char*>(buffer.data()), 20), first.substr(7)) << c.what;
     c.change(file, time);
+    rig.machine.ReadClock();
     rig.host.trace.clear();
     LoadImageFile(rig.machine, rig.prog(), file.filename().string(), buffer);
     std::vector<std::string> errors;
