@@ -37,7 +37,12 @@ EngineChoice FindEngine(const std::string& named, const char* fromEnvironment, c
 }
 
 EngineChoice FindEngine(const std::string& named) {
+#ifdef __EMSCRIPTEN__
+  // The page's engine is a script it carries, run in a worker.
+  return {named.empty() ? CHESSREC_PAGE_ENGINE : named, ""};
+#else
   return FindEngine(named, std::getenv("CHESSREC_ENGINE"), std::getenv("PATH"));
+#endif
 }
 
 }  // namespace chessrec::engine

@@ -1,17 +1,18 @@
 #include "engine/engine_process.h"
 
+#include <chrono>
+
+#ifndef __EMSCRIPTEN__
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
-#ifndef __EMSCRIPTEN__
-#include <sys/prctl.h>
-#endif
 
 extern char** environ;
+#endif
 
 namespace chessrec::engine {
 namespace {
@@ -24,6 +25,43 @@ long long NowMs() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+}  // namespace
+
+EngineProcess::~EngineProcess() { Kill(); }
+
+bool EngineProcess::TakeLine(std::string& line) {
+  const size_t nl = buffer_.find('\n');
+  if (nl == std::string::npos) {
+    if (buffer_.size() > kLongestLine) bad_ = true;
+    return false;
+  }
+  line.assign(buffer_, 0, nl);
+  buffer_.erase(0, nl + 1);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.size() > kLongestLine) bad_ = true;
+  for (char c : line) {
+    const auto u = static_cast<unsigned char>(c);
+    if ((u < 0x20 && c != '\t') || u == 0x7f) bad_ = true;
+  }
+  return true;
+}
+
+EngineProcess::Read EngineProcess::ReadLine(std::string& line, int waitMs) {
+  const long long end = NowMs() + waitMs;
+  for (;;) {
+    if (TakeLine(line) || bad_) return bad_ ? Read::Nonsense : Read::Line;
+    if (ended_) return Read::Ended;
+    if (Pull()) continue;
+    const long long left = end - NowMs();
+    if (left <= 0) return Read::Nothing;
+    Await(static_cast<int>(left));
+  }
+}
+
+#ifndef __EMSCRIPTEN__
+
+namespace {
+
 void CloseFd(int& fd) {
   if (fd >= 0) ::close(fd);
   fd = -1;
@@ -31,14 +69,7 @@ void CloseFd(int& fd) {
 
 }  // namespace
 
-EngineProcess::~EngineProcess() { Kill(); }
-
 std::optional<std::string> EngineProcess::Start(const std::string& path) {
-#ifdef __EMSCRIPTEN__
-  // A page starts no programs.
-  (void)path;
-  return std::string("a page starts no programs");
-#else
   int toChild[2], fromChild[2], failed[2];
   if (::pipe2(toChild, O_CLOEXEC) != 0) return std::strerror(errno);
   if (::pipe2(fromChild, O_CLOEXEC) != 0) {
@@ -97,8 +128,8 @@ std::optional<std::string> EngineProcess::Start(const std::string& path) {
     Kill();
     return std::strerror(err);
   }
+  ended_ = false;
   return std::nullopt;
-#endif
 }
 
 bool EngineProcess::WriteLine(const std::string& line, int waitMs) {
@@ -122,48 +153,30 @@ bool EngineProcess::WriteLine(const std::string& line, int waitMs) {
   return true;
 }
 
-bool EngineProcess::TakeLine(std::string& line) {
-  const size_t nl = buffer_.find('\n');
-  if (nl == std::string::npos) {
-    if (buffer_.size() > kLongestLine) bad_ = true;
-    return false;
+int EngineProcess::ReadFd() const { return out_; }
+bool EngineProcess::Running() const { return pid_ > 0; }
+
+bool EngineProcess::Pull() {
+  if (out_ < 0) {
+    ended_ = true;
+    return true;
   }
-  line.assign(buffer_, 0, nl);
-  buffer_.erase(0, nl + 1);
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (line.size() > kLongestLine) bad_ = true;
-  for (char c : line) {
-    const auto u = static_cast<unsigned char>(c);
-    if ((u < 0x20 && c != '\t') || u == 0x7f) bad_ = true;
+  char chunk[4096];
+  const ssize_t n = ::read(out_, chunk, sizeof chunk);
+  if (n > 0) {
+    buffer_.append(chunk, static_cast<size_t>(n));
+    return true;
   }
+  if (n < 0 && errno == EINTR) return true;
+  if (n < 0 && errno == EAGAIN) return false;
+  CloseFd(out_);
+  ended_ = true;
   return true;
 }
 
-EngineProcess::Read EngineProcess::ReadLine(std::string& line, int waitMs) {
-  const long long end = NowMs() + waitMs;
-  for (;;) {
-    if (TakeLine(line) || bad_) return bad_ ? Read::Nonsense : Read::Line;
-    if (out_ < 0) return Read::Ended;
-    char chunk[4096];
-    const ssize_t n = ::read(out_, chunk, sizeof chunk);
-    if (n > 0) {
-      buffer_.append(chunk, static_cast<size_t>(n));
-      continue;
-    }
-    if (n == 0) {
-      CloseFd(out_);
-      continue;
-    }
-    if (errno == EINTR) continue;
-    if (errno != EAGAIN) {
-      CloseFd(out_);
-      continue;
-    }
-    const long long left = end - NowMs();
-    if (left <= 0) return Read::Nothing;
-    pollfd pfd{out_, POLLIN, 0};
-    ::poll(&pfd, 1, static_cast<int>(left));
-  }
+void EngineProcess::Await(int ms) {
+  pollfd pfd{out_, POLLIN, 0};
+  ::poll(&pfd, 1, ms);
 }
 
 std::string EngineProcess::HowEnded() {
@@ -210,5 +223,7 @@ void EngineProcess::Kill() {
   bad_ = false;
   ::sigaction(SIGPIPE, &oldPipe_, nullptr);
 }
+
+#endif  // __EMSCRIPTEN__
 
 }  // namespace chessrec::engine

@@ -1,7 +1,7 @@
 #pragma once
-// An engine as a child process spoken to through two pipes, line by line. No shell comes in
-// between; the child ends with the process that started it however that ends, and with this
-// object at the latest.
+// An engine spoken to line by line: a child process through two pipes, no shell in between, that
+// ends with the process that started it however that ends, and with this object at the latest;
+// in the page a Web Worker, whose messages are its lines.
 #include <sys/types.h>
 #include <csignal>
 #include <optional>
@@ -16,7 +16,7 @@ class EngineProcess {
   EngineProcess(const EngineProcess&) = delete;
   EngineProcess& operator=(const EngineProcess&) = delete;
 
-  // Why the program cannot be started; nullopt once it runs.
+  // Why the program (in the page: the worker's script) cannot be started; nullopt once it runs.
   std::optional<std::string> Start(const std::string& path);
   // Writes a line whole within waitMs; false when the engine is gone or takes nothing.
   bool WriteLine(const std::string& line, int waitMs);
@@ -30,20 +30,30 @@ class EngineProcess {
   // Ends the child (a quit first, then a kill) and reaps it.
   void Kill();
 
-  int ReadFd() const { return out_; }
-  bool Running() const { return pid_ > 0; }
+  // The pipe it writes to, for a host's wait; -1 when there is none.
+  int ReadFd() const;
+  bool Running() const;
 
  private:
   bool TakeLine(std::string& line);
+  // Moves what the engine wrote into buffer_; false when nothing came and it has not ended.
+  bool Pull();
+  // Waits at most ms for the engine to write or end.
+  void Await(int ms);
 
+  std::string buffer_;
+  bool bad_ = false;
+  bool ended_ = false;  // its output is closed: what is in buffer_ is all there is
+#ifdef __EMSCRIPTEN__
+  int worker_ = 0;
+#else
   pid_t pid_ = -1;
   int in_ = -1;   // the engine's standard input
   int out_ = -1;  // its standard output
-  std::string buffer_;
-  bool bad_ = false;
   int status_ = 0;
   bool reaped_ = false;
   struct sigaction oldPipe_ {};
+#endif
 };
 
 }  // namespace chessrec::engine
