@@ -4,8 +4,8 @@
 'use strict';
 const version = '@PAGE_VERSION@';
 const kept = 'chessrec-' + version;
-// The engine's files join this list when the page carries them.
-const files = ['./', 'index.html', 'chessrec.js', 'chessrec.wasm', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
+// The page itself, the program, its icons and the engine's worker, as the build lists them.
+const files = [@PAGE_FILES@];
 
 self.addEventListener('install', event => {
   // Fetched afresh, past the browser's HTTP cache, so the new version is kept whole.
