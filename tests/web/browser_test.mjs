@@ -156,7 +156,31 @@ class Screen {
   nodeNumber() {
     return this.text().then(t => (t.match(/Curr NodeNum:\s+(\d+)/) || [])[1]);
   }
+  // What the analysis form shows: {eval, depth, line}, the rows of the line joined with blanks.
+  form() {
+    return this.text().then(analysisForm);
+  }
+  // Waits, within limitMs, until test(form, arg) holds (test is sent to the page as its text);
+  // the form then, or at the end of the wait.
+  async formShows(test, arg = null, limitMs = 60000) {
+    const holds = `(${test})((${analysisForm})(Module.UTF8ToString(Module._chessrec_screen_text())), ${JSON.stringify(arg)})`;
+    await this.page.waitForFunction(holds, {timeout: limitMs, polling: 100}).catch(() => {});
+    return this.form();
+  }
 }
+
+// The analysis form's rows in a text dump of the screen: the panel is the columns right of the
+// board, the line the rows between "Best line:" and "Record line:".
+function analysisForm(text) {
+  const rows = text.split('\n').map(l => l.slice(60).trim());
+  const value = label => (rows.find(r => r.startsWith(label)) || '').slice(label.length).trim();
+  const from = rows.indexOf('Best line:'), to = rows.findIndex(r => r.startsWith('Record line:'));
+  return {eval: value('Eval:'), depth: value('Depth:'), line: from < 0 || to < 0 ? '' : rows.slice(from + 1, to).join(' ').trim()};
+}
+
+// The form shows an evaluation, a depth and a line starting with `first` (a move number).
+const evaluated = (f, first) => /^([+-]\d+\.\d\d|#-?\d+)$/.test(f.eval) && /^[1-9]\d*$/.test(f.depth) &&
+  f.line.startsWith(first);
 
 const square = (file, rank) => [60 * (file - 1) + 30, 25 * (8 - rank) + 12];
 const panel = [540, 190];
@@ -317,6 +341,57 @@ try {
     await atNode('1');
     seen = await inView('Nf3');
     check(seen.scrolled === 0 && seen.shown, 'back at the first move the list shows it', JSON.stringify(seen));
+    await g.page.close();
+  }
+  {
+    // A: the engine, npm's stockfish in a Web Worker, evaluates the position shown, follows a
+    // move and a line change, and stops when the form is left; E records its line as a new line.
+    const g = await fresh();
+    const errors = [];
+    g.page.on('pageerror', e => errors.push(e.message));
+    await g.page.evaluate(() => {
+      window.engineMessages = 0;
+      const Started = Worker;
+      window.Worker = class extends Started {
+        constructor(...args) {
+          super(...args);
+          this.addEventListener('message', () => ++window.engineMessages);
+        }
+      };
+    });
+    await g.move(...panel);
+    await g.keys(['Enter', ...'e4 e5', 'Enter']);
+    await g.waitText('Curr NodeNum:   2');
+    await g.keys('A');
+    let form = await g.formShows(evaluated, '2. ');
+    check(evaluated(form, '2. '), "A shows the engine's evaluation, its depth and its line from the position shown",
+      JSON.stringify(form));
+    await g.keys(['Enter', ...'Nf3', 'Enter']);
+    form = await g.formShows(evaluated, '2... ');
+    check(evaluated(form, '2... '), 'the form follows a move played', JSON.stringify(form));
+    await g.keys('E');
+    await g.page.waitForFunction(() => [...document.querySelectorAll('#pane .row')].some(r => r.textContent === 'Line 1'),
+      {timeout: 15000}).catch(() => {});
+    const node = Number(await g.nodeNumber());
+    const listed = await g.page.evaluate(() => [...document.querySelectorAll('#pane .row')].map(r => r.textContent));
+    const current = await g.page.evaluate(() => document.querySelectorAll('#pane .current').length);
+    check(node > 4 && listed.includes('Line 1') && /^1\.\s+e4\s+e5$/.test(listed[2]) && /^2\.\s+Nf3\s+\S+$/.test(listed[3]) &&
+      listed.length >= 5 && current === 1,
+    "E records the engine's line from the position shown as line 1, which the move list shows",
+    `node ${node}: ${listed.join(' | ')}`);
+    // The end of the line recorded is the position shown now.
+    const next = `${Math.floor(node / 2) + 1}${node % 2 ? '... ' : '. '}`;
+    form = await g.formShows(evaluated, next);
+    check(evaluated(form, next), 'the form follows to the end of the line recorded', JSON.stringify(form));
+    await g.keys('A');
+    await g.waitText('Help:');
+    await sleep(500);
+    const stopped = await g.page.evaluate(() => window.engineMessages);
+    await sleep(1500);
+    const later = await g.page.evaluate(() => window.engineMessages);
+    check(stopped > 0 && later === stopped, 'A again leaves the form and the engine says nothing more',
+      `${stopped} messages, then ${later}`);
+    check(errors.length === 0, 'the page runs on without a fault beside its engine', errors.join('; '));
     await g.page.close();
   }
   // A phone held upright: touch, its keyboard, the page in portrait.
@@ -729,6 +804,36 @@ try {
   }
   await context.close();
 
+  // A page whose engine cannot run says why in the form, and goes on; each on a copy of the page
+  // that lacks one of the engine's files, served by a server of its own.
+  for (const [lacking, said] of [['engine/stockfish.js', 'engine/stockfish.js is not there (HTTP 404)'],
+    ['engine/stockfish-engine.js', 'its worker failed: stockfish-engine.js did not load'],
+    ['engine/stockfish.wasm', 'its worker failed: HTTP 404']]) {
+    const copy = path.join(path.dirname(refDir), 'page-lacking');
+    await rm(copy, {recursive: true, force: true});
+    await cp(pageDir, copy, {recursive: true});
+    await rm(path.join(copy, lacking));
+    const lame = await serveOnFree(copy, Array.from({length: 10}, (_, i) => firstPort + i), refDir);
+    const own = await browser.createBrowserContext();
+    const g = new Screen(await own.newPage());
+    try {
+      await g.open(`http://127.0.0.1:${lame.address().port}/`);
+      await g.move(...panel);
+      await g.keys('A');
+      const bare = text => text.replace(/\s/g, '');
+      const form = await g.formShows(`(f, said) => f.line.replace(/\\s/g, '').includes(said)`, bare(said), 20000);
+      check(bare(form.line).includes(bare(said)) && form.eval === '-', `without ${lacking} the form says why`,
+        JSON.stringify(form));
+      await g.keys(['Enter', ...'e4', 'Enter']);
+      await g.waitText('Curr NodeNum:   1').then(() => check(true, `without ${lacking} the page goes on`),
+        () => check(false, `without ${lacking} the page goes on`));
+    } finally {
+      await own.close();
+      lame.close();
+      lame.closeAllConnections();
+    }
+  }
+
   {
     // Installable and offline, on a copy of the page that gets a new version, from a server of
     // its own that goes away in the end.
@@ -791,6 +896,11 @@ try {
       await g.ready();
       check(await controlled(), 'offline, the page is served by its service worker');
       await g.same(start, 'reloaded offline, the page starts and shows the board');
+      await g.move(...panel);
+      await g.keys('A');
+      const form = await g.formShows(evaluated, '1. ');
+      check(evaluated(form, '1. '), "offline, the engine runs from the files the service worker keeps",
+        JSON.stringify(form));
     } catch (e) {
       check(false, 'reloaded offline, the page starts and shows the board', e.message);
     }
