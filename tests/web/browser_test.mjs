@@ -178,8 +178,9 @@ function analysisForm(text) {
   return {eval: value('Eval:'), depth: value('Depth:'), line: from < 0 || to < 0 ? '' : rows.slice(from + 1, to).join(' ').trim()};
 }
 
-// The form shows an evaluation, a depth and a line starting with `first` (a move number).
-const evaluated = (f, first) => /^([+-]\d+\.\d\d|#-?\d+)$/.test(f.eval) && /^[1-9]\d*$/.test(f.depth) &&
+// The form shows an evaluation (from White's side: +0.32, -1.05, 0.00 for even, #3, #-2), a depth
+// and a line starting with `first` (a move number).
+const evaluated = (f, first) => /^([+-]\d+\.\d\d|0\.00|#-?\d+)$/.test(f.eval) && /^[1-9]\d*$/.test(f.depth) &&
   f.line.startsWith(first);
 
 const square = (file, rank) => [60 * (file - 1) + 30, 25 * (8 - rank) + 12];
