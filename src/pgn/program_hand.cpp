@@ -9,7 +9,6 @@
 #include "display/move_shown.h"
 #include "files/game_file.h"
 #include "files/notes.h"
-#include "input/mouse_poll.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
 #include "record/game_record.h"
@@ -142,12 +141,12 @@ int ProgramHand::Drop(int from, int to, char promotion) {
   const bool first = !HasCurrentMove(p.record()) && p.currentLine == 0;  // the game's first move goes into node 0
   const int line = p.currentLine;
   const int number = p.nodeCache.nodeNum + 1;
-  if (promotion) h.host.keys.push_back(std::string(1, promotion));
-  for (const MouseReading& r : HandDrag(from, to)) h.Turn(r.x, r.y, r.left, r.right);
-  // A promotion key the program did not ask for must not reach the panel as a command.
-  h.host.keys.clear();
-  h.machine.keys().clear();
-  h.Rest();
+  // The move as the program plays one it was given: judged by its movement rules and the record's
+  // room, the picture moved, recorded, the promotion's piece taken as typed. No drag steps and no
+  // main-loop turns: no one sees the pointer or the panel.
+  p.typedPromotion = promotion;
+  (void)PlayMove(h.machine, p.errors(), p.picture(), p.panel(), p.game(), from, to);
+  p.typedPromotion = 0;
   const NodeRecord& n = p.nodes[p.currentNode];
   const bool recorded = (p.currentNode != before || first) && n.lineNum == line && n.nodeNum == number &&
                         n.fromSquare == from && n.toSquare == to;
