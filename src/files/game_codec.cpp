@@ -267,6 +267,7 @@ std::optional<std::string> DecodeGame(std::span<const uint8_t> gam, std::span<co
 
 void CopyImageIntoGame(const GameImage& image, Game& game) {
   for (int k = 0; k < kNodeCount; ++k) game.nodes[k] = image.nodes[static_cast<std::size_t>(k)];
+  ForgetStoreHints(game);
   game.highestLine = image.highestLine;
   for (int line = 0; line < kLineCount; ++line) {
     LineCells& cells = game.lineStarts[line];

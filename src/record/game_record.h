@@ -21,16 +21,27 @@ struct GameRecord {
   // a line whose branch move was taken back): node 0 only stands in as the current node.
   bool noMoveBehind = false;
   NodeRecord nodeCache{};
+  // What the store's own operations know of it, so a move is stored without a scan of the store:
+  // every node below freeFrom is in use, and while linksClean no node in use follows a free node
+  // or node 0's placeholder. Whatever writes nodes otherwise calls ForgetStoreHints.
+  int16_t freeFrom = 0;
+  bool linksClean = false;
   int16_t currentNodeNumber() const { return nodeCache.nodeNum; }
   int16_t currentNodeLine() const { return nodeCache.lineNum; }
 
-  bool operator==(const GameRecord&) const = default;
+  // The same record whatever the hints know.
+  bool operator==(const GameRecord& o) const {
+    return nodes == o.nodes && currentNode == o.currentNode && noMoveBehind == o.noMoveBehind &&
+           nodeCache == o.nodeCache;
+  }
 };
 
 constexpr int16_t kStoreFull = -2;
 constexpr int16_t kNoNode = -3;
 
 void ResetNodeStore(GameRecord& r);
+// The hints know nothing: the nodes were written from outside the store's operations.
+void ForgetStoreHints(GameRecord& r);
 // The lowest free index 0..999, or kStoreFull.
 int16_t FindFreeNode(const GameRecord& r);
 // Whether FindFreeNode finds one.

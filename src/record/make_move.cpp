@@ -21,10 +21,14 @@ void Promote(Board& board, BoardEdits& e, int square, PieceCode piece) {
 // A free node taken for a new record: a move whose predecessor was taken back may still name
 // its index; it names none from now on, or it would seem to follow whatever is stored there.
 int16_t TakeNodeClearingLinks(GameRecord& r, int16_t index) {
-  for (int i = 0; i < kNodeCount; ++i) {
-    NodeRecord& n = r.nodes[i];
-    if (n.lineNum != -1 && n.prevIndex == index) n.prevIndex = kNoPrev;
+  if (!r.linksClean) {
+    for (int i = 0; i < kNodeCount; ++i) {
+      NodeRecord& n = r.nodes[i];
+      if (n.lineNum != -1 && n.prevIndex == index) n.prevIndex = kNoPrev;
+    }
   }
+  // The lowest free node is taken: all below the next one are in use.
+  if (index >= r.freeFrom) r.freeFrom = static_cast<int16_t>(index + 1);
   return index;
 }
 

@@ -1,4 +1,7 @@
 #include "record/game_record.h"
+
+#include <algorithm>
+
 #include "record/lines.h"
 
 namespace chessrec {
@@ -12,7 +15,14 @@ void ResetNodeStore(GameRecord& p) {
   n0.toSquare = 0;
   n0.nextIndex = kNoNext;
   n0.prevIndex = kNoPrev;
+  p.freeFrom = 1;
+  p.linksClean = true;
   ClearCurrentMove(p);
+}
+
+void ForgetStoreHints(GameRecord& p) {
+  p.freeFrom = 0;
+  p.linksClean = false;
 }
 
 void ClearCurrentMove(GameRecord& p, int16_t number, int16_t parentLine) {
@@ -102,7 +112,7 @@ int16_t MoveAfterShown(const GameRecord& r, const Lines& lines) {
 
 int16_t FindFreeNode(const GameRecord& p) {
   const NodeRecord* nodes = p.nodes.begin();
-  for (int i = 0; i < kNodeCount - 1; ++i)
+  for (int i = std::max<int>(p.freeFrom, 0); i < kNodeCount - 1; ++i)
     if (nodes[i].lineNum == -1) return static_cast<int16_t>(i);
   return kStoreFull;
 }

@@ -1,5 +1,7 @@
 #include "record/stepping.h"
 
+#include <algorithm>
+
 #include "chess/board.h"
 #include "chess/position.h"
 #include "record/game.h"
@@ -156,6 +158,7 @@ BoardEdits TakeBack(Game& g) {
   freed.nextIndex = kNoNext;
   freed.prevIndex = kNoPrev;
   ForgetNode(g, undone);
+  g.freeFrom = std::min(g.freeFrom, undone);
   if (n.prevIndex == kNoPrev && undone == 0) {
     // Line 0 is empty again: node 0 is the placeholder a reset leaves.
     freed.lineNum = 0;

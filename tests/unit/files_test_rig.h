@@ -17,6 +17,7 @@
 #include "chess/board.h"
 #include "files/game_file.h"
 #include "files/notes.h"
+#include "record/game_record.h"
 #include "record/node_record.h"
 #include "shell/program.h"
 #include "shell/startup.h"
@@ -202,6 +203,7 @@ inline void SmallGame(Program& p) {
   node(3, 2, 1, 73, 53, kNoNext, 0);
   node(4, 4, 2, 82, 63, kNoNext, 2);
   p.nodes[5] = NodeRecord{0, -1, 52, 73, PieceCode("BP"), PieceCode("EP"), kNoNext, -1};
+  ForgetStoreHints(p);
 
   auto line = [&](int l, int branchNode, int branchNum, std::initializer_list<std::pair<int, int>> moves) {
     LineCells& cells = p.lineStarts[l];

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "chess/position.h"
+#include "files/game_codec.h"
 #include "record/game.h"
 #include "record/game_record.h"
 #include "record/lines.h"
@@ -408,6 +410,63 @@ TEST(PureRecord, FirstMovesOfAllLinesAreEachLinesFirstMove) {
       EXPECT_EQ(byIndex[line], FirstMoveIn(nodes.data(), line, kNoBranch, false)) << line;
       EXPECT_EQ(byLink[line], FirstMoveIn(nodes.data(), line, branches[line], true)) << line;
     }
+  }
+}
+
+// However the store came to be, a move goes into its lowest free node, and a move that followed
+// that node follows none from then on.
+TEST(PureRecord, AMoveTakesTheLowestFreeNodeAndNothingFollowsItStill) {
+  // 1. e4 e5 in nodes 0 and 1, and line 1 with 1... c5 in node 2.
+  auto twoLines = [](Game& g) {
+    Play(g, "e2", "e4");
+    Play(g, "e7", "e5");
+    Back(g);
+    Play(g, "c7", "c5");
+  };
+  struct StoreCase {
+    const char* name;
+    std::function<void(Game&)> setUp;  // leaves node 1 free, 1. e4 shown in line 0
+    int16_t c5Follows;                 // node 2's predecessor once node 1 holds a move again
+  } cases[] = {
+      {"a take-back below a later line's move",
+       [&](Game& g) {
+         twoLines(g);
+         g.currentLine = 0;
+         EnterLineStart(g, 0);
+         (void)StepForward(g);
+         (void)StepForward(g);
+         ASSERT_EQ(TakeBack(g).refusal, Refusal::kNone);
+       },
+       0},
+      // An older version's take-back left line 1's first move naming the freed node.
+      {"a game loaded with a first move that follows a free node",
+       [&](Game& g) {
+         twoLines(g);
+         const GameFileBytes files = EncodeGame(g);
+         GameImage image;
+         ASSERT_EQ(DecodeGame(files.gam, files.hbd, true, image), std::nullopt);
+         image.nodes[1].lineNum = -1;
+         image.nodes[0].nextIndex = kNoNext;
+         image.nodes[2].prevIndex = 1;
+         CopyImageIntoGame(image, g);
+         g.currentLine = 0;
+         EnterLineStart(g, 0);
+         (void)StepForward(g);
+       },
+       kNoPrev},
+  };
+  for (const StoreCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Game g = NewGame(InitialBoard());
+    c.setUp(g);
+    ASSERT_EQ(g.currentNode, 0);
+    SetSideFromCurrentNode(g, g);
+    Play(g, "d7", "d5");
+    EXPECT_EQ(g.currentNode, 1);
+    EXPECT_EQ(g.nodes[0].nextIndex, 1);
+    EXPECT_EQ(g.nodes[2].prevIndex, c.c5Follows);
+    Play(g, "g1", "f3");
+    EXPECT_EQ(g.currentNode, 3);
   }
 }
 
