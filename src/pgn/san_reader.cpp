@@ -1,11 +1,14 @@
 #include "pgn/san_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstdint>
 #include <sstream>
 #include <vector>
 
 #include "chess/square.h"
+#include "rules/move_rules.h"
 
 namespace chessrec::pgn {
 namespace {
@@ -13,6 +16,17 @@ namespace {
 bool FileChar(char c) { return c >= 'a' && c <= 'h'; }
 bool RankChar(char c) { return c >= '1' && c <= '8'; }
 bool PieceLetter(char c) { return c == 'K' || c == 'Q' || c == 'R' || c == 'B' || c == 'N'; }
+
+uint8_t MailboxKind(char letter) {
+  switch (letter) {
+    case 'N': return rules::kKnight;
+    case 'B': return rules::kBishop;
+    case 'R': return rules::kRook;
+    case 'Q': return rules::kQueen;
+    case 'K': return rules::kKing;
+    default: return rules::kPawn;
+  }
+}
 
 SanMatch Pick(const std::vector<ChessMove>& found) {
   if (found.size() == 1) return {found.front(), {}};
@@ -24,15 +38,32 @@ SanMatch Pick(const std::vector<ChessMove>& found) {
 SanMatch ReadSan(const Position& pos, const std::string& text) {
   std::string s = text;
   while (!s.empty() && (s.back() == '+' || s.back() == '#' || s.back() == '!' || s.back() == '?')) s.pop_back();
-  const std::vector<ChessMove> legal = LegalMoves(pos);
+  // Only the moves of the pieces the text can name are found, each tried for the king's safety.
+  rules::Mailbox b = rules::Mailbox::Of(pos);
+  const rules::KingGuard guard(b, pos.whiteToMove);
+  const std::array<uint8_t, 64>& pieces = b.pieces[pos.whiteToMove ? 0 : 1];
+  const int pieceCount = b.pieceCount[pos.whiteToMove ? 0 : 1];
+  std::vector<ChessMove> moves, found;
+  // The legal moves of the pieces of kind that from accepts onto to that keep accepts.
+  auto collect = [&](uint8_t kind, int to, auto&& from, auto&& keep) {
+    for (int i = 0; i < pieceCount; ++i) {
+      const int sq = pieces[static_cast<size_t>(i)];
+      if ((b.at(sq) & 7) != kind || !from(sq)) continue;
+      moves.clear();
+      rules::PieceMovesTo(pos, b, sq, to, moves);
+      for (const ChessMove& m : moves) {
+        if (keep(m) && guard.Safe(b, m)) found.push_back(m);
+      }
+    }
+  };
+  auto anyFrom = [](int) { return true; };
 
   std::string castle;
   for (char c : s) castle += c == '0' || c == 'o' ? 'O' : c;
   if (castle == "O-O" || castle == "O-O-O") {
     const int kingTo = castle == "O-O" ? 7 : 3;
-    std::vector<ChessMove> found;
-    for (const ChessMove& m : legal) {
-      if (m.castling && File(m.to) == kingTo) found.push_back(m);
+    for (const int rank : {1, 8}) {
+      collect(rules::kKing, rank * 10 + kingTo, anyFrom, [](const ChessMove& m) { return m.castling; });
     }
     return Pick(found);
   }
@@ -73,19 +104,14 @@ SanMatch ReadSan(const Position& pos, const std::string& text) {
       return {std::nullopt, "not a move"};
     }
   }
-  std::vector<ChessMove> found;
-  for (const ChessMove& m : legal) {
-    if (m.to != to || pos.board[m.from].kind() != piece) continue;
-    if ((fromFile && File(m.from) != fromFile) || (fromRank && Rank(m.from) != fromRank)) continue;
-    if (m.promotion != promotion) continue;
-    found.push_back(m);
-  }
+  const uint8_t kind = MailboxKind(piece);
+  collect(
+      kind, to, [&](int sq) { return (!fromFile || File(sq) == fromFile) && (!fromRank || Rank(sq) == fromRank); },
+      [&](const ChessMove& m) { return m.promotion == promotion; });
   if (found.empty() && piece == 'P' && !promotion) {
     // A promotion written without its piece names none of the four.
-    for (const ChessMove& m : legal) {
-      if (m.to == to && m.promotion && pos.board[m.from].kind() == 'P')
-        return {std::nullopt, "a promotion without its piece"};
-    }
+    collect(rules::kPawn, to, anyFrom, [](const ChessMove& m) { return m.promotion != 0; });
+    if (!found.empty()) return {std::nullopt, "a promotion without its piece"};
   }
   return Pick(found);
 }

@@ -232,6 +232,15 @@ TEST(SanReader, NamesOneLegalMoveOrSaysWhy) {
       {"4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1", "Nf3d2", "f3d2", ""},
       {"4k3/8/8/8/8/8/4r3/4K3 w - - 0 1", "Kxe2", "e1e2", ""},
       {"4k3/8/8/8/8/8/3r4/4K3 w - - 0 1", "Ke2", "", "not a legal move"},
+      // The king's safety decides: a pinned piece, a check, a castling through an attacked
+      // square, an en passant capture that opens the king's rank.
+      {"4r1k1/8/8/8/8/8/4N3/1N2K3 w - - 0 1", "Nc3", "b1c3", ""},
+      {"4r1k1/8/8/8/8/8/4N3/1N2K3 w - - 0 1", "Nec3", "", "not a legal move"},
+      {"4k3/8/8/8/8/8/8/r3K1N1 w - - 0 1", "Ne2", "", "not a legal move"},
+      {"r3k2r/8/8/8/8/8/5r2/R3K2R w KQkq - 0 1", "O-O", "", "not a legal move"},
+      {"r3k2r/8/8/8/8/8/5r2/R3K2R w KQkq - 0 1", "O-O-O", "e1c1", ""},
+      {"8/8/8/KPp4r/8/8/8/4k3 w - c6 0 2", "bxc6", "", "not a legal move"},
+      {"8/8/8/KPp4r/8/8/8/4k3 w - c6 0 2", "b6", "b5b6", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.fen) + " " + c.san);
