@@ -35,18 +35,21 @@ constexpr uint8_t Cell(PieceCode p) {
   return p == kEmpty ? kVoid : kOther;
 }
 
-// The cell of every two-character code, by its two bytes.
-const std::array<uint8_t, 65536>& Cells() {
-  static const auto cells = [] {
-    auto t = std::make_unique<std::array<uint8_t, 65536>>();
-    for (int a = 0; a < 256; ++a) {
-      for (int k = 0; k < 256; ++k)
-        (*t)[static_cast<size_t>(a << 8 | k)] = Cell(PieceCode(static_cast<char>(a), static_cast<char>(k)));
-    }
-    return t;
-  }();
-  return *cells;
-}
+// The cell of every two-character code, by its two bytes, made when the program is built: all
+// are other codes but the empty square's and the twelve pieces'.
+constexpr std::array<uint8_t, 65536> kCellTable = [] {
+  std::array<uint8_t, 65536> t{};
+  t.fill(kOther);
+  auto at = [&t](PieceCode p) -> uint8_t& {
+    return t[static_cast<size_t>(static_cast<uint8_t>(p.first()) << 8 | static_cast<uint8_t>(p.second()))];
+  };
+  at(kEmpty) = Cell(kEmpty);
+  for (const char colour : {'W', 'B'}) {
+    for (const char kind : {'P', 'N', 'B', 'R', 'Q', 'K'}) at(PieceCode(colour, kind)) = Cell(PieceCode(colour, kind));
+  }
+  return t;
+}();
+const std::array<uint8_t, 65536>& Cells() { return kCellTable; }
 
 // What attacks a square. Up to two attackers are named: a square, and the step of its line
 // for a piece that moves along one (0 for the others).
