@@ -40,6 +40,9 @@ int16_t TargetNotListed(const Position& pos, int from, int to);
 // The movement rules allow a piece of the mover's colour from `from` onto `to`: not onto a piece
 // of that colour, and listed in the move table (which must be current).
 bool MoveAllowed(const Position& pos, int from, int to, char moverColour);
+// What MoveAllowed says for the side to move once the table is current, found from the moved
+// piece's own targets alone; the table stays as it is.
+bool MoveAllowedAlone(const Position& pos, int from, int to, PlayedMove lastMove);
 
 // A pawn's step from `from` to `to` on `board`, just after `lastMove`, takes en passant: it goes
 // from the fifth rank to the sixth (or the fourth to the third) onto the file of a double step

@@ -90,13 +90,15 @@ bool RecordMove(Machine& m, ErrorFlags& errors, BoardPicture& picture, PanelStat
   return true;
 }
 
-bool PlayMove(Machine& m, ErrorFlags& errors, BoardPicture& picture, PanelState& panel, Game& game, int from, int to) {
-  if (GenerateMoves(game, LastMove(game))) m.Bell();
+namespace {
+
+// The move judged by allowed (given the piece moved), then carried out.
+template <class Allowed>
+bool PlayJudged(Machine& m, ErrorFlags& errors, BoardPicture& picture, PanelState& panel, Game& game, int from, int to,
+                Allowed allowed) {
   if (!IsPlayingSquare(from) || !IsPlayingSquare(to)) return false;
   const PieceCode piece = game.board[from];
-  if (!IsPiece(piece) || !MoveAllowed(game, from, to, piece.colour()) ||
-      MoveRefusal(game, game, from, to) != Refusal::kNone)
-    return false;
+  if (!IsPiece(piece) || !allowed(piece) || MoveRefusal(game, game, from, to) != Refusal::kNone) return false;
   MovePieceImage(m, errors, picture, game.board, CellX(picture, from), CellY(picture, from), CellX(picture, to),
                  CellY(picture, to), piece, false);
   MovePieceImage(m, errors, picture, game.board, CellX(picture, to), CellY(picture, to), CellX(picture, to),
@@ -106,6 +108,20 @@ bool PlayMove(Machine& m, ErrorFlags& errors, BoardPicture& picture, PanelState&
   if (!RecordMove(m, errors, picture, panel, game, from, to)) return false;
   game.whiteToMove = static_cast<int16_t>(~game.whiteToMove);
   return true;
+}
+
+}  // namespace
+
+bool PlayMove(Machine& m, ErrorFlags& errors, BoardPicture& picture, PanelState& panel, Game& game, int from, int to) {
+  if (GenerateMoves(game, LastMove(game))) m.Bell();
+  return PlayJudged(m, errors, picture, panel, game, from, to,
+                    [&](PieceCode piece) { return MoveAllowed(game, from, to, piece.colour()); });
+}
+
+bool PlayMoveUnseen(Machine& m, ErrorFlags& errors, BoardPicture& picture, PanelState& panel, Game& game, int from,
+                    int to) {
+  return PlayJudged(m, errors, picture, panel, game, from, to,
+                    [&](PieceCode) { return MoveAllowedAlone(game, from, to, LastMove(game)); });
 }
 
 void StepForward(Machine& m, ErrorFlags& errors, BoardPicture& picture, Game& game) {

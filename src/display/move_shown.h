@@ -33,6 +33,10 @@ bool RecordMove(Machine& m, ErrorFlags& errors, BoardPicture& picture, PanelStat
 // A move made without a drag, as a drop makes it: judged first, then carried out on the
 // pictures and both boards, recorded, and the side flipped. False when refused; nothing changed.
 bool PlayMove(Machine& m, ErrorFlags& errors, BoardPicture& picture, PanelState& panel, Game& game, int from, int to);
+// The same where no one sees the board: the moved piece's targets found alone, the table of
+// targets left as it is and no beep for it.
+bool PlayMoveUnseen(Machine& m, ErrorFlags& errors, BoardPicture& picture, PanelState& panel, Game& game, int from,
+                    int to);
 
 // F, B, T and L on the board shown, and a loaded game's first move.
 void StepForward(Machine& m, ErrorFlags& errors, BoardPicture& picture, Game& game);

@@ -143,9 +143,9 @@ int ProgramHand::Drop(int from, int to, char promotion) {
   const int number = p.nodeCache.nodeNum + 1;
   // The move as the program plays one it was given: judged by its movement rules and the record's
   // room, the picture moved, recorded, the promotion's piece taken as typed. No drag steps and no
-  // main-loop turns: no one sees the pointer or the panel.
+  // main-loop turns: no one sees the pointer, the panel or the targets.
   p.typedPromotion = promotion;
-  (void)PlayMove(h.machine, p.errors(), p.picture(), p.panel(), p.game(), from, to);
+  (void)PlayMoveUnseen(h.machine, p.errors(), p.picture(), p.panel(), p.game(), from, to);
   p.typedPromotion = 0;
   const NodeRecord& n = p.nodes[p.currentNode];
   const bool recorded = (p.currentNode != before || first) && n.lineNum == line && n.nodeNum == number &&

@@ -125,5 +125,53 @@ TEST(MoveGen, EnPassant) {
   }
 }
 
+
+// A piece's own targets say what the whole table says, for every origin and target, each side.
+TEST(MoveGen, OnePiecesTargetsAgreeWithTheTable) {
+  test::Rig rig;
+  Program& p = rig.prog();
+  ResetNodeStore(p.record());
+  struct Case {
+    const char* name;
+    std::initializer_list<std::pair<int, const char*>> pieces;  // none: the initial position
+    PlayedMove last;
+  };
+  const Case cases[] = {
+      {"the initial position", {}, {}},
+      {"castlings both ways, a queen among pieces of both sides",
+       {{15, "WK"}, {11, "WR"}, {18, "WR"}, {85, "BK"}, {81, "BR"}, {88, "BR"}, {44, "WQ"}, {47, "BQ"}, {64, "BN"},
+        {24, "WP"}, {33, "WB"}, {66, "BB"}},
+       {}},
+      {"en passant both sides of a double step",
+       {{15, "WK"}, {85, "BK"}, {54, "BP"}, {53, "WP"}, {55, "WP"}, {42, "WP"}, {41, "BP"}},
+       {74, 54}},
+      {"a promotion square and a full file", {{15, "WK"}, {85, "BK"}, {72, "WP"}, {27, "BP"}, {81, "BR"}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.pieces.size() == 0) {
+      for (int sq = 0; sq <= 99; ++sq) p.board[sq] = InitialCode(sq);
+    } else {
+      EmptyBoard(p, c.pieces);
+    }
+    p.nodes[0].fromSquare = static_cast<int16_t>(c.last.from);
+    p.nodes[0].toSquare = static_cast<int16_t>(c.last.to);
+    p.nodes[0].nodeNum = c.last.from ? 1 : 0;
+    p.currentNode = 0;
+    CopyNodeToCache(p.record(), 0);
+    p.noMoveBehind = c.last.from == 0;
+    for (const bool white : {true, false}) {
+      Build(p, white);
+      for (int from = 11; from <= 88; ++from) {
+        for (int to = 11; to <= 88; ++to) {
+          if (!IsPlayingSquare(from) || !IsPlayingSquare(to)) continue;
+          EXPECT_EQ(MoveAllowedAlone(p.position(), from, to, LastMove(p)),
+                    MoveAllowed(p.position(), from, to, p.board[from].colour()))
+              << (white ? "White " : "Black ") << from << "-" << to;
+        }
+      }
+    }
+  }
+}
 }  // namespace
 }  // namespace chessrec
