@@ -13,8 +13,6 @@ namespace {
 
 std::array<std::string, 3> Parts(const std::string& name) { return {name + ".GAM", name + ".HBD", name}; }
 
-constexpr std::size_t kPartLimit = 1 << 20;  // far more than a node or line file holds
-
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && UpperAscii(a) == UpperAscii(b);
 }
@@ -49,33 +47,28 @@ std::optional<fs::path> ExistingPart(const fs::path& dir, const std::string& nam
   return std::nullopt;
 }
 
-std::optional<std::string> PlaceGame(const fs::path& staging, const fs::path& dir, const std::string& name) {
+std::optional<std::string> PlaceGame(const RecordedGame& game, const fs::path& dir, const std::string& name) {
   const DosFolder folder(dir);
   const auto parts = Parts(name);
   for (const std::string& part : parts)
     if (auto why = OneSpelling(dir, part)) return why;
   SaveRequest request;
-  for (int k = 0; k < 2; ++k) {
+  for (const std::vector<uint8_t>* bytes : {&game.gam, &game.hbd}) {
     StagedFile f;
-    const auto bytes = ReadBytes(staging / parts[static_cast<std::size_t>(k)], kPartLimit);
-    if (!bytes) return "cannot read the recorded " + parts[static_cast<std::size_t>(k)];
-    if (folder.Resolve(parts[static_cast<std::size_t>(k)], f.target) != 0) return "bad game name " + name;
+    if (folder.Resolve(parts[request.files.size()], f.target) != 0) return "bad game name " + name;
     f.bytes = *bytes;
     request.files.push_back(std::move(f));
   }
   if (folder.Resolve(name, request.notesFolder) != 0) return "bad game name " + name;
   std::error_code ec;
-  const fs::path notes = staging / name;
-  const bool haveNotes = fs::is_directory(fs::symlink_status(notes, ec));
   // The new game's notes, or none: the old game's notes go with it.
-  if (haveNotes || fs::is_directory(fs::symlink_status(request.notesFolder, ec))) {
+  if (!game.notes.empty() || fs::is_directory(fs::symlink_status(request.notesFolder, ec))) {
     StagedFolder staged;
-    if (haveNotes) staged.sources.push_back(notes);
+    staged.given = game.notes;
     staged.target = request.notesFolder;
     request.notes = staged;
   }
   request.lockHeld = true;
-  request.importing = true;
   const SaveResult r = SaveFiles(dir, request);
   if (r.code) return "cannot put " + name + " in place: " + (r.reason.empty() ? "error" : r.reason);
   return std::nullopt;

@@ -2,10 +2,9 @@
 
 #include <stdlib.h>
 
-#include <fstream>
 #include <stdexcept>
-#include <system_error>
 
+#include "files/game_tags.h"
 #include "files/notes.h"
 #include "files/recovery.h"
 #include "pgn/game_place.h"
@@ -13,6 +12,7 @@
 #include "pgn/program_hand.h"
 #include "pgn/san_reader.h"
 #include "platform/dos_files.h"
+#include "platform/dos_names.h"
 #include "platform/errors.h"
 #include "platform/save_guard.h"
 
@@ -157,19 +157,6 @@ class Planner {
   std::map<std::pair<int, int>, std::string> places_;
 };
 
-std::optional<std::string> WriteTags(const fs::path& folder, const std::string& name, const TagList& tags) {
-  if (tags.empty()) return std::nullopt;
-  std::error_code ec;
-  const fs::path dir = folder / name;
-  fs::create_directories(dir, ec);
-  if (ec) return "cannot make the notes directory: " + ec.message();
-  std::ofstream out(dir / kTagsFile, std::ios::binary | std::ios::trunc);
-  out << TagsText(tags);
-  out.close();
-  if (!out) return std::string("cannot write ") + kTagsFile;
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::optional<std::string> PlanImport(const PgnGame& game, int number, ImportPlan& out) {
@@ -215,7 +202,8 @@ std::optional<std::string> PlanImport(const PgnGame& game, int number, ImportPla
   return std::nullopt;
 }
 
-std::optional<std::string> RecordPlan(const ImportPlan& plan, const fs::path& folder, const std::string& name) {
+std::optional<std::string> RecordPlan(const ImportPlan& plan, const fs::path& folder, const std::string& name,
+                                      RecordedGame& out) {
   ProgramHand hand(folder, name);
   if (auto why = hand.Start()) return "cannot run the recorder: " + *why;
   auto notes = [&](int line, int nodeNum) {
@@ -254,13 +242,17 @@ std::optional<std::string> RecordPlan(const ImportPlan& plan, const fs::path& fo
         notes(li, m.nodeNum);
       }
     }
-    if (!hand.Save()) return "the recorder did not save the game";
+    out = hand.Recorded();
   } catch (const std::exception& e) {
     return std::string("the recorder stopped: ") + e.what();
   } catch (const ProgramExit&) {
     return "the recorder ended";
   }
-  return WriteTags(folder, name, plan.tags);
+  if (!plan.tags.empty()) {
+    const std::string tags = TagsText(plan.tags);
+    out.notes[UpperAscii(kTagsFile)] = std::vector<uint8_t>(tags.begin(), tags.end());
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string> ImportGame(const PgnGame& game, int number, const fs::path& dir, const std::string& name,
@@ -278,16 +270,12 @@ std::optional<std::string> ImportGame(const PgnGame& game, int number, const fs:
   // loads it meanwhile.
   GameLock lock;
   if (const SaveResult r = TakeGameLock(dir, name, lock); r.code) return "cannot import " + name + ": " + r.reason;
-  // The working folder has the game's name, so a killed import's is found and removed by the next
-  // import, save or load of it.
-  const fs::path staging = ImportFolderName(dir, name);
-  std::error_code ec;
-  fs::remove_all(staging, ec);
-  if (!fs::create_directory(staging, ec)) return "cannot make a working folder in " + dir.string();
-  auto err = RecordPlan(plan, staging, name);
-  if (!err) err = PlaceGame(staging, dir, name);
-  fs::remove_all(staging, ec);
-  // Done: neither the working folder nor the lock stays beside the game, even after a power cut.
+  // The recorder writes nothing: a file it opened would be looked for in a working folder that
+  // is never made. What a killed import of an older version left there the save removes.
+  RecordedGame recorded;
+  auto err = RecordPlan(plan, ImportFolderName(dir, name), name, recorded);
+  if (!err) err = PlaceGame(recorded, dir, name);
+  // Done: the lock does not stay beside the game, even after a power cut.
   lock = GameLock();
   SyncFolderEntries(dir);
   if (err) return err;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/game_image.h"
+#include "pgn/game_place.h"
 #include "pgn/pgn_reader.h"
 #include "pgn/position.h"
 
@@ -47,13 +48,13 @@ struct ImportPlan {
 // number is the game's place in its file, for messages.
 std::optional<std::string> PlanImport(const PgnGame& game, int number, ImportPlan& out);
 
-// Records the plan with the program and saves it as name (a DOS name without an
-// extension) in folder, notes and tags with it.
+// Records the plan with the program, for the name (a DOS name without an extension) in folder:
+// the game's files as its save writes them, notes and tags with them.
 std::optional<std::string> RecordPlan(const ImportPlan& plan, const std::filesystem::path& folder,
-                                      const std::string& name);
+                                      const std::string& name, RecordedGame& out);
 
-// The whole import: plan, record in a folder of its own inside dir, then put the
-// three parts in place together. Nothing is written into dir when it fails.
+// The whole import: plan, record, then put the three parts in place together. Nothing is
+// written into dir when it fails.
 std::optional<std::string> ImportGame(const PgnGame& game, int number, const std::filesystem::path& dir,
                                       const std::string& name, bool force, std::vector<std::string>& warnings);
 

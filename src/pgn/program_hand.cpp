@@ -7,8 +7,10 @@
 #include "chess/board.h"
 #include "display/board_redraw.h"
 #include "display/move_shown.h"
+#include "files/game_codec.h"
 #include "files/game_file.h"
 #include "files/notes.h"
+#include "platform/dos_names.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
 #include "record/game_record.h"
@@ -84,6 +86,7 @@ struct ProgramHand::Impl {
   Machine machine;
   std::unique_ptr<Program> p;
   std::string name;
+  GivenFiles notes;  // of the notes directory, by upper-case name
 };
 
 ProgramHand::ProgramHand(const fs::path& folder, const std::string& name)
@@ -186,30 +189,17 @@ int ProgramHand::NewLine() {
 
 void ProgramHand::WriteNotes(const std::vector<std::string>& rows) {
   Program& p = *impl_->p;
-  Machine& m = impl_->machine;
-  auto check = [](int code, const char* what) {
-    if (code != 0) throw ProgramFailed(std::string("cannot ") + what + " (error " + std::to_string(code) + ")");
-  };
-  check(m.MakeDirectory(NotesDirectory(p.gameName)), "make the notes directory");
-  RandomFile file;
-  check(
-      m.OpenRandom(file, NotesFileName(p.gameName, p.currentLine, p.currentNodeNumber()), kNoteBytes, OpenMode::Create),
-      "open a notes file");
-  long record = 0;
+  const std::string file = NotesFileName(p.gameName, p.currentLine, p.currentNodeNumber());
+  std::vector<uint8_t>& bytes = impl_->notes[UpperAscii(file.substr(file.find('\\') + 1))].emplace();
   for (std::string row : rows) {
     row.resize(kNoteBytes, ' ');
-    check(m.WriteRecord(file, ++record, reinterpret_cast<const uint8_t*>(row.data())), "write a notes file");
+    bytes.insert(bytes.end(), row.begin(), row.end());
   }
-  file.Close();
 }
 
-bool ProgramHand::Save() {
-  Impl& h = *impl_;
-  h.Keys({"S", "\r"});
-  std::error_code ec;
-  fs::path gam, hbd;
-  return h.machine.games().Resolve(h.name + ".GAM", gam) == 0 && fs::is_regular_file(gam, ec) &&
-         h.machine.games().Resolve(h.name + ".HBD", hbd) == 0 && fs::is_regular_file(hbd, ec);
+RecordedGame ProgramHand::Recorded() const {
+  GameFileBytes files = EncodeGame(impl_->p->game());
+  return {std::move(files.gam), std::move(files.hbd), impl_->notes};
 }
 
 StoredLineCells ProgramHand::Shown() const {

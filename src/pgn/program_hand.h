@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files/game_image.h"
+#include "pgn/game_place.h"
 
 namespace chessrec {
 struct Program;
@@ -18,7 +19,8 @@ namespace chessrec::pgn {
 
 class ProgramHand {
  public:
-  // A new game whose files go to folder, saved as name (a DOS name without extension).
+  // A new game to be saved as name (a DOS name without extension); any file the program opens
+  // meanwhile is looked for in folder.
   ProgramHand(const std::filesystem::path& folder, const std::string& name);
   ~ProgramHand();
   ProgramHand(const ProgramHand&) = delete;
@@ -47,12 +49,13 @@ class ProgramHand {
   int NewLine();
 
   // The notes of the position shown, a row of 16 characters a notes line: the file the notes
-  // editor leaves when the rows are typed into it, written in one pass (typing takes a visit
-  // per 100 rows, each scrolling past every row before it).
+  // editor leaves when the rows are typed into it, made in one pass (typing takes a visit per
+  // 100 rows, each scrolling past every row before it) and kept for Recorded.
   void WriteNotes(const std::vector<std::string>& rows);
 
-  // The save command with the game's name. False when the program did not save.
-  bool Save();
+  // What the save command would write for the game's name: its two files as the program encodes
+  // them for a name with no game yet, and the files of its notes directory.
+  RecordedGame Recorded() const;
 
   // The cells 11..88 of the board the program shows.
   StoredLineCells Shown() const;

@@ -279,12 +279,11 @@ int SyncFolderFiles(const fs::path& dir) {
 // With the name's lock held: whatever a save or import of this name that was cut off left is
 // finished when its pair mark names exactly what is there, and else removed; a leftover that is
 // a link or anything but a plain file or folder is removed unread, never followed or put in place.
-SaveResult SettleLocked(const fs::path& folder, const std::vector<fs::path>& files, const fs::path& notesFolder,
-                        bool importing = false) {
+SaveResult SettleLocked(const fs::path& folder, const std::vector<fs::path>& files, const fs::path& notesFolder) {
   if (files.empty()) return {};
   const std::string base = GameBaseOf(files[0]);
   const fs::path mark = PairMarkName(folder, base);
-  const bool importLeft = !importing && Present(ImportFolderName(folder, base));
+  const bool importLeft = Present(ImportFolderName(folder, base));
   if (importLeft) RemoveQuietly(ImportFolderName(folder, base));
   std::vector<Kind> staged;
   // A link, a FIFO or a device under a leftover's name is removed as it is; a folder there is
@@ -446,9 +445,7 @@ SaveResult SaveFiles(const fs::path& folder, const SaveRequest& request) {
   // What a cut-off save or import of this name left is settled before anything is written.
   std::vector<fs::path> targets;
   for (const StagedFile& f : files) targets.push_back(f.target);
-  if (SaveResult r = SettleLocked(folder, targets, notes ? notes->target : request.notesFolder, request.importing);
-      r.code)
-    return r;
+  if (SaveResult r = SettleLocked(folder, targets, notes ? notes->target : request.notesFolder); r.code) return r;
 
   // Staged in order and removed in the reverse order, so what a cut leaves tells how far it got.
   std::vector<fs::path> staged;

@@ -93,7 +93,6 @@ struct SaveRequest {
   std::optional<StagedFolder> notes;
   std::filesystem::path notesFolder;  // the game's notes folder when `notes` does not replace it
   bool lockHeld = false;              // the caller holds the name's lock already
-  bool importing = false;             // an import's: its working folder beside the game is in use
 };
 
 // Writes a save as one step, with the game's name locked (another program holding it for more
