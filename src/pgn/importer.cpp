@@ -233,10 +233,10 @@ std::optional<std::string> RecordPlan(const ImportPlan& plan, const fs::path& fo
       for (size_t j = 0; j < line.moves.size(); ++j) {
         const PlannedMove& m = line.moves[j];
         const int node = hand.Drop(m.move.from, m.move.to, m.move.promotion);
-        const std::string what = "line " + std::to_string(l) + ", move " + m.san;
-        if (node < 0) return "the recorder refused " + what;
-        if (hand.Shown() != CellsOf(line.after[j]) || hand.NodeNumber(node) != m.nodeNum) {
-          return "the recorder's board differs from the game after " + what;
+        auto what = [&] { return "line " + std::to_string(l) + ", move " + m.san; };
+        if (node < 0) return "the recorder refused " + what();
+        if (!hand.Shows(line.after[j]) || hand.NodeNumber(node) != m.nodeNum) {
+          return "the recorder's board differs from the game after " + what();
         }
         recorded[l].push_back(node);
         notes(li, m.nodeNum);

@@ -202,10 +202,12 @@ RecordedGame ProgramHand::Recorded() const {
   return {std::move(files.gam), std::move(files.hbd), impl_->notes};
 }
 
-StoredLineCells ProgramHand::Shown() const {
-  StoredLineCells cells{};
-  for (int sq = 11; sq <= 88; ++sq) cells[sq - kFirstLineCell] = impl_->p->board[sq];
-  return cells;
+bool ProgramHand::Shows(const Position& pos) const {
+  const Program& p = *impl_->p;
+  for (int sq = kFirstLineCell; sq <= kLastLineCell; ++sq) {
+    if (p.board[sq] != (IsBorderCell(sq) ? kOffBoard : pos.board[sq])) return false;
+  }
+  return true;
 }
 
 int ProgramHand::CurrentLine() const { return impl_->p->currentLine; }

@@ -10,6 +10,7 @@
 
 #include "files/game_image.h"
 #include "pgn/game_place.h"
+#include "pgn/position.h"
 
 namespace chessrec {
 struct Program;
@@ -57,8 +58,8 @@ class ProgramHand {
   // them for a name with no game yet, and the files of its notes directory.
   RecordedGame Recorded() const;
 
-  // The cells 11..88 of the board the program shows.
-  StoredLineCells Shown() const;
+  // The board the program shows is pos's.
+  bool Shows(const Position& pos) const;
   int CurrentLine() const;
   int CurrentNode() const;
   int NodeNumber(int node) const;
