@@ -61,10 +61,11 @@ class Planner {
   Planner(ImportPlan& plan, std::string who) : plan_(plan), who_(std::move(who)) {}
 
   std::optional<std::string> Walk(const PgnVariation& v, int line, Position pos) {
+    rules::Mailbox board = rules::Mailbox::Of(pos);
     for (size_t k = 0; k < v.moves.size(); ++k) {
       const PgnMove& pm = v.moves[k];
       const Position before = pos;
-      const SanMatch match = ReadSan(pos, pm.san);
+      const SanMatch match = ReadSan(pos, board, pm.san);
       if (!match.move) {
         return who_ + ", move " + MoveName(before, pm.san) + " (line " + std::to_string(pm.sourceLine) +
                " of the file): " +
@@ -87,6 +88,7 @@ class Planner {
       };
       move.nodeNum = (k == 0 ? plan_.lines[line].branchNodeNumber : plan_.lines[line].moves[k - 1].nodeNum) + 1;
       Play(pos, *match.move);
+      board.Moved(pos, *match.move);
       plan_.lines[line].moves.push_back(move);
       plan_.lines[line].after.push_back(pos);
       if (!pm.after.empty()) AddNote(line, move.nodeNum, pm.after, "after " + named());

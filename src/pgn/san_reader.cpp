@@ -36,10 +36,14 @@ SanMatch Pick(const std::vector<ChessMove>& found) {
 }  // namespace
 
 SanMatch ReadSan(const Position& pos, const std::string& text) {
+  rules::Mailbox b = rules::Mailbox::Of(pos);
+  return ReadSan(pos, b, text);
+}
+
+SanMatch ReadSan(const Position& pos, rules::Mailbox& b, const std::string& text) {
   std::string s = text;
   while (!s.empty() && (s.back() == '+' || s.back() == '#' || s.back() == '!' || s.back() == '?')) s.pop_back();
   // Only the moves of the pieces the text can name are found, each tried for the king's safety.
-  rules::Mailbox b = rules::Mailbox::Of(pos);
   const rules::KingGuard guard(b, pos.whiteToMove);
   const std::array<uint8_t, 64>& pieces = b.pieces[pos.whiteToMove ? 0 : 1];
   const int pieceCount = b.pieceCount[pos.whiteToMove ? 0 : 1];

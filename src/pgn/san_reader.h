@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pgn/position.h"
+#include "rules/move_rules.h"
 
 namespace chessrec::pgn {
 
@@ -16,6 +17,8 @@ struct SanMatch {
 // The one legal move the SAN text names ("Nbd7", "exd6", "e8=Q", "O-O", also
 // "0-0", "e8Q", a piece letter for a pawn, check and mark signs).
 SanMatch ReadSan(const Position& pos, const std::string& san);
+// The same with b, the mailbox of pos (as it is again on return), kept by a caller that plays on.
+SanMatch ReadSan(const Position& pos, rules::Mailbox& b, const std::string& san);
 
 // A FEN record as a position; the message says what is wrong with it.
 std::optional<std::string> ReadFen(const std::string& fen, Position& out);
