@@ -549,6 +549,9 @@ TEST_F(PgnImport, RefusalsSayWhyAndWriteNothing) {
   for (int i = 0; i < 100; ++i) many += " (2. Nc3)";
   WriteFile(dir_ / "many.pgn", many + " *\n");
   ASSERT_EQ(Pgn({"--import", "nested.pgn", "kept"}).status, 0);
+  // A game's parts in another case: the first in the order GAM, HBD, notes is named as spelt.
+  WriteFile(dir_ / "other.hbd", "");
+  fs::create_directory(dir_ / "OTHER");
   const std::set<std::string> before = Entries(dir_);
   struct Case {
     std::vector<std::string> args;
@@ -572,6 +575,7 @@ TEST_F(PgnImport, RefusalsSayWhyAndWriteNothing) {
       {{"--import", "letter.txt", "x"}, "letter.txt: this is not PGN (line 1: unexpected ,)"},
       {{"--import", "missing.pgn", "x"}, "cannot read missing.pgn"},
       {{"--import", "long_1000.pgn", "kept"}, "a game KEPT is already here (KEPT.GAM); --force replaces it"},
+      {{"--import", "long_1000.pgn", "Other"}, "a game OTHER is already here (other.hbd); --force replaces it"},
       {{"--import", "long_1000.pgn", "recover"}, "RECOVER is kept for the program's unsaved games"},
       {{"--import", "long_1000.pgn", "Recover9"}, "RECOVER9 is kept for the program's unsaved games"},
       {{"--import", "long_1000.pgn", "toolongname"},
