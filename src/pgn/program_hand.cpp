@@ -203,9 +203,13 @@ RecordedGame ProgramHand::Recorded() const {
 }
 
 bool ProgramHand::Shows(const Position& pos) const {
-  const Program& p = *impl_->p;
-  for (int sq = kFirstLineCell; sq <= kLastLineCell; ++sq) {
-    if (p.board[sq] != (IsBorderCell(sq) ? kOffBoard : pos.board[sq])) return false;
+  // Cells 11..88 rank by rank: the eight squares, then the border between two ranks.
+  const PieceCode* shown = impl_->p->board.begin();
+  for (int rank = 10; rank <= 80; rank += 10) {
+    for (int sq = rank + 1; sq <= rank + 8; ++sq) {
+      if (shown[sq] != pos.board[static_cast<size_t>(sq)]) return false;
+    }
+    if (rank < 80 && (shown[rank + 9] != kOffBoard || shown[rank + 10] != kOffBoard)) return false;
   }
   return true;
 }
