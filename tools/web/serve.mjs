@@ -56,12 +56,19 @@ async function plainFileInside(base, file) {
 // timeoutMs: how long a request may take to come in, and a connection may stay idle.
 export function serve(root, port, extra, {timeoutMs = 10000} = {}) {
   const roots = {'/': path.resolve(root)};
+  const guards = new WeakMap();
   if (extra) roots['/extra/'] = path.resolve(extra);
   const server = createServer({
     requestTimeout: timeoutMs,
     headersTimeout: timeoutMs,
     connectionsCheckingInterval: Math.max(10, Math.min(1000, timeoutMs / 4)),
   }, async (req, res) => {
+    // A whole request came in: its connection's guard waits again once it is answered.
+    const guard = guards.get(req.socket);
+    if (guard) {
+      guard.stop();
+      res.once('finish', guard.start);
+    }
     let url;
     try {
       url = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
@@ -87,6 +94,21 @@ export function serve(root, port, extra, {timeoutMs = 10000} = {}) {
   });
   // A connection that goes quiet, before its request or while a response is taken, is closed.
   server.setTimeout(timeoutMs);
+  // Node's own limits have let a half-sent request keep its connection open under load: each
+  // connection is dropped by a timer of its own unless a whole request comes in within the limit.
+  server.on('connection', socket => {
+    let timer;
+    const guard = {
+      start: () => {
+        clearTimeout(timer);
+        timer = setTimeout(() => socket.destroy(), timeoutMs);
+      },
+      stop: () => clearTimeout(timer),
+    };
+    guards.set(socket, guard);
+    socket.once('close', guard.stop);
+    guard.start();
+  });
   return new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(port, '127.0.0.1', () => resolve(server));
