@@ -101,7 +101,8 @@ export function serve(root, port, extra, {timeoutMs = 10000} = {}) {
     const guard = {
       start: () => {
         clearTimeout(timer);
-        timer = setTimeout(() => socket.destroy(), timeoutMs);
+        // An answer may finish after its connection closed: nothing is left to guard.
+        if (!socket.destroyed) timer = setTimeout(() => socket.destroy(), timeoutMs);
       },
       stop: () => clearTimeout(timer),
     };
