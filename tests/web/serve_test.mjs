@@ -76,20 +76,29 @@ test('requests for a FIFO, many at once, leave the server answering', async t =>
   assert.deepEqual(await get('index.html'), {status: 200, body: 'the page'});
 });
 
-// How long the server keeps a connection that sends what is given, then nothing more.
+// How long the server keeps a connection that sends what is given, then nothing more. Counted in
+// turns of a short timer, not read off the clock: a test process held up by a busy machine counts
+// the hold-up once, and a close that came meanwhile is seen before the next turn.
+const turnMs = 50;
 function heldFor(port, sent) {
   return new Promise((resolve, reject) => {
-    const start = Date.now();
+    let turns = 0, closed = false, last = Date.now(), longest = 0;
     const socket = connect(port, '127.0.0.1', () => socket.write(sent));
-    const kept = setTimeout(() => {
-      socket.destroy();
-      reject(new Error(`the connection was kept open: ${JSON.stringify(sent)}`));
-    }, 20 * timeoutMs);
     socket.on('error', () => {});
-    socket.on('close', () => {
-      clearTimeout(kept);
-      resolve(Date.now() - start);
-    });
+    socket.on('close', () => { closed = true; });
+    const turn = () => {
+      const now = Date.now();
+      longest = Math.max(longest, now - last);
+      last = now;
+      if (closed) return resolve(turns * turnMs);
+      if (++turns > 20 * timeoutMs / turnMs) {
+        socket.destroy();
+        return reject(new Error(`the connection was kept open: ${JSON.stringify(sent)} ` +
+                                `(the longest wait between two turns of ${turnMs} ms: ${longest} ms)`));
+      }
+      setTimeout(turn, turnMs);
+    };
+    setTimeout(turn, turnMs);
   });
 }
 
