@@ -6,6 +6,7 @@
 #include "pgn/game_files.h"
 #include "pgn/game_place.h"
 #include "pgn/importer.h"
+#include "pgn/program_hand.h"
 #include "platform/dos_names.h"
 
 namespace chessrec::pgn {
@@ -56,13 +57,14 @@ CollectionImport ImportCollection(const PgnFile& file, std::string_view base, co
                                   bool replace, const CollectionCheck& check, const CollectionReport& report) {
   CollectionImport done;
   done.games = static_cast<int>(file.games.size());
+  RecorderRun run;
   for (int number = 1; number <= done.games; ++number) {
     const PgnGame& game = file.games[static_cast<size_t>(number - 1)];
     const std::string name = CollectionName(base, number, done.games);
     std::vector<std::string> warnings;
     std::optional<std::string> err = game.damage;
     if (!err && check) err = check(name);
-    if (!err) err = ImportGame(game, number, dir, name, replace, warnings);
+    if (!err) err = ImportGame(game, number, dir, name, replace, warnings, &run);
     if (err) {
       done.refused.push_back(number);
     } else {

@@ -69,18 +69,24 @@ std::optional<fs::path> ExistingPart(const fs::path& dir, const std::string& nam
 }
 
 std::optional<std::string> PlaceGame(const RecordedGame& game, const fs::path& dir, const std::string& name) {
-  const DosFolder folder(dir);
   const Parts parts = PartsOf(name);
+  for (const std::string& part : parts)
+    if (!ValidDosComponent(part)) return "bad game name " + name;
   if (auto why = OneSpelling(dir, parts)) return why;
+  // Each part is now there in its own spelling or not at all: where a look-up by name puts it,
+  // with no reading of the folder again.
+  std::error_code ec;
+  auto target = [&](const std::string& part) {
+    return fs::exists(fs::symlink_status(dir / part, ec)) ? dir / part : dir / UpperAscii(part);
+  };
   SaveRequest request;
   for (const std::vector<uint8_t>* bytes : {&game.gam, &game.hbd}) {
     StagedFile f;
-    if (folder.Resolve(parts[request.files.size()], f.target) != 0) return "bad game name " + name;
+    f.target = target(parts[request.files.size()]);
     f.bytes = *bytes;
     request.files.push_back(std::move(f));
   }
-  if (folder.Resolve(name, request.notesFolder) != 0) return "bad game name " + name;
-  std::error_code ec;
+  request.notesFolder = target(name);
   // The new game's notes, or none: the old game's notes go with it.
   if (!game.notes.empty() || fs::is_directory(fs::symlink_status(request.notesFolder, ec))) {
     StagedFolder staged;
@@ -89,6 +95,8 @@ std::optional<std::string> PlaceGame(const RecordedGame& game, const fs::path& d
     request.notes = staged;
   }
   request.lockHeld = true;
+  // The importer syncs the folder once it has let go of the name.
+  request.callerSyncs = true;
   const SaveResult r = SaveFiles(dir, request);
   if (r.code) return "cannot put " + name + " in place: " + (r.reason.empty() ? "error" : r.reason);
   return std::nullopt;

@@ -205,8 +205,8 @@ std::optional<std::string> PlanImport(const PgnGame& game, int number, ImportPla
 }
 
 std::optional<std::string> RecordPlan(const ImportPlan& plan, const fs::path& folder, const std::string& name,
-                                      RecordedGame& out) {
-  ProgramHand hand(folder, name);
+                                      RecordedGame& out, RecorderRun* run) {
+  ProgramHand hand(folder, name, run);
   if (auto why = hand.Start()) return "cannot run the recorder: " + *why;
   auto notes = [&](int line, int nodeNum) {
     const auto it = plan.notes.find({line, nodeNum});
@@ -258,7 +258,7 @@ std::optional<std::string> RecordPlan(const ImportPlan& plan, const fs::path& fo
 }
 
 std::optional<std::string> ImportGame(const PgnGame& game, int number, const fs::path& dir, const std::string& name,
-                                      bool force, std::vector<std::string>& warnings) {
+                                      bool force, std::vector<std::string>& warnings, RecorderRun* run) {
   if (IsRecoveryName(name)) return name + " is kept for the program's unsaved games";
   if (!force) {
     if (const auto part = ExistingPart(dir, name)) {
@@ -275,7 +275,7 @@ std::optional<std::string> ImportGame(const PgnGame& game, int number, const fs:
   // The recorder writes nothing: a file it opened would be looked for in a working folder that
   // is never made. What a killed import of an older version left there the save removes.
   RecordedGame recorded;
-  auto err = RecordPlan(plan, ImportFolderName(dir, name), name, recorded);
+  auto err = RecordPlan(plan, ImportFolderName(dir, name), name, recorded, run);
   if (!err) err = PlaceGame(recorded, dir, name);
   // Done: the lock does not stay beside the game, even after a power cut.
   lock = GameLock();

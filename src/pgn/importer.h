@@ -16,6 +16,8 @@
 
 namespace chessrec::pgn {
 
+struct RecorderRun;
+
 constexpr int kMaxImportMoves = 1000;              // nodes 0..999
 constexpr int kMaxImportVariations = 99;           // lines 1..99
 constexpr size_t kMaxPgnBytes = size_t{64} << 20;  // a PGN file read whole
@@ -51,11 +53,12 @@ std::optional<std::string> PlanImport(const PgnGame& game, int number, ImportPla
 // Records the plan with the program, for the name (a DOS name without an extension) in folder:
 // the game's files as its save writes them, notes and tags with them.
 std::optional<std::string> RecordPlan(const ImportPlan& plan, const std::filesystem::path& folder,
-                                      const std::string& name, RecordedGame& out);
+                                      const std::string& name, RecordedGame& out, RecorderRun* run = nullptr);
 
 // The whole import: plan, record, then put the three parts in place together. Nothing is
-// written into dir when it fails.
+// written into dir when it fails. The imports of one run share run.
 std::optional<std::string> ImportGame(const PgnGame& game, int number, const std::filesystem::path& dir,
-                                      const std::string& name, bool force, std::vector<std::string>& warnings);
+                                      const std::string& name, bool force, std::vector<std::string>& warnings,
+                                      RecorderRun* run = nullptr);
 
 }  // namespace chessrec::pgn

@@ -60,8 +60,13 @@ constexpr int kPanelX = 600, kPanelY = 195;  // a resting place over the panel, 
 }  // namespace
 
 struct ProgramHand::Impl {
-  Impl(const fs::path& folder, std::string n)
+  Impl(const fs::path& folder, std::string n, RecorderRun* run)
       : machine(host), p(std::make_unique<Program>(machine)), name(std::move(n)) {
+    if (run && run->dataFiles) {
+      machine.UseDataFilesRead(run->dataFiles);
+    } else if (run) {
+      run->dataFiles = machine.DataFilesRead();
+    }
     machine.games() = DosFolder(folder);
     machine.SetDataFolders(DataFolders());
     machine.pane().SetWanted(false);
@@ -89,8 +94,8 @@ struct ProgramHand::Impl {
   GivenFiles notes;  // of the notes directory, by upper-case name
 };
 
-ProgramHand::ProgramHand(const fs::path& folder, const std::string& name)
-    : impl_(std::make_unique<Impl>(folder, name)) {}
+ProgramHand::ProgramHand(const fs::path& folder, const std::string& name, RecorderRun* run)
+    : impl_(std::make_unique<Impl>(folder, name, run)) {}
 ProgramHand::~ProgramHand() = default;
 
 std::optional<std::string> ProgramHand::Start() {

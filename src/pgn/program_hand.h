@@ -14,15 +14,22 @@
 
 namespace chessrec {
 struct Program;
+class DataCopies;
 }
 
 namespace chessrec::pgn {
+
+// What the recorders of one run of imports share: the program's pictures, read by the first and
+// taken as read by the others (a run is one stretch of work: its files are not looked at again).
+struct RecorderRun {
+  std::shared_ptr<DataCopies> dataFiles;
+};
 
 class ProgramHand {
  public:
   // A new game to be saved as name (a DOS name without extension); any file the program opens
   // meanwhile is looked for in folder.
-  ProgramHand(const std::filesystem::path& folder, const std::string& name);
+  ProgramHand(const std::filesystem::path& folder, const std::string& name, RecorderRun* run = nullptr);
   ~ProgramHand();
   ProgramHand(const ProgramHand&) = delete;
   ProgramHand& operator=(const ProgramHand&) = delete;

@@ -23,6 +23,11 @@ bool DataCopies::TakeLooked(std::string_view name, uint64_t look, std::size_t li
   return it != copies_.end() && it->second.looked == look && Give(it->second, limit, out);
 }
 
+bool DataCopies::TakeKept(std::string_view name, std::size_t limit, std::vector<uint8_t>& out) {
+  const auto it = copies_.find(name);
+  return it != copies_.end() && Give(it->second, limit, out);
+}
+
 bool DataCopies::Take(std::string_view name, const std::filesystem::path& path, const struct stat& now, uint64_t look,
                       std::size_t limit, std::vector<uint8_t>& out) {
   const auto it = copies_.find(name);

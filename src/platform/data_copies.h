@@ -19,6 +19,8 @@ class DataCopies {
   // The copy's bytes up to limit when its file was looked at in this look already: within one
   // look (a stretch of work without input read in between) a file is looked at once.
   bool TakeLooked(std::string_view name, uint64_t look, std::size_t limit, std::vector<uint8_t>& out);
+  // The copy's bytes up to limit whenever it was kept.
+  bool TakeKept(std::string_view name, std::size_t limit, std::vector<uint8_t>& out);
   // The copy's bytes up to limit when `now` (the status of the file at path as it stands) shows
   // it unchanged since the copy was kept.
   bool Take(std::string_view name, const std::filesystem::path& path, const struct stat& now, uint64_t look,

@@ -145,11 +145,12 @@ SaveResult CheckTarget(const fs::path& target, bool folder) {
   return {};
 }
 
+// Written, not synced: the save syncs all it staged at once (PartsSync).
 SaveResult StageFile(const fs::path& staged, const uint8_t* data, std::size_t size, mode_t mode) {
   const int fd = ::open(staged.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd < 0) return Failed(errno);
   int err = 0;
-  if (!WriteAll(fd, data, size) || ::fsync(fd) != 0) err = errno;
+  if (!WriteAll(fd, data, size)) err = errno;
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err) return Failed(err);
   return {};
@@ -157,7 +158,9 @@ SaveResult StageFile(const fs::path& staged, const uint8_t* data, std::size_t si
 
 // The plain files of the notes folders, copied into the staged folder. A name is taken from the
 // last folder that has it (in any case), read as a load would open it there.
-SaveResult StageFolder(const StagedFolder& notes, const fs::path& staged) {
+// What it writes is named in `written` (file name -> bytes), for the pair mark.
+SaveResult StageFolder(const StagedFolder& notes, const fs::path& staged,
+                       std::map<std::string, std::vector<uint8_t>>& written) {
   if (::mkdir(staged.c_str(), 0755) != 0) return Failed(errno);
   std::map<std::string, fs::path> from;  // upper-case name -> its folder
   for (const fs::path& source : notes.sources) {
@@ -178,6 +181,7 @@ SaveResult StageFolder(const StagedFolder& notes, const fs::path& staged) {
     from.erase(name);
     if (!bytes) continue;
     if (SaveResult r = StageFile(staged / name, bytes->data(), bytes->size(), 0644); r.code) return r;
+    written[name] = *bytes;
   }
   for (const auto& [name, source] : from) {
     const std::optional<fs::path> file = FindNoCase(source, name);
@@ -192,8 +196,8 @@ SaveResult StageFolder(const StagedFolder& notes, const fs::path& staged) {
     if (readErr) return Failed(readErr);
     SaveResult r = StageFile(staged / file->filename(), bytes.data(), bytes.size(), 0644);
     if (r.code) return r;
+    written[file->filename().string()] = std::move(bytes);
   }
-  if (int e = SyncFolder(staged)) return Failed(e);
   return {};
 }
 
@@ -209,10 +213,10 @@ int SwapFolder(const fs::path& staged, const fs::path& target) {
 
 // After a swap has reached the disk: the folder moved aside goes, and so does a target left
 // empty (a game without notes holds no folder).
-void DropOldFolder(const fs::path& folder, const fs::path& target) {
+void DropOldFolder(const fs::path& folder, const fs::path& target, bool sync = true) {
   RemoveQuietly(OldFolderName(target));
   ::rmdir(target.c_str());
-  SyncFolder(folder);
+  if (sync) SyncFolder(folder);
 }
 
 bool Present(const fs::path& p) {
@@ -258,23 +262,65 @@ std::optional<MarkedPart> Named(const std::vector<MarkedPart>& parts, const std:
   return std::nullopt;
 }
 
-// Syncs the plain files of a folder left in place and the folder itself, so the save that keeps
-// them leaves them whole on the disk.
-int SyncFolderFiles(const fs::path& dir) {
-  if (KindOf(dir) != Kind::Folder) return 0;
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
-    struct stat st {};
-    const bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    const int rc = plain && ::fsync(fd) != 0 && errno != EINVAL ? errno : 0;
-    ::close(fd);
-    if (rc) return rc;
+// The file systems of a save's staged parts, synced once when all of them are written: a sync of
+// each file and folder in turn cost a save of a game with many notes more than the rest of its
+// work. Each is opened before the first part is written, so a failed write-back of any part is
+// reported by its sync.
+class PartsSync {
+ public:
+  explicit PartsSync(const fs::path& folder) { Add(folder, true); }
+  ~PartsSync() {
+    for (const Held& h : held_) ::close(h.fd);
   }
-  if (ec) return ec.value();
-  return SyncFolder(dir);
-}
+  PartsSync(const PartsSync&) = delete;
+  PartsSync& operator=(const PartsSync&) = delete;
+
+  // A folder whose files reach the disk with the parts (notes left in place), when it is there.
+  void Add(const fs::path& dir, bool needed = false) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+      if ((needed || errno != ENOENT) && err_ == 0) err_ = errno;
+      return;
+    }
+    struct stat st {};
+    const bool known = ::fstat(fd, &st) != 0 ||
+                       std::any_of(held_.begin(), held_.end(), [&](const Held& h) { return h.device == st.st_dev; });
+    if (known) {
+      ::close(fd);
+      return;
+    }
+    held_.push_back({fd, st.st_dev});
+  }
+
+  // 0, or the errno of the first failure.
+  int Sync() const {
+    if (err_) return err_;
+    for (const Held& h : held_)
+      if (int e = SyncFileSystem(h.fd)) return e;
+    return 0;
+  }
+
+ private:
+  static int SyncFileSystem(int fd) {
+#ifdef __EMSCRIPTEN__
+    // The page's files are kept by its host once a save is done.
+    (void)fd;
+    return 0;
+#else
+    if (::syncfs(fd) == 0) return 0;
+    if (errno != ENOSYS) return errno;
+    ::sync();
+    return 0;
+#endif
+  }
+
+  struct Held {
+    int fd;
+    dev_t device;
+  };
+  std::vector<Held> held_;
+  int err_ = 0;
+};
 
 // With the name's lock held: whatever a save or import of this name that was cut off left is
 // finished when its pair mark names exactly what is there, and else removed; a leftover that is
@@ -447,6 +493,8 @@ SaveResult SaveFiles(const fs::path& folder, const SaveRequest& request) {
   for (const StagedFile& f : files) targets.push_back(f.target);
   if (SaveResult r = SettleLocked(folder, targets, notes ? notes->target : request.notesFolder); r.code) return r;
 
+  PartsSync sync(folder);
+  if (!notes && KindOf(request.notesFolder) == Kind::Folder) sync.Add(request.notesFolder);
   // Staged in order and removed in the reverse order, so what a cut leaves tells how far it got.
   std::vector<fs::path> staged;
   const fs::path mark = PairMarkName(folder, base);
@@ -468,27 +516,21 @@ SaveResult SaveFiles(const fs::path& folder, const SaveRequest& request) {
   }
   if (notes) {
     staged.push_back(StagedFolderName(notes->target));
-    if (SaveResult r = StageFolder(*notes, staged.back()); r.code) {
+    std::map<std::string, std::vector<uint8_t>> written;
+    if (SaveResult r = StageFolder(*notes, staged.back(), written); r.code) {
       undo();
       return r;
     }
-    const auto part = PartOnDisk(staged.back(), notes->target.filename().string());
-    if (!part) {
-      undo();
-      return Failed(EIO);
-    }
-    parts.push_back(*part);
-  } else if (int e = SyncFolderFiles(request.notesFolder)) {
-    // Notes that stay where they are reach the disk with the game.
-    undo();
-    return Failed(e);
+    parts.push_back(PartOfFiles(notes->target.filename().string(), written));
   }
-  // The mark names this save's parts: only they are ever finished by a load after a cut.
+  // The mark names this save's parts: only they are ever finished by a load after a cut. It,
+  // every staged part and notes that stay where they are reach the disk before anything is put
+  // in place.
   if (int e = WritePairMark(mark, parts)) {
     undo();
     return Failed(e);
   }
-  if (int e = SyncFolder(folder)) {
+  if (int e = sync.Sync()) {
     undo();
     return Failed(e);
   }
@@ -509,8 +551,8 @@ SaveResult SaveFiles(const fs::path& folder, const SaveRequest& request) {
   if (int e = SyncFolder(folder)) return Failed(e);
   ::unlink(mark.c_str());
   if (notes) {
-    DropOldFolder(folder, notes->target);
-  } else {
+    DropOldFolder(folder, notes->target, !request.callerSyncs);
+  } else if (!request.callerSyncs) {
     SyncFolder(folder);
   }
   return {};

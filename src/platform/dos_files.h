@@ -93,16 +93,17 @@ struct SaveRequest {
   std::optional<StagedFolder> notes;
   std::filesystem::path notesFolder;  // the game's notes folder when `notes` does not replace it
   bool lockHeld = false;              // the caller holds the name's lock already
+  bool callerSyncs = false;           // the caller syncs the folder once the save is done
 };
 
 // Writes a save as one step, with the game's name locked (another program holding it for more
 // than a moment makes the save refused as busy, nothing changed): what an earlier cut-off save
-// or import left is settled first; every file and the folder are written beside their targets,
-// flushed and synced, a notes folder left in place synced too; a pair mark naming each part's
-// bytes is written; only then are they put in place, in order, the folder they replace moved
-// aside, and the folder is synced. The folder moved aside and the mark go only then. On any
-// failure before the first is in place every staged thing is removed and the targets are as
-// they were.
+// or import left is settled first; every file and the folder are written beside their targets
+// and a pair mark naming each part's bytes beside them; all of it, with a notes folder left in
+// place, is synced to the disk; only then are they put in place, in order, the folder they
+// replace moved aside, and the folder is synced. The folder moved aside and the mark go only
+// then. On any failure before the first is in place every staged thing is removed and the
+// targets are as they were.
 SaveResult SaveFiles(const std::filesystem::path& folder, const SaveRequest& request);
 
 // The lock of the game `base` in `folder` (GameLock::Take); busy, with the reason, while another

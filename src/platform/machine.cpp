@@ -306,18 +306,19 @@ int Machine::ReadTextLine(TextFile& file, std::string& line, bool& ended) {
 int Machine::ReadDataFile(std::string_view name, std::vector<uint8_t>& bytes, std::size_t limit) {
   if (int f = Fault(FaultOp::Picture)) return f;
   bytes.clear();
-  if (dataCopies_.TakeLooked(name, looks_, limit, bytes)) return 0;
+  if (dataFilesGiven_ ? dataCopies_->TakeKept(name, limit, bytes) : dataCopies_->TakeLooked(name, looks_, limit, bytes))
+    return 0;
   fs::path root;
   struct stat found {};
   const fs::path p = FindData(name, root, &found);
   // The folder it was found in is its parent, so the file itself is all a link could be.
-  if (S_ISREG(found.st_mode) && dataCopies_.Take(name, p, found, looks_, limit, bytes)) return 0;
+  if (S_ISREG(found.st_mode) && dataCopies_->Take(name, p, found, looks_, limit, bytes)) return 0;
   timespec started{};
   ::clock_gettime(CLOCK_REALTIME, &started);
   int fd = -1;
   struct stat opened {};
   if (int e = OpenPlainFile(root, p, O_RDONLY, fd, &opened)) {
-    dataCopies_.Drop(name);
+    dataCopies_->Drop(name);
     return e;
   }
   bytes.resize(limit);
@@ -333,10 +334,10 @@ int Machine::ReadDataFile(std::string_view name, std::vector<uint8_t>& bytes, st
   ::close(fd);
   bytes.resize(n);
   if (failed) {
-    dataCopies_.Drop(name);
+    dataCopies_->Drop(name);
     return kDeviceIoError;
   }
-  dataCopies_.Keep(name, p, opened, started, looks_, limit, bytes);
+  dataCopies_->Keep(name, p, opened, started, looks_, limit, bytes);
   return 0;
 }
 

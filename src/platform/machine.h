@@ -121,6 +121,13 @@ class Machine {
   // A data file (picture, help text): the current directory first, then the data folders.
   int OpenDataText(TextFile& file, std::string_view name);
   int ReadDataFile(std::string_view name, std::vector<uint8_t>& bytes, std::size_t limit);
+  // The data files as this machine read them, and data files another machine of this process read
+  // in the same stretch of work (a run of imports): taken as read, never looked at again.
+  std::shared_ptr<DataCopies> DataFilesRead() const { return dataCopies_; }
+  void UseDataFilesRead(std::shared_ptr<DataCopies> read) {
+    dataCopies_ = std::move(read);
+    dataFilesGiven_ = true;
+  }
   int ReadTextLine(TextFile& file, std::string& line, bool& ended);
 
   // The user's settings; a script's run keeps its own, in memory.
@@ -194,7 +201,8 @@ class Machine {
   // Where each data file was found: a set-up reads the same files dozens of times.
   std::map<std::string, std::filesystem::path, std::less<>> dataFound_;
   bool dataMissReported_ = false;
-  DataCopies dataCopies_;
+  std::shared_ptr<DataCopies> dataCopies_ = std::make_shared<DataCopies>();
+  bool dataFilesGiven_ = false;
   // Counts the reads of input and the clock: a data file is looked at once between two.
   uint64_t looks_ = 0;
   Printer printer_;

@@ -156,6 +156,19 @@ MarkedPart PartOfBytes(const std::string& name, const std::vector<uint8_t>& byte
   return {name, bytes.size(), d.h};
 }
 
+MarkedPart PartOfFiles(const std::string& name, const std::map<std::string, std::vector<uint8_t>>& files) {
+  // In the order of the names' bytes, as a folder's listing is sorted.
+  Digest d;
+  MarkedPart part{name, 0, 0};
+  for (const auto& [file, bytes] : files) {
+    d.Add(file);
+    d.Add(bytes.data(), bytes.size());
+    part.size += bytes.size();
+  }
+  part.digest = d.h;
+  return part;
+}
+
 std::string PairMarkText(const std::vector<MarkedPart>& parts) {
   std::ostringstream text;
   text << kMarkHead << "\n";
@@ -172,7 +185,6 @@ int WritePairMark(const fs::path& mark, const std::vector<MarkedPart>& parts) {
   const int fd = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return errno;
   int err = WriteAllTo(fd, PairMarkText(parts));
-  if (!err && ::fsync(fd) != 0) err = errno;
   if (::close(fd) != 0 && !err) err = errno;
   if (err) ::unlink(mark.c_str());
   return err;

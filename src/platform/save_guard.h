@@ -5,6 +5,7 @@
 // leftovers are ever finished.
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,9 +55,11 @@ std::optional<MarkedPart> PartOnDisk(const std::filesystem::path& path, const st
 
 // The part a file of these bytes is.
 MarkedPart PartOfBytes(const std::string& name, const std::vector<uint8_t>& bytes);
+// A folder's part from the files it holds (file name -> bytes), as PartOnDisk reads it.
+MarkedPart PartOfFiles(const std::string& name, const std::map<std::string, std::vector<uint8_t>>& files);
 // The mark's text naming these parts.
 std::string PairMarkText(const std::vector<MarkedPart>& parts);
-// Written and synced before the first part is put in place; 0 or an errno value.
+// Written before the first part is put in place and synced with the parts; 0 or an errno value.
 int WritePairMark(const std::filesystem::path& mark, const std::vector<MarkedPart>& parts);
 // The parts a plain mark file names; nullopt when there is none or it cannot be read.
 std::optional<std::vector<MarkedPart>> ReadPairMark(const std::filesystem::path& mark);

@@ -52,8 +52,8 @@ if command -v strace >/dev/null; then
   printf '%s' "${one_line}${once}" > "$dir/a.script"
   printf '%s' "${two_lines}${once}" > "$dir/b.script"
   mkdir "$dir/first"
-  # The sync of the staged line file (the save's second) waits 1.5 s.
-  (cd "$dir" && strace -qq -o /dev/null -e trace=fsync -e inject=fsync:delay_enter=1500000:when=2 \
+  # The sync of the staged parts waits 1.5 s.
+  (cd "$dir" && strace -qq -o /dev/null -e trace=syncfs -e inject=syncfs:delay_enter=1500000:when=1 \
     "$bin" --script a.script >/dev/null 2>&1; mv saved.txt first/) &
   first=$!
   sleep 0.7

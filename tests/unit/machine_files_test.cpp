@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "platform/save_guard.h"
 #include "test_rig.h"
 
 namespace chessrec {
@@ -87,6 +89,28 @@ TEST_F(DosNames, MakeDirectory) {
 }
 
 // Both programs go through this one look-up, so they always pick the same file of a name.
+// A save names its staged notes folder in the pair mark from the bytes it wrote there; a load
+// after a cut reads the folder back. The two must agree, or a cut-off save is never finished.
+TEST_F(DosNames, AFoldersMarkFromItsBytesIsTheMarkReadFromTheDisk) {
+  const std::vector<std::map<std::string, std::vector<uint8_t>>> folders = {
+      {},
+      {{"TXT00001.DAT", std::vector<uint8_t>(16, 'x')}},
+      {{"TXT00002.DAT", {}}, {"TAGS.PGN", {'[', 'a', ']', 0x85}}, {"txt00001.dat", std::vector<uint8_t>(160, 0)}},
+  };
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    const std::filesystem::path folder = dir / ("F" + std::to_string(i));
+    std::filesystem::create_directory(folder);
+    for (const auto& [name, bytes] : folders[i])
+      std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                           static_cast<std::streamsize>(bytes.size()));
+    const auto read = PartOnDisk(folder, "KEEP");
+    ASSERT_TRUE(read) << i;
+    const MarkedPart given = PartOfFiles("KEEP", folders[i]);
+    EXPECT_EQ(given.digest, read->digest) << i;
+    EXPECT_EQ(given.size, read->size) << i;
+  }
+}
+
 TEST(OneRuleForNames, UpperCaseFirstThenLowestInByteOrder) {
   namespace fs = std::filesystem;
   const struct {
