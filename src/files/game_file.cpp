@@ -25,6 +25,7 @@
 #include "files/session.h"
 #include "platform/dos_files.h"
 #include "platform/errors.h"
+#include "platform/folder_names.h"
 #include "platform/machine.h"
 #include "record/game.h"
 #include "record/lines.h"
@@ -324,6 +325,8 @@ void LoadGame(Machine& m, Session& session, ErrorFlags& errors, PanelState& pane
       ShowReasonThenCommands(m, panel, game, "Game not loaded:", locked.reason);
       return;
     }
+    // The folder's names read once for every part looked up while the game is held.
+    const OneReading reading;
     // A save of this game cut off half-way is finished or undone before the pair is read.
     if (const SaveResult settled = m.SettleSave({base + "GAM", base + "HBD"}, NotesDirectory(base), true);
         settled.code) {

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -34,6 +35,7 @@ struct Listing {
   timespec mtime{}, ctime{};
   Names names;
   uint64_t lastUse = 0;
+  uint64_t reading = 0;  // the reading it was made in when its folder had not settled, else 0
 };
 
 bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
@@ -47,7 +49,10 @@ bool Settled(const struct stat& st, const timespec& now) {
   return st.st_mtim.tv_sec + kSettleSeconds < now.tv_sec && st.st_ctim.tv_sec + kSettleSeconds < now.tv_sec;
 }
 
+std::atomic<uint64_t> folderReadings{0};
+
 std::optional<Names> ReadNames(const char* dir) {
+  ++folderReadings;
   std::unique_ptr<DIR, DirCloser> d(::opendir(dir));
   if (!d) return std::nullopt;
   Names names;
@@ -69,6 +74,8 @@ std::optional<std::string> Lookup(const Names& names, std::string_view upper) {
 std::mutex keptLock;
 std::vector<Listing> kept;
 uint64_t uses = 0;
+uint64_t readings = 0;  // the number of the reading open now (0: none)
+int readingDepth = 0;
 
 }  // namespace
 
@@ -80,8 +87,9 @@ std::optional<std::string> FolderEntryNoCase(const fs::path& dir, std::string_vi
     return names ? Lookup(*names, upper) : std::nullopt;
   }
   const std::lock_guard<std::mutex> hold(keptLock);
+  const uint64_t reading = readingDepth > 0 ? readings : 0;
   for (Listing& l : kept) {
-    if (l.dev == st.st_dev && l.ino == st.st_ino && Unchanged(l, st)) {
+    if (l.dev == st.st_dev && l.ino == st.st_ino && Unchanged(l, st) && (l.reading == 0 || l.reading == reading)) {
       l.lastUse = ++uses;
       return Lookup(l.names, upper);
     }
@@ -90,7 +98,8 @@ std::optional<std::string> FolderEntryNoCase(const fs::path& dir, std::string_vi
   auto names = ReadNames(path);
   if (!names) return std::nullopt;
   auto found = Lookup(*names, upper);
-  if (!Settled(st, now) || names->size() > kKeptNames) return found;
+  const bool settled = Settled(st, now);
+  if ((!settled && reading == 0) || names->size() > kKeptNames) return found;
   Listing* slot = nullptr;
   for (Listing& l : kept) {
     if (l.dev == st.st_dev && l.ino == st.st_ino) slot = &l;
@@ -102,8 +111,20 @@ std::optional<std::string> FolderEntryNoCase(const fs::path& dir, std::string_vi
       if (l.lastUse < slot->lastUse) slot = &l;
     }
   }
-  *slot = Listing{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, std::move(*names), ++uses};
+  *slot = Listing{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, std::move(*names), ++uses, settled ? 0 : reading};
   return found;
+}
+
+uint64_t FolderReadings() { return folderReadings; }
+
+OneReading::OneReading() {
+  const std::lock_guard<std::mutex> hold(keptLock);
+  if (readingDepth++ == 0) ++readings;
+}
+
+OneReading::~OneReading() {
+  const std::lock_guard<std::mutex> hold(keptLock);
+  --readingDepth;
 }
 
 std::optional<std::string> FolderEntryNoCase(const fs::path& dir, std::string_view upper) {

@@ -116,5 +116,35 @@ TEST_F(KeptNames, ANameMadeRightAfterALookIsFound) {
   EXPECT_EQ(FindNoCase(dir, "n3.DAT").value_or(""), dir / "n3.dat");
 }
 
+// Within one reading (a load holding its game) a folder that has just changed is read once for
+// all its look-ups; outside one, and once it is over, it is read at every look-up.
+TEST_F(KeptNames, OneReadingReadsARecentlyChangedFolderOnce) {
+  const fs::path dir = NewFolder();
+  std::ofstream(dir / "game.gam") << "x";  // changed now: not settled for a while
+  const auto readsOf = [&](int lookUps) {
+    const uint64_t before = FolderReadings();
+    for (int i = 0; i < lookUps; ++i) EXPECT_FALSE(FolderEntryNoCase(dir, "GAME"));
+    return FolderReadings() - before;
+  };
+  EXPECT_EQ(readsOf(3), 3u);
+  {
+    const OneReading reading;
+    EXPECT_EQ(readsOf(3), 1u);
+    {
+      const OneReading inner;  // a reading inside another is the same reading
+      EXPECT_EQ(readsOf(2), 0u);
+    }
+    // A change in the reading is read again.
+    std::ofstream(dir / "game.hbd") << "x";
+    EXPECT_EQ(readsOf(2), 1u);
+    EXPECT_EQ(FolderEntryNoCase(dir, "GAME.HBD").value_or(""), "game.hbd");
+  }
+  EXPECT_EQ(readsOf(2), 2u);
+  {
+    const OneReading next;  // another reading does not take the last one's names
+    EXPECT_EQ(readsOf(2), 1u);
+  }
+}
+
 }  // namespace
 }  // namespace chessrec
