@@ -277,7 +277,8 @@ class PartsSync {
 
   // A folder whose files reach the disk with the parts (notes left in place), when it is there.
   void Add(const fs::path& dir, bool needed = false) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    // Only its file system counts: a games folder reached by a link is synced as before.
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
       if ((needed || errno != ENOENT) && err_ == 0) err_ = errno;
       return;
