@@ -84,6 +84,9 @@ function heldFor(port, sent) {
   return new Promise((resolve, reject) => {
     let turns = 0, closed = false, last = Date.now(), longest = 0;
     const socket = connect(port, '127.0.0.1', () => socket.write(sent));
+    // The server may answer "408 Request Timeout" before it closes: unread, that answer would
+    // keep the close from ever being seen here.
+    socket.resume();
     socket.on('error', () => {});
     socket.on('close', () => { closed = true; });
     const turn = () => {
