@@ -787,11 +787,21 @@ try {
     // Two choices in a row, the second before the first has landed: the second finds the
     // first's game there and, told yes, replaces it.
     const asked = dialogs.length;
+    // Every word of the status line is kept: one said only for a moment is not missed.
+    await g.page.evaluate(() => {
+      const line = document.getElementById('status');
+      window.statusSaid = [];
+      new MutationObserver(() => window.statusSaid.push(line.textContent))
+        .observe(line, {childList: true, characterData: true, subtree: true});
+    });
     await choose('e4 e5 game.pgn');
     await choose('other/E4E5Game.pgn');
-    await g.page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Opening E4E5Game'),
-      {timeout: 60000});
-    said = await settled();
+    // The second says it is opening, is asked about the name the first took, says so again, and lands.
+    await g.page.waitForFunction(() => {
+      const opening = window.statusSaid.flatMap((t, i) => t.startsWith('Opening E4E5Game') ? [i] : []);
+      return opening.length >= 2 && window.statusSaid.slice(opening.at(-1) + 1).some(t => /^Opened|: /.test(t));
+    }, {timeout: 60000});
+    said = await status();
     check(said === 'Opened as E4E5GAME: load it with G' && dialogs.length === asked + 1 &&
       /E4E5GAME is already here\. Replace it with E4E5Game\.pgn\?/.test(dialogs.at(-1)) &&
       !(await g.bytesOf('E4E5GAME.GAM')).equals(gam), 'two imports chosen in a row both land, in the order chosen',
