@@ -284,9 +284,12 @@ class PartsSync {
       return;
     }
     struct stat st {};
-    const bool known = ::fstat(fd, &st) != 0 ||
-                       std::any_of(held_.begin(), held_.end(), [&](const Held& h) { return h.device == st.st_dev; });
-    if (known) {
+    if (::fstat(fd, &st) != 0) {
+      if (err_ == 0) err_ = errno;
+      ::close(fd);
+      return;
+    }
+    if (std::any_of(held_.begin(), held_.end(), [&](const Held& h) { return h.device == st.st_dev; })) {
       ::close(fd);
       return;
     }

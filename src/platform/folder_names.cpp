@@ -74,7 +74,7 @@ std::optional<std::string> Lookup(const Names& names, std::string_view upper) {
 std::mutex keptLock;
 std::vector<Listing> kept;
 uint64_t uses = 0;
-uint64_t readings = 0;  // the number of the reading open now (0: none)
+uint64_t readings = 0;  // the number of the last reading opened; it is open while readingDepth > 0
 int readingDepth = 0;
 
 }  // namespace
